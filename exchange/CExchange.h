@@ -1,0 +1,376 @@
+// CExchange: the engine that talks to the meter. It owns the transport
+// object, one worker thread, the job fields, the request and answer buffers,
+// the value store, the channel settings and the connection target.
+//
+// The main window derives from it and overrides the window operations (the
+// pure virtual functions below). The engine calls them from its worker
+// thread, and the transport's notifications may call some of them from any
+// thread: the window marshals each call to its user-interface thread and
+// waits for it, as a sent window message would. The engine never holds the
+// value lock, the job lock or any other lock of its own while it calls a
+// window operation.
+//
+// Threads, in short:
+//  - window thread: InitTransport, StartWorker, the job starters (StartJob,
+//    RunRequests, StartDeviceSearch), StopProcess, ApplyChosenDevice,
+//    BreakConnection, the settings accessors, Shutdown;
+//  - worker thread: everything under "worker operations";
+//  - whenever the window thread waits for the worker (the job lock, the end
+//    of a job, shutdown) it runs ProcessPendingCalls, so neither thread waits
+//    for the other.
+//
+// Lifetime: the deriving window must call Shutdown() before its own
+// destructor finishes (at window destruction); the worker uses the window
+// operations and must have ended before they are gone.
+#pragma once
+
+#include "exchange/ChannelSettings.h"
+#include "exchange/ITransport.h"
+#include "exchange/SettingsStore.h"
+#include "exchange/SharedLibrary.h"
+#include "params/ValueStore.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Who owns a message box: the main window, or the application itself (the
+// application's own box, captioned with the application's title).
+enum class BoxOwner { MainWindow, Application };
+enum class BoxIcon { Information, Error };
+
+// Answers of a message box; the engine only shows OK boxes.
+inline constexpr int kBoxAnswerOk = 1;
+
+// Request letters.
+inline constexpr uint8_t kCommandWrite = 101;   // 'e'
+inline constexpr uint8_t kCommandRead = 102;    // 'f'
+
+// JobKind values.
+inline constexpr uint8_t kJobList = 0;
+inline constexpr uint8_t kJobSearch = 1;
+inline constexpr uint8_t kJobPolling = 2;
+inline constexpr uint8_t kJobCalibration = 5;
+
+// WorkerCommand values.
+inline constexpr int32_t kWorkerRunJob = 1;
+inline constexpr int32_t kWorkerIdle = 2;
+inline constexpr int32_t kWorkerRemoteModem = 3;
+
+// Connection types of the target (ConnectParams element 0).
+inline constexpr int32_t kConnectionDirect = 0;
+inline constexpr int32_t kConnectionModem = 1;
+inline constexpr int32_t kConnectionUdp = 2;
+inline constexpr int32_t kConnectionRemoteModem = 4;
+inline constexpr int32_t kConnectionTcp = 5;
+
+inline constexpr int kBufferSize = 2148;         // request and answer buffers
+inline constexpr int kNodeDataSize = 208;        // node record data part
+inline constexpr int kDeviceRecordSize = 254;    // device record
+inline constexpr int kConnectTextSize = 260;     // each ConnectParams text buffer
+
+inline constexpr const char* kProductSection = "Vortak";
+inline constexpr const char* kLastNetNumKey = "LastNetNum";
+inline constexpr const char* kAutoUpdateCurrentKey = "AutoUpdateCurrent";
+
+class CExchange : public ITransportEvents, public ISettingsStore {
+public:
+    CExchange();
+    virtual ~CExchange();
+    CExchange(const CExchange&) = delete;
+    CExchange& operator=(const CExchange&) = delete;
+
+    // ===== Window operations: overridden by the main window =====
+    // Called on the worker thread (some also from transport threads); the
+    // window marshals them to its user-interface thread and waits.
+
+    // Text of a main-window control by ID (UTF-8). Controls: readout box
+    // 1011, version label 1058, build-date label 1128, status text 1005,
+    // the trigger button ("X" / empty).
+    virtual void SetControlText(int controlId, const std::string& text) = 0;
+    // Window text of a value field by ID (1008, 1019, 1163, 1167, 102, 1175),
+    // read when a write request is built.
+    virtual std::string GetControlText(int controlId) = 0;
+    // Enables or disables a control (the trigger button at each request).
+    virtual void EnableControl(int controlId, bool enable) = 0;
+
+    // Fills the readout box and the version label; with jobKind 1 (device
+    // search, or the restore after an access refusal) also every value field
+    // and the units list. Reads the values through GetValueStore().
+    virtual void ShowValues(uint8_t jobKind) = 0;
+    // Empties the fourteen value fields and the units list's selection.
+    virtual void ClearFields() = 0;
+    // Paints the fourteen value fields in the unknown colour (window thread,
+    // from StartDeviceSearch).
+    virtual void MarkFieldsUnknown() = 0;
+
+    // Main-window timers by ID: 2 (750 ms, idle picture), 4 (1 ms, apply
+    // ControlsEnabled), 1082 / 1083 (1 ms, activity lamps).
+    virtual void StartTimer(int timerId, int periodMs) = 0;
+    virtual void KillTimer(int timerId) = 0;
+    // Repaints the main window at once.
+    virtual void RepaintWindow() = 0;
+    // Draws status bitmap pictureId (139, 140, 142, 143) into control 1061.
+    // The engine's ShowStatusPicture remembers the number and calls this.
+    virtual void DrawStatusPicture(int pictureId) = 0;
+
+    // A modal message box; returns the answer (kBoxAnswerOk). Caption is
+    // empty for BoxOwner::Application (the application's title is used).
+    virtual int ShowMessageBox(BoxOwner owner, const std::string& text,
+                               const std::string& caption, BoxIcon icon) = 0;
+
+    // The settings windows, called while their open flag is set:
+    // output usage modes (after parameter 48 was read), indication
+    // composition (after parameter 39 was read), calibration coefficients
+    // (after a successful list of JobKind 5).
+    virtual void ShowModes() = 0;
+    virtual void ShowIndication() = 0;
+    virtual void ShowCoefficients() = 0;
+
+    // Window thread only: runs the calls that the worker (or a transport
+    // thread) has marshalled and that wait for the window thread. The engine
+    // calls it whenever the window thread waits for the worker.
+    virtual void ProcessPendingCalls() = 0;
+
+    // Settings store (ISettingsStore): GetProfileInt, WriteProfileInt,
+    // GetProfileString, WriteProfileString, by section and key. Called on the
+    // worker thread too ("Vortak"/"LastNetNum" when parameter 7 is decoded).
+
+    // ===== Window flags the engine reads =====
+    // The main window's state for the next timer-4 tick (UpdateControls).
+    std::atomic<int32_t> ControlsEnabled{1};
+    // Set and cleared by the settings windows while they are on screen.
+    std::atomic<int32_t> OutputModesOpen{0};
+    std::atomic<int32_t> IndicationOpen{0};
+    std::atomic<int32_t> CalibCoeffOpen{0};
+
+    // ===== Start-up and shutdown (window thread) =====
+
+    // The executable's folder without a trailing separator; set before
+    // InitTransport. The transport library is ProgramDir + "/Transport.so".
+    std::string ProgramDir;
+    // Owner := the main window: from here on the activity notifications
+    // start the lamp timers. The window calls it during its initialisation.
+    void AttachOwner();
+    bool HasOwner() const { return ownerAttached_.load(); }
+    // Readout hint, LoadChannelSettings, LoadTransport.
+    void InitTransport();
+    // Loads ProgramDir + "/Transport.so", finds CreateTransport, creates the
+    // object. Each failure shows its message ("Ошибка", error icon) and the
+    // engine runs on without a transport object.
+    bool LoadTransport();
+    // Uses a transport object that is not loaded from a library (an
+    // in-process transport, e.g. in tests). Release() is called on it by
+    // ReleaseTransport like on a loaded one.
+    void UseTransport(ITransport* transport);
+    bool HasTransport() const { return transport_ != nullptr; }
+    // Close, a pause of ReleasePauseMs, Release, then unload the library.
+    void ReleaseTransport();
+    // Starts the worker thread once.
+    void StartWorker();
+    // Window destruction: StopProcess (when a transport exists), a pause of
+    // ShutdownPauseMs, end of the worker (processing its pending calls
+    // meanwhile), ReleaseTransport. Safe to call more than once.
+    void Shutdown();
+    int ShutdownPauseMs = 500;
+    int ReleasePauseMs = 100;
+
+    // ===== Jobs (window thread) =====
+
+    // The job lock: the window thread holds it while it prepares a job; a
+    // polling pass holds it on the worker. Acquiring it here processes the
+    // worker's pending calls while waiting.
+    std::unique_lock<std::timed_mutex> LockJob();
+
+    // Start the prepared job: nothing for an empty RequestList; StopProcess
+    // when Busy; otherwise TriggerControl := triggerControl (0 for none) and
+    // WorkerCommand := 1. The caller holds the job lock.
+    void RunRequests(int triggerControl);
+    // The whole frame of a command that starts a list: when Busy, StopProcess
+    // and return false; otherwise under the job lock set JobKind,
+    // RequestCommand and RequestList, RunRequests(triggerControl), true.
+    bool StartJob(uint8_t jobKind, uint8_t command, std::vector<uint16_t> list,
+                  int triggerControl);
+    // Aborts the running exchange quietly: Quiet := 1, the transport's Abort
+    // (its error text shown on failure), and the running list ends before its
+    // next request. Returns false when Abort failed.
+    bool StopProcess();
+    // The device search start: a running job is stopped first and its end
+    // awaited; then under the job lock LinkAlive := 0, Known and Rejected
+    // cleared, MarkFieldsUnknown, JobKind := 1, WorkerCommand := 1.
+    void StartDeviceSearch();
+
+    // The password the user entered: Password := text, AccessDeniedCount := 0.
+    void SetPassword(const std::string& text);
+    std::string GetPassword() const;
+
+    // ===== Connection (window thread) =====
+
+    // A device chosen in the node base (nodeData: the node's 208-byte data
+    // part, device: the 254-byte device record, as NodeBase.dat holds them):
+    // a running job is stopped first; the target is copied, parameter 7 :=
+    // the device's network number (low 8 bits), the connection type text
+    // mapped ("прямое" 0, "модем" 1 + phone, "IP network(UDP)" 2 and
+    // "IP network(TCP)" 5 + IP address and port; any other text keeps the
+    // previous type and its parameters), Quiet := 1. The caller sets
+    // NeedConnect := true before it opens the node base.
+    void ApplyChosenDevice(const uint8_t* nodeData, const uint8_t* device);
+    // "Разорвать связь...": Quiet := 1, NeedConnect := true, LinkState := 0,
+    // DeviceFound := 0; Abort (failure returns false silently); CloseLine.
+    bool BreakConnection();
+    // Menu state of "Разорвать связь...": the last connection was a modem
+    // connection and the transport reports a line.
+    bool CanBreakConnection() const;
+    ConnectParams GetLastConnectParams() const;
+    std::array<int32_t, 6> GetExchangeOptions() const;
+
+    // ===== Channel settings (window thread) =====
+    ChannelSettings GetChannelSettings() const;
+    // Replaces the whole record at once; a connection being opened uses
+    // either the old or the new record, never a mix.
+    void SetChannelSettings(const ChannelSettings& settings);
+    void LoadChannelSettings();   // from the settings store into the record
+    void SaveChannelSettings();   // the record into the settings store
+
+    // ===== Remote modem setup =====
+    // After the dialog's OK: RemoteModemInitString := initString,
+    // WorkerCommand := 3. The worker programs the modem on its next pass.
+    void QueueRemoteModemSetup(const std::string& initString);
+    std::string GetRemoteModemInitString() const;
+
+    // ===== Status picture (both threads) =====
+    // Shows bitmap pictureId (0 means 143) and remembers it in StatusPictureId.
+    void ShowStatusPicture(int pictureId);
+
+    // ===== The value store =====
+    params::ValueStore& GetValueStore() { return values_; }
+    const params::ValueStore& GetValueStore() const { return values_; }
+
+    // The text of the last OnMessage (kept until shown or until kind 7).
+    std::string LastMessage() const;
+
+    // ===== ITransportEvents (any thread) =====
+    int32_t OnActivity2(int32_t, int32_t) override;
+    int32_t OnActivity1(int32_t, int32_t) override;
+    int32_t OnMessage(const char* text, uint32_t kind, int32_t value) override;
+
+    // ===== Job fields and flags =====
+    // Prepared by the window thread while Busy is 0 and under the job lock;
+    // used by the worker while Busy is 1 or during a polling pass.
+    std::atomic<uint8_t> RequestCommand{kCommandRead};
+    std::atomic<uint8_t> JobKind{kJobList};
+    std::vector<uint16_t> RequestList;
+    std::atomic<int> TriggerControl{0};      // control ID, 0 = none
+    std::atomic<int> StatusTextControl{0};   // control ID (1005), 0 = none
+
+    std::atomic<int32_t> WorkerCommand{kWorkerIdle};
+    std::atomic<int32_t> Busy{0};
+    std::atomic<int32_t> PollCurrent{0};
+    std::atomic<int32_t> Quiet{0};
+    std::atomic<int32_t> LinkAlive{0};
+
+    // Access rights.
+    std::atomic<int32_t> PasswordAccepted{0};
+    std::atomic<uint8_t> AccessDeniedCount{0};
+    // Network address being written with parameter 7.
+    std::atomic<uint8_t> NewNetAddress{0};
+
+    // Connection state.
+    std::atomic<bool> NeedConnect{true};
+    std::atomic<int32_t> LinkState{0};
+    std::atomic<int32_t> DeviceFound{0};
+    std::atomic<int32_t> StatusPictureId{0};
+
+    // The worker's request state (worker thread, or a polling pass).
+    uint16_t CurrentParam = 0;
+    std::array<uint8_t, kBufferSize> RequestBuffer{};
+    std::array<uint8_t, kBufferSize> AnswerBuffer{};
+    int32_t RequestLength = 0;
+    int32_t AnswerLength = 0;
+
+protected:
+    // ===== Worker operations (worker thread) =====
+    // Each returns true for success; a false result ends the current list.
+
+    void WorkerLoop();                 // until the stop request of Shutdown
+    void RunRequestJob();              // SearchDevice or ProcessRequestList
+    bool ProcessRequestList();
+    bool SendRequest();                // backup, time stamp (firmware >= 21), Transact
+    bool Transact();                   // BuildRequest, CallExchange, AnalyseAnswer
+    bool BuildRequest();
+    bool AnalyseAnswer();
+    bool CallExchange();
+    void SearchDevice();
+    void PollCurrentValues();
+    bool EnsureConnected();
+    bool OpenConnection();
+    bool CloseLine();
+    bool ProgramRemoteModem();
+    void RunRemoteModemSetup();        // WorkerCommand 3: program, picture, timer 2
+
+    // Helpers shared by the operations above.
+    void ShowError(const std::string& text);        // "Ошибка", error icon
+    void ShowInformation(const std::string& text);  // "Информация", information icon
+    void ShowWarning(const std::string& text);      // "Предупреждение", information icon
+    void ShowApplicationError(const std::string& text);
+    void SetControlsBusy(bool busy);   // ControlsEnabled and timer 4
+    // The transport's error text, or "Не удалось установить соединение!"
+    // when it names a time-out.
+    std::string ConnectFailureText();
+    bool WriteValue(std::vector<uint8_t>& value);   // the value of a write (BuildRequest)
+    bool DecodeAnswer(bool writeAnswer);            // the decode table (AnalyseAnswer)
+    bool StopRequested() const { return stopRequested_.load(); }
+    // Window thread: waits until no job runs or is pending, processing the
+    // worker's calls; returns with the job lock held.
+    std::unique_lock<std::timed_mutex> WaitForIdleJob();
+
+    params::ValueStore values_;
+
+public:
+    // The connection target: the chosen node and device and what the
+    // connection workflow took from them.
+    struct ConnectionTarget {
+        std::array<uint8_t, kNodeDataSize> TargetNode{};      // node data part
+        std::array<uint8_t, kDeviceRecordSize> TargetDevice{};  // device record
+        int32_t ConnectionType = kConnectionDirect;
+        int32_t IpPort = 0;
+        std::string IpAddress;   // dotted decimal
+        std::string Phone;       // the node's dial string, as stored
+    };
+    ConnectionTarget GetTarget() const;
+    // The node whose line EnsureConnected opened or reused last.
+    std::array<uint8_t, kNodeDataSize> GetConnectedNode() const;
+
+private:
+    std::atomic<bool> ownerAttached_{false};
+    std::atomic<bool> stopRequested_{false};   // the running list ends before its next request
+    std::atomic<bool> workerStop_{false};      // WorkerLoop ends
+    std::atomic<bool> workerRunning_{false};
+    std::thread worker_;
+
+    std::timed_mutex jobLock_;
+
+    SharedLibrary transportLibrary_;
+    ITransport* transport_ = nullptr;
+
+    mutable std::mutex textLock_;       // Password, RemoteModemInitString, last message
+    std::string password_;
+    std::string remoteModemInitString_;
+    std::string lastMessage_;
+
+    mutable std::mutex channelLock_;
+    ChannelSettings channel_;
+
+    mutable std::mutex connectionLock_; // target, ConnectedNode, LastConnectParams, ExchangeOptions
+    ConnectionTarget target_;
+    std::array<uint8_t, kNodeDataSize> connectedNode_{};
+    ConnectParams lastConnectParams_{};
+    std::array<int32_t, 6> exchangeOptions_{};
+    // The text buffers of the last ConnectParams; LastConnectParams points here.
+    std::array<char, kConnectTextSize> connectText1_{};
+    std::array<char, kConnectTextSize> connectText2_{};
+};
