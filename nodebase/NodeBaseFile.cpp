@@ -1,0 +1,296 @@
+#include "nodebase/NodeBaseFile.h"
+
+#include "nodebase/RecordText.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace nodebase {
+namespace {
+
+using Outcome = NodeBaseFileResult::Outcome;
+using Damage = NodeBaseFileResult::Damage;
+
+constexpr std::size_t kIoBuffer = 1 << 16;
+
+std::string SystemText(int error) { return std::generic_category().message(error); }
+
+void SetSystemError(NodeBaseFileResult& result, Outcome outcome, int error) {
+    result.outcome = outcome;
+    result.systemError = error;
+    result.systemMessage = SystemText(error);
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Sequential reader that tells a short read at the end from a read error.
+class BlockReader {
+public:
+    explicit BlockReader(std::FILE* file) : m_file(file) {}
+    bool Read(uint8_t* into, std::size_t size) {
+        const std::size_t got = std::fread(into, 1, size, m_file);
+        if (got == size) {
+            m_used += size;
+            return true;
+        }
+        if (std::ferror(m_file)) m_error = errno ? errno : EIO;
+        return false;
+    }
+    bool AtEnd() {
+        const int c = std::fgetc(m_file);
+        if (c != EOF) return false;
+        if (std::ferror(m_file)) m_error = errno ? errno : EIO;
+        return true;
+    }
+    uint64_t Used() const { return m_used; }
+    int Error() const { return m_error; }
+
+private:
+    std::FILE* m_file;
+    uint64_t m_used = 0;
+    int m_error = 0;
+};
+
+// How many records of `size` bytes the rest of the file can hold at most.
+std::size_t Fits(uint64_t fileSize, uint64_t used, std::size_t size) {
+    return fileSize > used ? static_cast<std::size_t>((fileSize - used) / size) : 0;
+}
+
+void MarkDamaged(NodeBaseFileResult& result, Damage damage) {
+    result.outcome = Outcome::Damaged;
+    result.damage = damage;
+}
+
+// Reads the node blocks; stops at the first short read or impossible count.
+void ReadNodes(BlockReader& reader, NodeBaseFileResult& result, CNodeList& list) {
+    const int32_t declared = result.declaredNodes;
+    list.ReserveNodes(std::min<std::size_t>(std::size_t(declared),
+                                            Fits(result.fileSize, reader.Used(),
+                                                 kNodeBlockHeaderSize)));
+    std::array<uint8_t, kNodeBlockHeaderSize> block{};
+    CDeviceRecord::Bytes deviceBytes{};
+    for (int32_t n = 0; n < declared; ++n) {
+        if (!reader.Read(block.data(), block.size())) {
+            result.damagedNode = n;
+            return MarkDamaged(result, Damage::TruncatedNode);
+        }
+        CNodeRecord* node = list.AddNode();
+        node->DataFromBytes(block.data());
+        ++result.nodesRead;
+        const int32_t devices = ReadInt32(&block[kDeviceCountOffset]);
+        if (devices < 0) {
+            result.damagedNode = n;
+            result.declaredDevices = devices;
+            return MarkDamaged(result, Damage::NegativeDeviceCount);
+        }
+        node->ReserveDevices(std::min<std::size_t>(
+            std::size_t(devices), Fits(result.fileSize, reader.Used(), CDeviceRecord::kSize)));
+        for (int32_t d = 0; d < devices; ++d) {
+            if (!reader.Read(deviceBytes.data(), deviceBytes.size())) {
+                result.damagedNode = n;
+                result.declaredDevices = devices;
+                result.devicesOfDamagedNode = d;
+                return MarkDamaged(result, Damage::TruncatedDevice);
+            }
+            node->AddDevice(CDeviceRecord(deviceBytes));
+            ++result.devicesRead;
+        }
+    }
+    if (!reader.AtEnd()) MarkDamaged(result, Damage::TrailingBytes);
+}
+
+bool ContentsEqual(const fs::path& a, const fs::path& b) {
+    std::error_code ecA, ecB;
+    if (fs::file_size(a, ecA) != fs::file_size(b, ecB) || ecA || ecB) return false;
+    std::ifstream left(a, std::ios::binary), right(b, std::ios::binary);
+    if (!left || !right) return false;
+    std::array<char, 8192> bufLeft{}, bufRight{};
+    while (left && right) {
+        left.read(bufLeft.data(), bufLeft.size());
+        right.read(bufRight.data(), bufRight.size());
+        if (left.gcount() != right.gcount()) return false;
+        if (!std::equal(bufLeft.begin(), bufLeft.begin() + left.gcount(), bufRight.begin()))
+            return false;
+    }
+    return left.eof() && right.eof();
+}
+
+std::string TempName(const std::string& path) {
+    static std::mt19937 generator{std::random_device{}()};
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%08x", unsigned(generator()));
+    return path + suffix;
+}
+
+// Opens a fresh temporary file beside the target; never reuses an existing one.
+FilePtr CreateTemp(const std::string& path, std::string& tempPath, int& error) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        tempPath = TempName(path);
+        errno = 0;
+        if (std::FILE* file = std::fopen(tempPath.c_str(), "wbx")) return FilePtr(file);
+        error = errno ? errno : EIO;
+        if (error != EEXIST) return nullptr;
+    }
+    return nullptr;
+}
+
+// The old file must be writable for us, as it would be for an in-place write:
+// a file the operator made read-only is not replaced behind his back.
+int CheckReplaceable(const std::string& path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return 0;
+    errno = 0;
+    std::FILE* probe = std::fopen(path.c_str(), "ab");
+    if (!probe) return errno ? errno : EACCES;
+    std::fclose(probe);
+    return 0;
+}
+
+bool WriteBlocks(std::FILE* file, const CNodeList& list) {
+    std::array<uint8_t, kFileHeaderSize> header{};
+    WriteInt32(&header[kNodeCountOffset], list.GetNodeCount());
+    if (std::fwrite(header.data(), 1, header.size(), file) != header.size()) return false;
+    std::array<uint8_t, kNodeBlockHeaderSize> block{};
+    for (int n = 0; n < list.GetNodeCount(); ++n) {
+        const CNodeRecord& node = *list.GetNodeAt(n);
+        const auto& data = node.DataToBytes();
+        std::copy(data.begin(), data.end(), block.begin());
+        WriteInt32(&block[kDeviceCountOffset], node.GetDeviceCount());
+        if (std::fwrite(block.data(), 1, block.size(), file) != block.size()) return false;
+        for (int d = 0; d < node.GetDeviceCount(); ++d) {
+            const auto& bytes = node.GetDevice(d).ToBytes();
+            if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
+        }
+    }
+    return std::fflush(file) == 0;
+}
+
+}  // namespace
+
+std::string NodeBaseFilePath(const std::string& programDir) {
+    return (fs::path(programDir) / kFileName).string();
+}
+
+NodeBaseFileResult ReadNodeBaseFile(const std::string& path, CNodeList& list) {
+    NodeBaseFileResult result;
+    result.path = path;
+    errno = 0;
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        const int error = errno ? errno : EIO;
+        if (error == ENOENT) {
+            list.RemoveAll();
+            result.outcome = Outcome::Missing;
+            return result;
+        }
+        SetSystemError(result, Outcome::OpenFailed, error);
+        return result;
+    }
+    std::setvbuf(file.get(), nullptr, _IOFBF, kIoBuffer);
+    std::error_code ec;
+    result.fileSize = fs::file_size(path, ec);
+    if (ec) result.fileSize = 0;
+
+    list.RemoveAll();
+    BlockReader reader(file.get());
+    std::array<uint8_t, kFileHeaderSize> header{};
+    if (reader.Read(header.data(), header.size())) {
+        result.declaredNodes = ReadInt32(&header[kNodeCountOffset]);
+        if (result.declaredNodes < 0)
+            MarkDamaged(result, Damage::NegativeNodeCount);
+        else
+            ReadNodes(reader, result, list);
+    } else {
+        MarkDamaged(result, Damage::ShortHeader);
+    }
+    result.bytesUsed = reader.Used();
+    if (reader.Error() != 0) {
+        list.RemoveAll();
+        result.damage = Damage::None;
+        SetSystemError(result, Outcome::ReadFailed, reader.Error());
+    }
+    return result;
+}
+
+NodeBaseFileResult WriteNodeBaseFile(const std::string& path, const CNodeList& list) {
+    NodeBaseFileResult result;
+    result.path = path;
+    if (const int error = CheckReplaceable(path)) {
+        SetSystemError(result, Outcome::WriteFailed, error);
+        return result;
+    }
+    std::string tempPath;
+    int error = 0;
+    FilePtr file = CreateTemp(path, tempPath, error);
+    if (!file) {
+        SetSystemError(result, Outcome::WriteFailed, error);
+        return result;
+    }
+    std::setvbuf(file.get(), nullptr, _IOFBF, kIoBuffer);
+    errno = 0;
+    bool written = WriteBlocks(file.get(), list);
+    error = errno;
+    if (std::fclose(file.release()) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    std::error_code ec;
+    if (written) {
+        // Keep the old file's permissions on its replacement.
+        const auto old = fs::status(path, ec);
+        if (!ec && fs::exists(old)) fs::permissions(tempPath, old.permissions(), ec);
+        fs::rename(tempPath, path, ec);
+        if (ec) {
+            written = false;
+            error = ec.value();
+        }
+    }
+    if (!written) {
+        fs::remove(tempPath, ec);
+        SetSystemError(result, Outcome::WriteFailed, error ? error : EIO);
+        return result;
+    }
+    result.outcome = Outcome::Saved;
+    return result;
+}
+
+void KeepDamagedCopy(const std::string& path, NodeBaseFileResult& result) {
+    const std::string base = path + ".damaged";
+    std::error_code ec;
+    for (int number = 1; number <= 1000; ++number) {
+        const std::string candidate = number == 1 ? base : base + "-" + std::to_string(number);
+        if (fs::exists(candidate, ec)) {
+            if (ContentsEqual(path, candidate)) {
+                result.copyKept = true;
+                result.copyPath = candidate;
+                return;
+            }
+            continue;
+        }
+        if (fs::copy_file(path, candidate, fs::copy_options::none, ec)) {
+            result.copyKept = true;
+            result.copyPath = candidate;
+            return;
+        }
+        if (ec != std::errc::file_exists) {
+            result.copyError = ec.message();
+            return;
+        }
+    }
+    result.copyError = SystemText(EEXIST);
+}
+
+}  // namespace nodebase

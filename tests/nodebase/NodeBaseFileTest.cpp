@@ -1,0 +1,533 @@
+// NodeBase.dat: layout, round trips, the choice flags, damaged files and the
+// safe replacement of the old file.
+#include "nodebase/NodeBase.h"
+#include "nodebase/NodeBaseFile.h"
+#include "tests/nodebase/NodeBaseBytes.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace nbtest;
+using Outcome = NodeBaseFileResult::Outcome;
+using Damage = NodeBaseFileResult::Damage;
+
+namespace {
+
+// The worked example of the file format, byte by byte from its table.
+Bytes WorkedExample() {
+    Bytes b;
+    AppendZeros(b, 200);                                           // 0 reserved
+    Append(b, std::string("\x01\x00\x00\x00", 4));                 // 200 N = 1
+    AppendZeros(b, 1000);                                          // 204 reserved
+    Append(b, "\xCA\xEE\xF2\xE5\xEB\xFC\xED\xE0\xFF");             // 1204 node name
+    AppendZeros(b, 41);
+    Append(b, "\x49\x50\x20\x6E\x65\x74\x77\x6F\x72\x6B\x28\x54\x43\x50\x29");  // 1254 type
+    AppendZeros(b, 35);
+    AppendZeros(b, 50);                                            // 1304 phone
+    AppendZeros(b, 50);                                            // 1354 note
+    AppendZeros(b, 4);                                             // 1404 reserved
+    Append(b, std::string("\x01\x00\x00\x00", 4));                 // 1408 node selected
+    Append(b, std::string("\x01\x00\x00\x00", 4));                 // 1412 D = 1
+    AppendZeros(b, 100);                                           // 1416 reserved
+    Append(b, "\xD0\xE0\xF1\xF5\xEE\xE4\xEE\xEC\xE5\xF0\x20\x31"); // 1516 device name
+    AppendZeros(b, 38);
+    Append(b, "\x31");                                             // 1566 network number
+    AppendZeros(b, 49);
+    Append(b, "\x31\x30\x2E\x30\x2E\x30\x2E\x35");                 // 1616 IP address
+    AppendZeros(b, 42);
+    Append(b, "\x39\x35\x30");                                     // 1666 IP port
+    AppendZeros(b, 47);
+    AppendZeros(b, 50);                                            // 1716 note
+    Append(b, std::string("\x01\x00\x00\x00", 4));                 // 1766 device selected
+    return b;
+}
+
+class NodeBaseFileTest : public ::testing::Test {
+protected:
+    std::string FilePath() const { return nodebase::NodeBaseFilePath(dir.Path().string()); }
+    std::vector<std::string> FolderNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    testsupport::TempFolder dir;
+};
+
+}  // namespace
+
+TEST_F(NodeBaseFileTest, WorkedExampleLoadsAndSavesIdentically) {
+    const Bytes example = WorkedExample();
+    ASSERT_EQ(example.size(), 1770u);
+    WriteFileBytes(FilePath(), example);
+
+    CNodeBase base;
+    const NodeBaseFileResult loaded = base.Load(FilePath());
+    EXPECT_EQ(loaded.outcome, Outcome::Loaded);
+    EXPECT_TRUE(loaded.UserMessage().empty());
+    ASSERT_EQ(base.List.GetNodeCount(), 1);
+    const CNodeRecord& node = *base.List.GetNodeAt(0);
+    EXPECT_EQ(node.Name(), kKotelnaya);
+    EXPECT_EQ(node.ConnectionType(), "IP network(TCP)");
+    EXPECT_EQ(node.Phone(), "");
+    EXPECT_EQ(node.Selected(), 1);
+    ASSERT_EQ(node.GetDeviceCount(), 1);
+    const CDeviceRecord device = node.GetDevice(0);
+    EXPECT_EQ(device.Name(), kRaskhodomer1);
+    EXPECT_EQ(device.NetNumber(), "1");
+    EXPECT_EQ(device.IpAddress(), "10.0.0.5");
+    EXPECT_EQ(device.IpPort(), "950");
+    EXPECT_EQ(device.Selected(), 1);
+
+    std::filesystem::remove(FilePath());
+    EXPECT_EQ(base.Save(FilePath()).outcome, Outcome::Saved);
+    EXPECT_EQ(ReadFileBytes(FilePath()), example);
+}
+
+TEST_F(NodeBaseFileTest, WorkedExampleBuiltThroughTheRecords) {
+    CNodeBase base;
+    CNodeRecord* node = base.List.AddNode();
+    node->SetName(kKotelnaya);
+    node->SetConnectionType(nodebase::kTypeTcp);
+    node->SetSelected(1);
+    CDeviceRecord device;
+    device.SetName(kRaskhodomer1);
+    device.SetNetNumber("1");
+    device.SetIpAddress("10.0.0.5");
+    device.SetIpPort("950");
+    device.SetSelected(1);
+    node->AddDevice(device);
+    ASSERT_TRUE(base.Save(FilePath()).Ok());
+    EXPECT_EQ(ReadFileBytes(FilePath()), WorkedExample());
+    // What the connection workflow copies: the exact record bytes.
+    const Bytes example = WorkedExample();
+    EXPECT_TRUE(std::equal(node->DataToBytes().begin(), node->DataToBytes().end(), example.begin() + 1204));
+    EXPECT_TRUE(std::equal(device.ToBytes().begin(), device.ToBytes().end(), example.begin() + 1516));
+}
+
+TEST_F(NodeBaseFileTest, EmptyBaseIs1204BytesAndLoadsEmpty) {
+    CNodeBase base;
+    ASSERT_TRUE(base.Save(FilePath()).Ok());
+    const Bytes bytes = ReadFileBytes(FilePath());
+    EXPECT_EQ(bytes, Bytes(1204, 0));
+
+    base.List.AddNode();
+    const NodeBaseFileResult loaded = base.Load(FilePath());
+    EXPECT_EQ(loaded.outcome, Outcome::Loaded);
+    EXPECT_EQ(base.List.GetNodeCount(), 0);
+}
+
+TEST_F(NodeBaseFileTest, MissingFileIsAnEmptyBaseAndCreatesNothing) {
+    CNodeBase base;
+    base.List.AddNode();
+    const NodeBaseFileResult loaded = base.Load(FilePath());
+    EXPECT_EQ(loaded.outcome, Outcome::Missing);
+    EXPECT_TRUE(loaded.Ok());
+    EXPECT_TRUE(loaded.UserMessage().empty());
+    EXPECT_EQ(base.List.GetNodeCount(), 0);
+    EXPECT_TRUE(FolderNames().empty());
+}
+
+TEST_F(NodeBaseFileTest, NodeWithoutDevicesIsA312ByteBlockFollowedByTheNext) {
+    CNodeBase base;
+    base.List.AddNode()->SetName("A");
+    CNodeRecord* second = base.List.AddNode();
+    second->SetName("B");
+    CDeviceRecord device;
+    device.SetName("d");
+    second->AddDevice(device);
+    ASSERT_TRUE(base.Save(FilePath()).Ok());
+
+    const Bytes expected = MakeFile({{"A", "", "", "", 0, 0, {}}, {"B", "", "", "", 0, 0, {{"d", "", "", "", ""}}}});
+    const Bytes bytes = ReadFileBytes(FilePath());
+    EXPECT_EQ(bytes.size(), 1204u + 312 + 312 + 254);
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(bytes[1204 + 312], 'B');
+
+    ASSERT_EQ(base.Load(FilePath()).outcome, Outcome::Loaded);
+    ASSERT_EQ(base.List.GetNodeCount(), 2);
+    EXPECT_EQ(base.List.GetNodeAt(0)->GetDeviceCount(), 0);
+    EXPECT_EQ(base.List.GetNodeAt(1)->GetDevice(0).Name(), "d");
+}
+
+TEST_F(NodeBaseFileTest, TextOf49CharactersEndsAtOffset49AndLongerTextIsCut) {
+    const std::string text49(49, 'x');
+    CDeviceRecord device;
+    device.SetNote(text49);
+    EXPECT_EQ(device.ToBytes()[200 + 48], 'x');
+    EXPECT_EQ(device.ToBytes()[200 + 49], 0);
+    EXPECT_EQ(device.Note(), text49);
+
+    device.SetName(std::string(60, 'y'));
+    EXPECT_EQ(device.Name(), std::string(49, 'y'));
+    EXPECT_EQ(device.ToBytes()[49], 0);
+    EXPECT_EQ(device.ToBytes()[50], 0) << "the next field is untouched";
+}
+
+TEST_F(NodeBaseFileTest, ShorterTextKeepsOldBytesBehindItsTerminator) {
+    CNodeRecord node;
+    node.SetName("long name");
+    node.SetName("ab");
+    EXPECT_EQ(node.Name(), "ab");
+    EXPECT_EQ(node.DataToBytes()[2], 0);
+    EXPECT_EQ(node.DataToBytes()[3], 'g');
+}
+
+TEST_F(NodeBaseFileTest, FieldWithoutTerminatorReadsAs49Bytes) {
+    Bytes file = MakeFile({{"N", "", "", "", 0, 0, {{"d", "", "", "", ""}}}});
+    std::fill(file.begin() + 1204, file.begin() + 1254, uint8_t('z'));   // node name: 50 × 'z'
+    WriteFileBytes(FilePath(), file);
+    CNodeBase base;
+    ASSERT_EQ(base.Load(FilePath()).outcome, Outcome::Loaded);
+    EXPECT_EQ(base.List.GetNodeAt(0)->Name(), std::string(49, 'z'));
+}
+
+TEST_F(NodeBaseFileTest, ReservedAreasReadAsIgnoredAndWrittenAsZerosNodeReservedKept) {
+    const Bytes clean = MakeFile({{"N", kDirect, "", "", 0x12345678, 0, {{"d", "7", "", "", ""}}}});
+    Bytes dirty = clean;
+    for (std::size_t i = 0; i < 200; ++i) dirty[i] = 0xAA;             // file reserved 1
+    for (std::size_t i = 204; i < 1204; ++i) dirty[i] = 0xBB;          // file reserved 2
+    for (std::size_t i = 1204 + 212; i < 1204 + 312; ++i) dirty[i] = 0xCC;   // node block reserved
+    WriteFileBytes(FilePath(), dirty);
+
+    CNodeBase base;
+    ASSERT_EQ(base.Load(FilePath()).outcome, Outcome::Loaded);
+    ASSERT_EQ(base.List.GetNodeCount(), 1);
+    EXPECT_EQ(base.List.GetNodeAt(0)->Reserved(), 0x12345678);
+    EXPECT_EQ(base.List.GetNodeAt(0)->GetDevice(0).NetNumber(), "7");
+    ASSERT_TRUE(base.Save(FilePath()).Ok());
+    EXPECT_EQ(ReadFileBytes(FilePath()), clean);
+}
+
+TEST_F(NodeBaseFileTest, ChoosingDevice2OfNode3SetsTheFlagsInTheFile) {
+    // Node 1's device flags are set and must stay; node 2 was the last choice.
+    std::vector<NodeBytes> nodes = {
+        {"n1", kDirect, "", "", 0, 0, {{"a", "1", "", "", "", 1}, {"b", "2", "", "", "", 1}}},
+        {"n2", kDirect, "", "", 0, 1, {{"c", "1", "", "", "", 1}}},
+        {"n3", kDirect, "", "", 0, 0, {{"d", "1", "", "", "", 1}, {"e", "2", "", "", "", 0}, {"f", "3", "", "", "", 0}}},
+    };
+    WriteFileBytes(FilePath(), MakeFile(nodes));
+    CNodeBase base;
+    ASSERT_TRUE(base.Load(FilePath()).Ok());
+    ASSERT_TRUE(base.List.Choose(2, 1));
+    EXPECT_EQ(base.List.ChosenNode.Name(), "n3");
+    EXPECT_EQ(base.List.ChosenNode.Selected(), 1);
+    EXPECT_EQ(base.List.ChosenNode.GetDeviceCount(), 0);
+    EXPECT_EQ(base.List.ChosenDevice.Name(), "e");
+    EXPECT_EQ(base.List.ChosenDevice.Selected(), 1);
+    ASSERT_TRUE(base.Save(FilePath()).Ok());
+
+    nodes[1].selected = 0;
+    nodes[2].selected = 1;
+    nodes[2].devices[0].selected = 0;
+    nodes[2].devices[1].selected = 1;
+    EXPECT_EQ(ReadFileBytes(FilePath()), MakeFile(nodes));
+}
+
+TEST_F(NodeBaseFileTest, ChooseRefusesPositionsThatDoNotExist) {
+    CNodeList list;
+    list.AddNode()->AddDevice(CDeviceRecord());
+    for (auto [node, device] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+        EXPECT_FALSE(list.Choose(node, device)) << node << "," << device;
+        EXPECT_EQ(list.GetNodeAt(0)->Selected(), 0);
+    }
+}
+
+TEST_F(NodeBaseFileTest, NodeNamesAreComparedAsExactBytes) {
+    CNodeList list;
+    list.AddNode()->SetName(kKotelnaya);
+    EXPECT_TRUE(list.HasNodeNamed(kKotelnaya));
+    EXPECT_FALSE(list.HasNodeNamed("\xEA\xEE\xF2\xE5\xEB\xFC\xED\xE0\xFF"));   // котельная
+    EXPECT_FALSE(list.HasNodeNamed(kKotelnaya + " "));
+}
+
+TEST_F(NodeBaseFileTest, ListAndNodeIgnoreOutOfRangeIndexes) {
+    CNodeList list;
+    EXPECT_EQ(list.GetNodeAt(0), nullptr);
+    list.RemoveNodeAt(0);
+    CNodeRecord* node = list.AddNode();
+    CDeviceRecord device;
+    device.SetName("x");
+    node->AddDevice(device);
+    node->SetDevice(5, CDeviceRecord());
+    node->RemoveDeviceAt(-1);
+    EXPECT_EQ(node->GetDevice(1).Name(), "");
+    EXPECT_EQ(node->GetDevice(0).Name(), "x");
+    EXPECT_EQ(list.GetNodeAt(-1), nullptr);
+    list.RemoveNodeAt(1);
+    EXPECT_EQ(list.GetNodeCount(), 1);
+}
+
+TEST_F(NodeBaseFileTest, TwoDevicesWithOneNetworkNumberAreKept) {
+    CNodeBase base;
+    CNodeRecord* node = base.List.AddNode();
+    CDeviceRecord device;
+    device.SetNetNumber("5");
+    node->AddDevice(device);
+    node->AddDevice(device);
+    ASSERT_TRUE(base.Save(FilePath()).Ok());
+    ASSERT_TRUE(base.Load(FilePath()).Ok());
+    ASSERT_EQ(base.List.GetNodeAt(0)->GetDeviceCount(), 2);
+    EXPECT_EQ(base.List.GetNodeAt(0)->GetDevice(1).NetNumber(), "5");
+}
+
+// ---- damaged files ----
+
+namespace {
+
+std::vector<NodeBytes> ThreeNodes() {
+    return {
+        {"n1", kDirect, "", "", 0, 0, {{"a", "1", "", "", ""}, {"b", "2", "", "", ""}}},
+        {"n2", kModem, "123", "", 0, 1, {{"c", "3", "", "", "", 1}}},
+        {"n3", "IP network(UDP)", "", "", 0, 0, {{"d", "4", "1.2.3.4", "5", ""}, {"e", "5", "", "", ""}}},
+    };
+}
+
+constexpr std::size_t kNode1 = 1204, kNode2 = kNode1 + 312 + 2 * 254, kNode3 = kNode2 + 312 + 254,
+                      kEnd = kNode3 + 312 + 2 * 254;
+
+struct DamageCase {
+    const char* name;
+    std::function<Bytes()> make;
+    Damage damage;
+    int nodes;
+    std::vector<int> devices;    // device count of each node read
+    uint64_t bytesUsed;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+
+Bytes Cut(std::size_t size) {
+    Bytes file = MakeFile(ThreeNodes());
+    file.resize(size);
+    return file;
+}
+
+Bytes WithInt(std::size_t offset, int32_t value) {
+    Bytes file = MakeFile(ThreeNodes());
+    PutInt(file, offset, value);
+    return file;
+}
+
+const std::vector<DamageCase>& DamageCases() {
+    static const std::vector<DamageCase> cases = {
+        {"EmptyFile", [] { return Bytes(); }, Damage::ShortHeader, 0, {}, 0},
+        {"ShortHeader", [] { return Cut(1000); }, Damage::ShortHeader, 0, {}, 0},
+        {"HeaderOnlyButNodesDeclared", [] { return Cut(1204); }, Damage::TruncatedNode, 0, {}, 1204},
+        {"NegativeNodeCount", [] { return WithInt(200, -1); }, Damage::NegativeNodeCount, 0, {}, 1204},
+        {"AbsurdNodeCount", [] { return WithInt(200, 0x7FFFFFFF); }, Damage::TruncatedNode, 3, {2, 1, 2}, kEnd},
+        {"CutInsideNodeBlock", [] { return Cut(kNode2 + 100); }, Damage::TruncatedNode, 1, {2}, kNode2},
+        {"CutInsideDevice", [] { return Cut(kNode3 + 312 + 254 + 10); }, Damage::TruncatedDevice, 3, {2, 1, 1},
+         kNode3 + 312 + 254},
+        {"NegativeDeviceCount", [] { return WithInt(kNode2 + 208, -5); }, Damage::NegativeDeviceCount, 2, {2, 0},
+         kNode2 + 312},
+        {"AbsurdDeviceCount", [] { return WithInt(kNode3 + 208, 0x7FFFFFFF); }, Damage::TruncatedDevice, 3,
+         {2, 1, 2}, kEnd},
+        {"TrailingBytes", [] { Bytes f = MakeFile(ThreeNodes()); AppendZeros(f, 7); return f; },
+         Damage::TrailingBytes, 3, {2, 1, 2}, kEnd},
+        {"CountTooSmall", [] { return WithInt(200, 2); }, Damage::TrailingBytes, 2, {2, 1}, kNode3},
+    };
+    return cases;
+}
+
+class DamagedFileTest : public ::testing::TestWithParam<DamageCase> {
+protected:
+    testsupport::TempFolder dir;
+};
+
+}  // namespace
+
+TEST_P(DamagedFileTest, KeepsCompleteRecordsReportsAndCopiesTheFile) {
+    const DamageCase& c = GetParam();
+    const std::string path = dir / "NodeBase.dat";
+    const Bytes damaged = c.make();
+    WriteFileBytes(path, damaged);
+
+    CNodeBase base;
+    const NodeBaseFileResult loaded = base.Load(path);
+    EXPECT_EQ(loaded.outcome, Outcome::Damaged);
+    EXPECT_TRUE(loaded.Ok());
+    EXPECT_EQ(loaded.damage, c.damage);
+    EXPECT_EQ(loaded.fileSize, damaged.size());
+    EXPECT_EQ(loaded.bytesUsed, c.bytesUsed);
+    ASSERT_EQ(base.List.GetNodeCount(), c.nodes);
+    for (int n = 0; n < c.nodes; ++n) {
+        EXPECT_EQ(base.List.GetNodeAt(n)->Name(), "n" + std::to_string(n + 1));
+        EXPECT_EQ(base.List.GetNodeAt(n)->GetDeviceCount(), c.devices[std::size_t(n)]) << "node " << n;
+    }
+
+    ASSERT_TRUE(loaded.copyKept) << loaded.copyError;
+    EXPECT_EQ(loaded.copyPath, path + ".damaged");
+    EXPECT_EQ(ReadFileBytes(loaded.copyPath), damaged);
+    EXPECT_EQ(ReadFileBytes(path), damaged) << "loading never changes the file";
+
+    const std::string message = loaded.UserMessage();
+    EXPECT_NE(message.find("поврежден"), std::string::npos) << message;
+    EXPECT_NE(message.find("Прочитано " + std::to_string(c.bytesUsed) + " из " +
+                           std::to_string(damaged.size()) + " байт"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find(loaded.copyPath), std::string::npos) << message;
+
+    // Saving what was kept replaces the file; the copy stays as it was.
+    ASSERT_TRUE(base.Save(path).Ok());
+    EXPECT_EQ(ReadFileBytes(path + ".damaged"), damaged);
+    EXPECT_EQ(base.Load(path).outcome, Outcome::Loaded);
+    EXPECT_EQ(base.List.GetNodeCount(), c.nodes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFileTest, ::testing::ValuesIn(DamageCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NodeBaseFileTest, DamagedCopyIsReusedWhenSameAndNeverOverwritten) {
+    WriteFileBytes(FilePath(), Cut(1000));
+    CNodeBase base;
+    EXPECT_EQ(base.Load(FilePath()).copyPath, FilePath() + ".damaged");
+    EXPECT_EQ(base.Load(FilePath()).copyPath, FilePath() + ".damaged") << "same damage, same copy";
+
+    WriteFileBytes(FilePath(), Cut(900));
+    const NodeBaseFileResult second = base.Load(FilePath());
+    EXPECT_EQ(second.copyPath, FilePath() + ".damaged-2");
+    EXPECT_EQ(ReadFileBytes(FilePath() + ".damaged"), Cut(1000));
+    EXPECT_EQ(ReadFileBytes(FilePath() + ".damaged-2"), Cut(900));
+}
+
+// ---- open and write failures ----
+
+TEST_F(NodeBaseFileTest, OpenFailureOtherThanMissingIsReportedAndKeepsTheList) {
+    WriteFileBytes(dir / "plain", Bytes{1});
+    const std::string path = nodebase::NodeBaseFilePath(dir / "plain");   // below a file
+    CNodeBase base;
+    base.List.AddNode()->SetName("kept");
+    const NodeBaseFileResult loaded = base.Load(path);
+    EXPECT_EQ(loaded.outcome, Outcome::OpenFailed);
+    EXPECT_FALSE(loaded.Ok());
+    EXPECT_EQ(loaded.systemError, ENOTDIR);
+    EXPECT_EQ(loaded.UserMessage(), std::generic_category().message(ENOTDIR));
+    ASSERT_EQ(base.List.GetNodeCount(), 1);
+    EXPECT_EQ(base.List.GetNodeAt(0)->Name(), "kept");
+}
+
+TEST_F(NodeBaseFileTest, UnreadableFileIsNotOverwrittenWithoutACopy) {
+    std::filesystem::create_directory(FilePath());   // a folder where the file should be
+    CNodeBase base;
+    const NodeBaseFileResult loaded = base.Load(FilePath());
+    EXPECT_FALSE(loaded.Ok());
+    EXPECT_FALSE(loaded.UserMessage().empty());
+    base.List.AddNode()->SetName("new");
+    const NodeBaseFileResult saved = base.Save(FilePath());
+    EXPECT_EQ(saved.outcome, Outcome::NotPreserved);
+    EXPECT_FALSE(saved.UserMessage().empty());
+    EXPECT_TRUE(std::filesystem::is_directory(FilePath()));
+}
+
+TEST_F(NodeBaseFileTest, SaveIntoMissingFolderFailsWithTheSystemText) {
+    CNodeBase base;
+    const std::string path = nodebase::NodeBaseFilePath(dir / "absent");
+    const NodeBaseFileResult saved = base.Save(path);
+    EXPECT_EQ(saved.outcome, Outcome::WriteFailed);
+    EXPECT_EQ(saved.systemError, ENOENT);
+    EXPECT_EQ(saved.UserMessage(), std::generic_category().message(ENOENT));
+    EXPECT_TRUE(FolderNames().empty());
+}
+
+TEST_F(NodeBaseFileTest, WriteFailureHalfWayLeavesTheOldFileAndNoTemporary) {
+    const Bytes old = WorkedExample();
+    WriteFileBytes(FilePath(), old);
+    CNodeBase base;
+    for (int n = 0; n < 50; ++n) {
+        CNodeRecord* node = base.List.AddNode();
+        node->SetName("node " + std::to_string(n));
+        for (int d = 0; d < 10; ++d) node->AddDevice(CDeviceRecord());
+    }
+    // Files may grow to 64 KiB only: the new base (about 140 KiB) fails half-way.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const NodeBaseFileResult result = base.Save(FilePath());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(result.outcome, Outcome::WriteFailed);
+    EXPECT_EQ(result.systemError, EFBIG);
+    EXPECT_EQ(result.UserMessage(), std::generic_category().message(EFBIG));
+    EXPECT_EQ(ReadFileBytes(FilePath()), old);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"NodeBase.dat"});
+}
+
+TEST_F(NodeBaseFileTest, SaveKeepsThePermissionsOfTheOldFile) {
+    WriteFileBytes(FilePath(), WorkedExample());
+    namespace fs = std::filesystem;
+    fs::permissions(FilePath(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    CNodeBase base;
+    ASSERT_TRUE(base.Save(FilePath()).Ok());
+    EXPECT_EQ(fs::status(FilePath()).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// ---- the command without its window ----
+
+TEST_F(NodeBaseFileTest, CommandSavesOnlyWhenTheWindowEndsWithOk) {
+    const Bytes original = MakeFile(ThreeNodes());
+    WriteFileBytes(FilePath(), original);
+    std::vector<std::string> reports;
+    auto report = [&](const NodeBaseFileResult& r) { reports.push_back(r.UserMessage()); };
+
+    CNodeBase base;
+    const bool cancelled = base.RunCommand(FilePath(), [](CNodeList& list) {
+        list.RemoveNodeAt(0);
+        list.AddNode()->SetName("added");
+        return false;
+    }, report);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(ReadFileBytes(FilePath()), original);
+    EXPECT_EQ(base.List.GetNodeCount(), 0);
+
+    const bool chosen = base.RunCommand(FilePath(), [](CNodeList& list) {
+        EXPECT_EQ(list.GetNodeCount(), 3);
+        return list.Choose(0, 1);
+    }, report);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(base.ChosenNode.Name(), "n1");
+    EXPECT_EQ(base.ChosenDevice.Name(), "b");
+    EXPECT_EQ(base.List.GetNodeCount(), 0);
+    EXPECT_TRUE(reports.empty());
+    CNodeBase check;
+    ASSERT_TRUE(check.Load(FilePath()).Ok());
+    EXPECT_EQ(check.List.GetNodeAt(0)->Selected(), 1);
+    EXPECT_EQ(check.List.GetNodeAt(1)->Selected(), 0);
+}
+
+TEST_F(NodeBaseFileTest, CommandWithoutFileAndCancelLeavesNoFile) {
+    CNodeBase base;
+    std::vector<std::string> reports;
+    EXPECT_FALSE(base.RunCommand(FilePath(), [](CNodeList& list) { return list.GetNodeCount() != 0; },
+                                 [&](const NodeBaseFileResult& r) { reports.push_back(r.UserMessage()); }));
+    EXPECT_TRUE(FolderNames().empty());
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(NodeBaseFileTest, CommandReportsDamageAndAFailedSaveButKeepsTheChoice) {
+    WriteFileBytes(FilePath(), Cut(kNode2 + 10));
+    std::vector<NodeBaseFileResult> reports;
+    CNodeBase base;
+    const bool chosen = base.RunCommand(FilePath(), [&](CNodeList& list) {
+        EXPECT_EQ(list.GetNodeCount(), 1);
+        std::filesystem::remove(FilePath());
+        std::filesystem::create_directory(FilePath());   // the save will fail
+        return list.Choose(0, 0);
+    }, [&](const NodeBaseFileResult& r) { reports.push_back(r); });
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(base.ChosenDevice.Name(), "a");
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].outcome, Outcome::Damaged);
+    EXPECT_EQ(reports[1].outcome, Outcome::WriteFailed);
+    EXPECT_EQ(ReadFileBytes(FilePath() + ".damaged"), Cut(kNode2 + 10));
+}
