@@ -55,6 +55,9 @@ enum ControlStyle : uint32_t {
     kStyleShowSelAlways = 1u << 18,
     kStyleNoColumnHeader = 1u << 19,
     kStyleSingleSel   = 1u << 20,
+    kStyleNoPrefix    = 1u << 21,  // static: '&' shown as it is, no mnemonic
+    kStyleFullRowSel  = 1u << 22,  // tree: the selection covers the whole row
+    kStyleNoTabStop   = 1u << 23,  // never takes the focus by Tab
 };
 
 enum DialogStyle : uint32_t {
