@@ -1,0 +1,44 @@
+#include "transport/SystemText.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace wire {
+namespace {
+
+const char* RussianReason(int e)
+{
+    switch (e) {
+    case EACCES:
+    case EPERM:
+        return "нет прав доступа к устройству; пользователю нужен доступ к последовательным портам "
+               "(например, членство в группе dialout)";
+    case ENOENT: return "устройство не существует";
+    case ENODEV:
+    case ENXIO: return "устройство отсутствует";
+    case EBUSY: return "устройство занято другой программой";
+    case EIO: return "ошибка ввода-вывода";
+    case ENOTTY: return "устройство не является последовательным портом";
+    case ECONNREFUSED: return "в соединении отказано";
+    case ECONNRESET: return "соединение сброшено удалённой стороной";
+    case ETIMEDOUT: return "истёк тайм-аут соединения";
+    case EHOSTUNREACH: return "узел недоступен";
+    case ENETUNREACH: return "сеть недоступна";
+    case EADDRNOTAVAIL: return "адрес недоступен";
+    case EPIPE: return "соединение закрыто удалённой стороной";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+std::string SystemReason(int errorNumber)
+{
+    const char* own = std::strerror(errorNumber);
+    const char* russian = RussianReason(errorNumber);
+    if (!russian)
+        return std::string("системная ошибка ") + std::to_string(errorNumber) + " (" + own + ")";
+    return std::string(russian) + " (" + own + ")";
+}
+
+}  // namespace wire

@@ -1,0 +1,99 @@
+#include "transport/UdpLine.h"
+
+#include "transport/SystemText.h"
+
+#include <sys/socket.h>
+
+namespace transport {
+
+UdpLine::UdpLine(IoWait& wait, asio::ip::address address, uint16_t port)
+    : wait_(wait), peer_(address, port), socket_(wait.Io())
+{
+}
+
+UdpLine::~UdpLine()
+{
+    Close();
+}
+
+std::string UdpLine::Name() const
+{
+    return "UDP " + peer_.address().to_string() + ":" + std::to_string(peer_.port());
+}
+
+bool UdpLine::Open(std::string& error)
+{
+    std::error_code ec;
+    socket_.open(peer_.protocol(), ec);
+    // Connected: the kernel then delivers only the peer's datagrams.
+    if (!ec)
+        socket_.connect(peer_, ec);
+    if (ec) {
+        error = "Не удалось открыть линию " + Name() + ": " + wire::SystemReason(ec.value());
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void UdpLine::Close()
+{
+    if (socket_.is_open()) {
+        std::error_code ignored;
+        socket_.close(ignored);
+    }
+}
+
+IoOutcome UdpLine::Send(const std::vector<uint8_t>& bytes, Clock::time_point deadline)
+{
+    IoOutcome out;
+    size_t n = 0;
+    out.wait = wait_.Run(
+        [&](auto handler) { socket_.async_send(asio::buffer(bytes), handler); },
+        [&] { std::error_code ignored; socket_.cancel(ignored); }, deadline, out.error, n);
+    return out;
+}
+
+IoOutcome UdpLine::Receive(std::vector<uint8_t>& chunk, Clock::time_point deadline)
+{
+    for (;;) {
+        IoOutcome out;
+        chunk.resize(2048);
+        asio::ip::udp::endpoint sender;
+        size_t n = 0;
+        out.wait = wait_.Run(
+            [&](auto handler) { socket_.async_receive_from(asio::buffer(chunk), sender, handler); },
+            [&] { std::error_code ignored; socket_.cancel(ignored); }, deadline, out.error, n);
+        chunk.resize(out.wait == WaitResult::Done ? n : 0);
+        if (!out.Ok() || sender == peer_)
+            return out;
+        // Someone else's datagram: not an answer, and not the end of this try.
+    }
+}
+
+std::vector<uint8_t> UdpLine::TakeStaleInput()
+{
+    std::vector<uint8_t> stale;
+    if (!socket_.is_open())
+        return stale;
+    // A pending error (port unreachable from an earlier datagram) belongs to the past too.
+    int pending = 0;
+    socklen_t size = sizeof pending;
+    ::getsockopt(socket_.native_handle(), SOL_SOCKET, SO_ERROR, &pending, &size);
+    std::error_code ec;
+    while (socket_.available(ec) > 0 && !ec) {
+        std::vector<uint8_t> datagram(socket_.available(ec));
+        const size_t n = socket_.receive(asio::buffer(datagram), 0, ec);
+        if (ec)
+            break;
+        stale.insert(stale.end(), datagram.begin(), datagram.begin() + static_cast<long>(n));
+    }
+    return stale;
+}
+
+bool UdpLine::IsLineLost(const std::error_code& error) const
+{
+    return error == asio::error::bad_descriptor;
+}
+
+}  // namespace transport
