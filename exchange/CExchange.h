@@ -167,7 +167,7 @@ public:
     // in-process transport, e.g. in tests). Release() is called on it by
     // ReleaseTransport like on a loaded one.
     void UseTransport(ITransport* transport);
-    bool HasTransport() const { return transport_ != nullptr; }
+    bool HasTransport() const { return transport_.load() != nullptr; }
     // Close, a pause of ReleasePauseMs, Release, then unload the library.
     void ReleaseTransport();
     // Starts the worker thread once.
@@ -329,6 +329,8 @@ protected:
     std::unique_lock<std::timed_mutex> WaitForIdleJob();
 
     params::ValueStore values_;
+    // The last analysed answer refused access (code 6); worker only.
+    bool refusedAccess_ = false;
 
 public:
     // The connection target: the chosen node and device and what the
@@ -355,7 +357,7 @@ private:
     std::timed_mutex jobLock_;
 
     SharedLibrary transportLibrary_;
-    ITransport* transport_ = nullptr;
+    std::atomic<ITransport*> transport_{nullptr};
 
     mutable std::mutex textLock_;       // Password, RemoteModemInitString, last message
     std::string password_;

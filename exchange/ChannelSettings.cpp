@@ -31,3 +31,11 @@ void SaveChannelSettings(ISettingsStore& store, const ChannelSettings& s) {
     store.WriteProfileInt(section, "UseCalcHwTout", s.UseCalcHwTout);
     store.WriteProfileInt(section, "HardwareTout", s.HardwareTout);
 }
+
+std::string ModemInitLine(const std::string& initString) {
+    return initString.substr(0, kInitStringRoom) + "\r\n";
+}
+
+int32_t ReadTimeoutMs(const ChannelSettings& settings) {
+    return settings.UseCalcHwTout != 0 ? 0 : settings.HardwareTout;
+}

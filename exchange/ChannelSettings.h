@@ -4,6 +4,7 @@
 
 #include "exchange/SettingsStore.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,6 +24,18 @@ struct ChannelSettings {
 
     bool operator==(const ChannelSettings&) const = default;
 };
+
+// Room for the init string in a 260-byte connect buffer, with CR LF and the
+// terminating zero.
+inline constexpr std::size_t kInitStringRoom = 257;
+
+// The init string as the transport gets it: followed by "\r\n"; a longer
+// string is cut to kInitStringRoom so that the line end always reaches the modem.
+std::string ModemInitLine(const std::string& initString);
+
+// The read time-out handed to the transport: 0 (the transport computes it)
+// when UseCalcHwTout is set, else HardwareTout.
+int32_t ReadTimeoutMs(const ChannelSettings& settings);
 
 // Reads the nine keys, each with its default; nothing is checked.
 // UseCalcHwTout is taken as the low byte of the stored integer.

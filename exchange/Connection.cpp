@@ -1,0 +1,193 @@
+// The way from the chosen device to an open line, and back.
+#include "exchange/CExchange.h"
+#include "exchange/EngineTexts.h"
+#include "params/ValueConversions.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace engine_text;
+
+namespace {
+
+constexpr int kTextField = 50;         // every text field of a node or device record
+constexpr int kNodeNameOffset = 0;
+constexpr int kNodeTypeOffset = 50;
+constexpr int kNodePhoneOffset = 100;
+constexpr int kDeviceNetNumberOffset = 50;
+constexpr int kDeviceIpAddressOffset = 100;
+constexpr int kDeviceIpPortOffset = 150;
+constexpr int32_t kOtherLinesConnectTimeoutS = 25;
+constexpr int32_t kNormalConnectionMode = 2;
+
+// The connection type texts as NodeBase.dat stores them (Windows-1251).
+constexpr const char* kTypeDirect = "\xEF\xF0\xFF\xEC\xEE\xE5";   // "прямое"
+constexpr const char* kTypeModem = "\xEC\xEE\xE4\xE5\xEC";        // "модем"
+constexpr const char* kTypeUdp = "IP network(UDP)";
+constexpr const char* kTypeTcp = "IP network(TCP)";
+
+// A record's text field up to its terminating zero (or its end).
+std::string FieldText(const uint8_t* record, int offset) {
+    const char* start = reinterpret_cast<const char*>(record + offset);
+    return std::string(start, strnlen(start, kTextField));
+}
+
+// Copies text into a zero-filled 260-byte buffer; what does not fit before
+// the terminating zero is cut.
+void FillConnectText(std::array<char, kConnectTextSize>& buffer, const std::string& text) {
+    buffer.fill(0);
+    std::memcpy(buffer.data(), text.data(), std::min<std::size_t>(text.size(), kConnectTextSize - 1));
+}
+
+}  // namespace
+
+void CExchange::ApplyChosenDevice(const uint8_t* nodeData, const uint8_t* device) {
+    // The running job ends before the target and the address change under it.
+    auto jobLock = WaitForIdleJob();
+    {
+        std::lock_guard lock(connectionLock_);
+        std::memcpy(target_.TargetNode.data(), nodeData, kNodeDataSize);
+        std::memcpy(target_.TargetDevice.data(), device, kDeviceRecordSize);
+        const std::string type = FieldText(nodeData, kNodeTypeOffset);
+        if (type == kTypeDirect) {
+            target_.ConnectionType = kConnectionDirect;
+        } else if (type == kTypeModem) {
+            target_.ConnectionType = kConnectionModem;
+            target_.Phone = FieldText(nodeData, kNodePhoneOffset);
+        } else if (type == kTypeUdp || type == kTypeTcp) {
+            target_.ConnectionType = type == kTypeUdp ? kConnectionUdp : kConnectionTcp;
+            target_.IpAddress = FieldText(device, kDeviceIpAddressOffset);
+            target_.IpPort = static_cast<int32_t>(
+                params::TextToInteger(FieldText(device, kDeviceIpPortOffset)));
+        }
+    }
+    values_.SetNetAddress(static_cast<uint8_t>(
+        params::TextToInteger(FieldText(device, kDeviceNetNumberOffset))));
+    Quiet = 1;
+}
+
+CExchange::ConnectionTarget CExchange::GetTarget() const {
+    std::lock_guard lock(connectionLock_);
+    return target_;
+}
+
+std::array<uint8_t, kNodeDataSize> CExchange::GetConnectedNode() const {
+    std::lock_guard lock(connectionLock_);
+    return connectedNode_;
+}
+
+ConnectParams CExchange::GetLastConnectParams() const {
+    std::lock_guard lock(connectionLock_);
+    return lastConnectParams_;
+}
+
+std::array<int32_t, 6> CExchange::GetExchangeOptions() const {
+    std::lock_guard lock(connectionLock_);
+    return exchangeOptions_;
+}
+
+bool CExchange::CanBreakConnection() const {
+    return GetLastConnectParams().type == kConnectionModem && LinkState != 0;
+}
+
+std::string CExchange::ConnectFailureText() {
+    ITransport* transport = transport_;
+    const char* reason = transport ? transport->GetErrorText() : nullptr;
+    const std::string text = reason ? reason : "";
+    return text.find(kTimeoutMark) != std::string::npos ? kConnectFailed : text;
+}
+
+bool CExchange::EnsureConnected() {
+    const ConnectionTarget target = GetTarget();
+    const std::string targetName = FieldText(target.TargetNode.data(), kNodeNameOffset);
+    // A modem call to the same node is still up: reuse it.
+    if (target.ConnectionType == kConnectionModem && LinkState > 0 &&
+        targetName == FieldText(GetConnectedNode().data(), kNodeNameOffset)) {
+        std::lock_guard lock(connectionLock_);
+        connectedNode_ = target.TargetNode;
+        return true;
+    }
+    if (OpenConnection()) {
+        std::lock_guard lock(connectionLock_);
+        connectedNode_ = target.TargetNode;
+        return true;
+    }
+    NeedConnect = true;
+    return false;
+}
+
+bool CExchange::OpenConnection() {
+    if (!NeedConnect) return true;
+    if (!CloseLine()) return false;
+
+    // One copy of each record for the whole connection: a change made on the
+    // window thread meanwhile takes effect at the next one.
+    const ChannelSettings channel = GetChannelSettings();
+    const ConnectionTarget target = GetTarget();
+    const bool ip = target.ConnectionType == kConnectionUdp || target.ConnectionType == kConnectionTcp;
+
+    ConnectParams block{};
+    {
+        std::lock_guard lock(connectionLock_);
+        FillConnectText(connectText1_, ip ? target.IpAddress : ModemInitLine(channel.InitString));
+        FillConnectText(connectText2_, target.Phone);
+        block.type = target.ConnectionType;
+        block.port = ip ? target.IpPort : channel.CommNum;
+        block.speed = channel.BaudRate;
+        block.text1 = connectText1_.data();
+        block.text2 = connectText2_.data();
+        block.dialMode = channel.DialMode;
+        block.readTimeoutMs = ReadTimeoutMs(channel);
+        block.connectTimeoutS = target.ConnectionType == kConnectionModem
+                                    ? channel.ModemConnectTimeout
+                                    : kOtherLinesConnectTimeoutS;
+        block.mode = kNormalConnectionMode;
+        block.events = this;
+        lastConnectParams_ = block;
+    }
+
+    ITransport* transport = transport_;
+    if (!transport) {
+        ShowError(kLibraryMissingExport);
+        return false;
+    }
+    // The transport gets its own copies of the texts for the call.
+    std::array<char, kConnectTextSize> text1{}, text2{};
+    std::memcpy(text1.data(), block.text1, kConnectTextSize);
+    std::memcpy(text2.data(), block.text2, kConnectTextSize);
+    block.text1 = text1.data();
+    block.text2 = text2.data();
+    if (transport->Connect(block) != 0) {
+        if (Quiet == 1) return false;
+        ShowInformation(ConnectFailureText());
+        return false;
+    }
+    std::lock_guard lock(connectionLock_);
+    exchangeOptions_ = {channel.NumOfTry, channel.ErrTimeout * 1000, 0, 0, 0, 0};
+    return true;
+}
+
+bool CExchange::CloseLine() {
+    ITransport* transport = transport_;
+    if (!transport) {
+        ShowError(kNoTransportPointer);
+        return false;
+    }
+    if (transport->Close() != 0) {
+        const char* reason = transport->GetErrorText();
+        ShowError(reason ? reason : "");
+        return false;
+    }
+    return true;
+}
+
+bool CExchange::BreakConnection() {
+    Quiet = 1;
+    stopRequested_ = true;   // a running list ends with the line
+    NeedConnect = true;
+    LinkState = 0;
+    DeviceFound = 0;
+    ITransport* transport = transport_;
+    if (transport && transport->Abort() != 0) return false;
+    return CloseLine();
+}

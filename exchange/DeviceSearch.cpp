@@ -1,0 +1,92 @@
+// The device search (version, then the whole configuration) and the
+// polling of the current flow and converter code.
+#include "exchange/CExchange.h"
+#include "exchange/EngineIds.h"
+#include "exchange/EngineTexts.h"
+#include "params/ParamCatalogue.h"
+
+using namespace engine_text;
+namespace id = engine_id;
+using namespace params;
+
+namespace {
+
+constexpr uint8_t kLongPassFirmware = 16;
+
+std::vector<uint16_t> SecondPass(uint8_t firmware) {
+    std::vector<uint16_t> list{kNetAddress, kPulseWeight, kNominalDiameter, kDeadZone};
+    if (firmware >= kLongPassFirmware) {
+        list.insert(list.end(), {kBuildDate, kOperatingTime, kTotalsExponent, kTotalPlus,
+                                 kTotalMinus, kTotal, kComparator2, kComparator1, kDose,
+                                 kIndicationTime, kIndicationFilter, kIndication, kOutputModes,
+                                 kCurrentHighLimit, kCurrentLowLimit});
+    }
+    list.insert(list.end(), {kCalibAdc1, kCalibFlow1, kCalibAdc2, kCalibFlow2});
+    return list;
+}
+
+}  // namespace
+
+void CExchange::SearchDevice() {
+    Quiet = 0;
+    if (!EnsureConnected()) return;
+    DeviceFound = 0;
+    LinkAlive = 0;
+    values_.ClearExceptAddress();
+
+    SetControlText(id::kVersionLabel, "");
+    ClearFields();
+    SetControlsBusy(true);
+    ShowStatusPicture(id::kPictureWait);
+    if (const int status = StatusTextControl) SetControlText(status, "");
+    const int trigger = TriggerControl;
+    if (trigger) SetControlText(trigger, kTriggerBusy);
+    SetControlText(id::kReadoutBox, kSearching);
+
+    RequestCommand = kCommandRead;
+    RequestList = {kFirmware};
+    CurrentParam = kFirmware;
+    bool ok = !StopRequested() && SendRequest();
+    if (ok) {
+        RequestList = SecondPass(values_.Firmware());
+        for (const uint16_t param : RequestList) {
+            CurrentParam = param;
+            if (StopRequested() || !SendRequest()) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    if (ok)
+        ShowValues(kJobSearch);
+    else
+        SetControlText(id::kReadoutBox, kDeviceNotFound);
+
+    SetControlsBusy(false);
+    ShowStatusPicture(ok ? id::kPictureOk : id::kPictureError);
+    NeedConnect = !ok;
+    DeviceFound = ok ? 1 : 0;
+    StartTimer(id::kTimerStatusIdle, id::kStatusIdlePeriodMs);
+    RepaintWindow();
+    if (trigger) SetControlText(trigger, "");
+    TriggerControl = 0;
+}
+
+void CExchange::PollCurrentValues() {
+    if (Busy != 0 || LinkAlive != 1 || PollCurrent != 1) return;
+    std::lock_guard lock(jobLock_);
+    // A job prepared just before the lock was taken keeps its fields.
+    if (WorkerCommand != kWorkerIdle || workerStop_) return;
+    JobKind = kJobPolling;
+    RequestCommand = kCommandRead;
+    RequestList = {kFlow, kAdcCode};
+    for (const uint16_t param : RequestList) {
+        if (Busy == 1 || LinkAlive == 0) return;
+        CurrentParam = param;
+        if (!SendRequest()) {
+            LinkAlive = 0;   // polling rests until the next exchange that gets through
+            return;
+        }
+    }
+    ShowValues(kJobPolling);
+}

@@ -1,0 +1,68 @@
+// Programming the modem at the remote site: a one-off connection of type 4.
+#include "exchange/CExchange.h"
+#include "exchange/EngineIds.h"
+#include "exchange/EngineTexts.h"
+
+#include <cstring>
+
+using namespace engine_text;
+namespace id = engine_id;
+
+void CExchange::QueueRemoteModemSetup(const std::string& initString) {
+    {
+        std::lock_guard lock(textLock_);
+        remoteModemInitString_ = initString;
+    }
+    WorkerCommand = kWorkerRemoteModem;
+}
+
+std::string CExchange::GetRemoteModemInitString() const {
+    std::lock_guard lock(textLock_);
+    return remoteModemInitString_;
+}
+
+void CExchange::RunRemoteModemSetup() {
+    const bool ok = ProgramRemoteModem();
+    ShowStatusPicture(ok ? id::kPictureOk : id::kPictureError);
+    StartTimer(id::kTimerStatusIdle, id::kStatusIdlePeriodMs);
+}
+
+bool CExchange::ProgramRemoteModem() {
+    ITransport* transport = transport_;
+    if (!transport) {
+        ShowError(kLibraryMissingExport);
+        return false;
+    }
+    auto closeFailed = [&] {
+        const char* reason = transport->GetErrorText();
+        if (Quiet == 0) ShowInformation(reason ? reason : "");
+        return false;
+    };
+    if (transport->Close() != 0) return closeFailed();
+
+    const ChannelSettings channel = GetChannelSettings();
+    const std::string init = ModemInitLine(GetRemoteModemInitString());
+    std::array<char, kConnectTextSize> text1{}, text2{};
+    std::memcpy(text1.data(), init.data(), init.size());
+
+    ConnectParams block{};
+    block.type = kConnectionRemoteModem;
+    block.port = channel.CommNum;
+    block.speed = channel.BaudRate;
+    block.text1 = text1.data();
+    block.text2 = text2.data();
+    block.dialMode = channel.DialMode;
+    block.readTimeoutMs = ReadTimeoutMs(channel);
+    block.connectTimeoutS = channel.ModemConnectTimeout;
+    block.mode = 0;
+    block.events = this;
+    if (transport->Connect(block) != 0) {
+        // The reason is taken before Close replaces the error text.
+        const std::string reason = ConnectFailureText();
+        transport->Close();
+        if (Quiet == 0) ShowInformation(reason);
+        return false;
+    }
+    if (transport->Close() != 0) return closeFailed();
+    return true;
+}
