@@ -22,11 +22,11 @@ DialogTemplate NodeBaseTemplate()
         {IDOK, DefPushButton, "OK", 194, 2, 50, 14, kTab},
         {IDCANCEL, PushButton, "Отмена", 194, 22, 50, 14, kTab},
         {IDC_TREE, TreeView, "", 9, 8, 175, 120,
-         kStyleTreeLines | kStyleShowSelAlways | kStyleBorder | kTab},
+         kStyleTreeLines | kStyleFullRowSel | kStyleShowSelAlways | kStyleBorder | kTab},
         {IDC_ADD, PushButton, "Добавить", 194, 46, 50, 14, kTab},
         {IDC_EDIT, PushButton, "Изменить", 194, 61, 50, 14, kTab},
         {IDC_DELETE, PushButton, "Удалить", 194, 76, 50, 14, kTab},
-        {IDC_INFO, Static, "", 9, 129, 175, 51},
+        {IDC_INFO, Static, "", 9, 129, 175, 51, kStyleNoTabStop},
     };
     return t;
 }

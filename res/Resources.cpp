@@ -15,14 +15,6 @@ static void InitPictureResources()
 
 namespace res {
 
-std::vector<fw::DialogTemplate> AllDialogTemplates()
-{
-    return {AboutTemplate(),       ChannelTemplate(),     DeviceEditTemplate(),
-            NodeEditTemplate(),    NodeBaseTemplate(),    RemoteModemTemplate(),
-            AgreementTemplate(),   OutputModesTemplate(), IndicationTemplate(),
-            PasswordTemplate(),    MainDialogTemplate(),  CalibCoeffTemplate()};
-}
-
 void RegisterAll()
 {
     InitPictureResources();
