@@ -20,7 +20,7 @@ DialogTemplate AboutTemplate()
     t.controls = {
         {IDC_STATIC, IconStatic, "128", 11, 17, 20, 20},
         {IDC_STATIC, Static, "TALVIK Version 3.35", 40, 10, 119, 8, kStyleNoPrefix},
-        {IDC_STATIC, Static, "Дата сборки:", 40, 25, 46, 8},
+        {IDC_STATIC, Static, "Собрано:", 40, 25, 46, 8},
         {IDC_BUILD_DATE, Static, "", 92, 25, 112, 8},
         {IDOK, DefPushButton, "OK", 178, 7, 50, 14, kTab},
     };

@@ -345,3 +345,45 @@ TEST(ListItems, EntriesOfTheTemplateLists)
 }
 
 }  // namespace
+
+namespace {
+
+// Frames and group boxes hold other controls; everything else has its own
+// place, so that no label hides part of a field.
+bool IsContainer(fw::ControlKind kind)
+{
+    return kind == K::GroupBox || kind == K::StaticFrame || kind == K::EtchedHorz ||
+           kind == K::EtchedVert;
+}
+
+struct Box {
+    int l, t, r, b;
+};
+
+Box ClosedBox(const ControlTemplate& c)
+{
+    const bool combo = c.kind == K::ComboDropList || c.kind == K::ComboDropDown;
+    return {c.x, c.y, c.x + c.cx, c.y + (combo ? std::min(c.cy, kClosedComboHeight) : c.cy)};
+}
+
+TEST(DialogTemplates, VisibleControlsDoNotOverlap)
+{
+    for (const auto& t : res::AllDialogTemplates()) {
+        std::vector<const ControlTemplate*> placed;
+        for (const auto& c : t.controls)
+            if (!IsContainer(c.kind) && !(c.style & fw::kStyleHidden))
+                placed.push_back(&c);
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            for (std::size_t j = i + 1; j < placed.size(); ++j) {
+                const Box a = ClosedBox(*placed[i]);
+                const Box b = ClosedBox(*placed[j]);
+                const bool overlap = a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b;
+                EXPECT_FALSE(overlap) << "dialog " << t.id << ": " << placed[i]->id << " \""
+                                      << placed[i]->text << "\" and " << placed[j]->id << " \""
+                                      << placed[j]->text << "\"";
+            }
+        }
+    }
+}
+
+}  // namespace
