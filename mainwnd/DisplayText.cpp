@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace mainwnd {
@@ -58,6 +59,27 @@ std::string ReadoutText(float flowLitresPerSecond, float converterCode)
     text += "Код АЦП: ";
     text += FormatInt(TruncatedCode(converterCode));
     return text;
+}
+
+std::string FieldText(const params::DeviceValues& v, int param)
+{
+    switch (param) {
+    case 1: return FormatFixed(v.pulseWeight, 6);
+    case 2: return FormatInt(v.nominalDiameter);
+    case 4: return FormatFixed(FlowForDisplay(v.deadZone), 6);
+    case 7: return FormatInt(v.netAddress);
+    case 27: return FormatInt(v.operatingTime);
+    case 28: return FormatFixed(v.totalPlus, 6);
+    case 29: return FormatFixed(v.totalMinus, 6);
+    case 30: return FormatFixed(v.total, 6);
+    case 35: return FormatFixed(FlowForDisplay(v.currentLowLimit), 6);
+    case 36: return FormatFixed(FlowForDisplay(v.currentHighLimit), 6);
+    case 40: return FormatInt(v.indicationTime);
+    case 41: return FormatInt(std::abs(static_cast<int>(v.indicationFilter)));
+    case 43: return FormatFixed(FlowForDisplay(v.comparator2), 6);
+    case 44: return FormatFixed(FlowForDisplay(v.comparator1), 6);
+    default: return {};
+    }
 }
 
 std::string VersionLabel(uint8_t softwareVersion)

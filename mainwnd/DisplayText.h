@@ -2,6 +2,8 @@
 // value fields, the readout box, the version label and the units list.
 #pragma once
 
+#include "params/DeviceValues.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,16 +26,14 @@ std::string ReadoutText(float flowLitresPerSecond, float converterCode);
 // "КРОНТ ПО %d".
 std::string VersionLabel(uint8_t softwareVersion);
 
+// Text of the value field that shows parameter `param` (one of the
+// fourteen of the field table).
+std::string FieldText(const params::DeviceValues& values, int param);
+
 // Item of the units list for the unit exponent of the totals; nothing for a
 // value outside -2..3.
 std::optional<int> UnitsItem(int16_t exponent);
 
-// Items of the units list, in order.
-inline constexpr const char* kUnitsItems[] = {"1 м3", "0.1 м3", "0.01 м3", "1 л", "0.1 л", "0.01 л"};
-
-// Readout box texts put in by the engine and the window.
-inline constexpr const char* kConnectHint =
-    "ДЛЯ СВЯЗИ С ПРИБОРОМ\r\nВЫБЕРИТЕ ПУНКТ МЕНЮ\r\n\"СОЕДИНЕНИЕ-БАЗА УЗЛОВ\r\nУЧЕТА\"";
 inline constexpr const char* kInvalidMultiplier = "Недопустимое значение множителя для интергралов!";
 
 }  // namespace mainwnd

@@ -1,100 +1,81 @@
 #include "mainwnd/InputFilter.h"
 
-#include <cstddef>
-#include <cstdint>
+#include "framework/InputFilter.h"
+
+#include <algorithm>
 
 namespace mainwnd {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Index of the first character the filter refuses, or npos.
-size_t FirstOffending(FieldFilter filter, std::string_view text)
+int EarliestCut(int a, int b)
 {
-    bool pointSeen = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (IsDigit(c))
-            continue;
-        switch (filter) {
-        case FieldFilter::Address:
-        case FieldFilter::DisplayTime:
-        case FieldFilter::Digits:
-            return i;
-        case FieldFilter::Decimal:
-        case FieldFilter::SignedDecimal:
-            if (c == '.' && !pointSeen) {
-                pointSeen = true;
-                continue;
-            }
-            if (c == '-' && i == 0 && filter == FieldFilter::SignedDecimal)
-                continue;
-            return i;
-        case FieldFilter::Any:
-            // The fields are one line high: a line break never belongs.
-            if (c == '\r' || c == '\n')
-                return i;
-            continue;
-        }
-    }
-    return std::string_view::npos;
+    if (a < 0)
+        return b;
+    if (b < 0)
+        return a;
+    return std::min(a, b);
 }
 
-// Decimal value of a text of digits, saturated well above any limit here.
-uint32_t DigitsValue(std::string_view digits)
+// Value of a text of digits, saturated well above any limit here.
+int DigitsValue(const QString& digits)
 {
-    uint32_t value = 0;
-    for (char c : digits) {
-        value = value * 10 + static_cast<uint32_t>(c - '0');
+    int value = 0;
+    for (QChar c : digits) {
+        value = value * 10 + (c.unicode() - '0');
         if (value > 100000)
             return 100000;
     }
     return value;
 }
 
-bool BreaksRange(FieldFilter filter, std::string_view digits)
+bool BreaksRange(FieldFilter filter, const QString& digits)
 {
-    if (digits.empty())
+    if (digits.isEmpty())
         return false;
-    const uint32_t value = DigitsValue(digits);
-    switch (filter) {
-    case FieldFilter::Address: return value < 1 || value > 255;
-    case FieldFilter::DisplayTime: return value > 255;
-    default: return false;
-    }
-}
-
-// Length of the UTF-8 character that ends the text, so that the range rule
-// never leaves half a character behind.
-size_t LastCharLength(std::string_view text)
-{
-    size_t n = 1;
-    while (n < text.size() && (static_cast<unsigned char>(text[text.size() - n]) & 0xC0) == 0x80)
-        ++n;
-    return n;
+    const int value = DigitsValue(digits);
+    if (filter == FieldFilter::Address)
+        return value < 1 || value > 255;
+    if (filter == FieldFilter::DisplayTime)
+        return value > 255;
+    return false;
 }
 
 }  // namespace
 
-std::string FilterOnce(FieldFilter filter, std::string_view text)
+int FilterCutPosition(FieldFilter filter, const QString& text)
 {
-    const size_t bad = FirstOffending(filter, text);
-    if (bad != std::string_view::npos)
-        return std::string(text.substr(0, bad));
+    int cut = -1;
+    switch (filter) {
+    case FieldFilter::Address:
+    case FieldFilter::DisplayTime:
+    case FieldFilter::Digits:
+        cut = fw::FirstNonDigit(text);
+        break;
+    case FieldFilter::Decimal:
+        cut = fw::FirstBadDecimal(text, false);
+        break;
+    case FieldFilter::SignedDecimal:
+        cut = fw::FirstBadDecimal(text, true);
+        break;
+    case FieldFilter::Any:
+        // The fields are one line high; a line break never belongs.
+        cut = EarliestCut(fw::FirstLineBreak(text), fw::FirstNonCp1251(text));
+        break;
+    }
+    if (cut >= 0)
+        return cut;
     if (BreaksRange(filter, text))
-        return std::string(text.substr(0, text.size() - LastCharLength(text)));
-    return std::string(text);
+        return static_cast<int>(text.size()) - 1;
+    return -1;
 }
 
-std::string ApplyFilter(FieldFilter filter, std::string_view text)
+QString ApplyFilter(FieldFilter filter, const QString& text)
 {
-    std::string current(text);
-    for (;;) {
-        std::string next = FilterOnce(filter, current);
-        if (next == current)
-            return current;
-        current = std::move(next);
-    }
+    QString current = text;
+    for (int cut = FilterCutPosition(filter, current); cut >= 0 && cut < current.size();
+         cut = FilterCutPosition(filter, current))
+        current.truncate(cut);
+    return current;
 }
 
 }  // namespace mainwnd

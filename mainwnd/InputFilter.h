@@ -1,11 +1,11 @@
 // Input filters of the main window's value fields. Each field checks its
 // whole text on every change: a character the field does not allow cuts the
-// text from that character to the end; a range rule drops the last character.
-// The text is UTF-8, as the controls hand it out.
+// text from that character to the end; a range rule drops the last
+// character. The cut itself is the framework's ClearFrom, whose change
+// notification runs the filter again.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include <QString>
 
 namespace mainwnd {
 
@@ -18,12 +18,12 @@ enum class FieldFilter {
     Any,            // anything one line of Windows-1251 text can hold
 };
 
-// One pass of the filter, as one change notification applies it: the text
-// that remains, or the text unchanged when no rule is broken.
-std::string FilterOnce(FieldFilter filter, std::string_view text);
+// Where the filter cuts the text: the index from which everything goes, or
+// -1 when the text keeps every character.
+int FilterCutPosition(FieldFilter filter, const QString& text);
 
-// The filter applied again after each cut until the text no longer changes,
-// as the change notification that a cut causes re-runs it.
-std::string ApplyFilter(FieldFilter filter, std::string_view text);
+// The text after the filter and the cuts it causes, for code that has no
+// control at hand.
+QString ApplyFilter(FieldFilter filter, const QString& text);
 
 }  // namespace mainwnd

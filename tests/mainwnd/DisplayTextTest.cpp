@@ -46,6 +46,41 @@ TEST(DisplayText, ReadoutHasThreeLinesAndTruncatesTheCode)
     EXPECT_EQ(ReadoutText(0.0f, 3.0e12f).substr(ReadoutText(0.0f, 3.0e12f).rfind(' ') + 1), "2147483647");
 }
 
+// The field <-> parameter table: which store member each field shows and in
+// which format.
+TEST(DisplayText, FieldTextsByParameter)
+{
+    params::DeviceValues v;
+    v.pulseWeight = 0.25f;
+    v.nominalDiameter = 80;
+    v.deadZone = 10.0f;          // l/s -> 36 m3/h
+    v.netAddress = 17;
+    v.operatingTime = -3;
+    v.totalPlus = 2.5;
+    v.totalMinus = 1234567.125;
+    v.total = -0.5;
+    v.currentLowLimit = 0.5f;    // -> 1.8
+    v.currentHighLimit = 100.0f; // -> 360
+    v.indicationTime = 255;
+    v.indicationFilter = -5;
+    v.comparator2 = 1.0f;        // -> 3.6
+    v.comparator1 = 0.1f;        // widened first: 0.1f * 3.6 = 0.360000005...
+    const struct {
+        int param;
+        const char* text;
+    } cases[] = {
+        {1, "0.250000"},  {2, "80"},          {4, "36.000000"},       {7, "17"},
+        {27, "-3"},       {28, "2.500000"},   {29, "1234567.125000"}, {30, "-0.500000"},
+        {35, "1.800000"}, {36, "360.000000"}, {40, "255"},            {41, "5"},
+        {43, "3.600000"}, {44, "0.360000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FieldText(v, c.param), c.text) << c.param;
+
+    v.indicationFilter = -32768;    // its absolute value does not fit 16 bits
+    EXPECT_EQ(FieldText(v, 41), "32768");
+}
+
 TEST(DisplayText, VersionLabel)
 {
     EXPECT_EQ(VersionLabel(21), "КРОНТ ПО 21");
@@ -60,7 +95,6 @@ TEST(DisplayText, UnitsItemsByExponent)
     } cases[] = {{3, 0}, {2, 1}, {1, 2}, {0, 3}, {-1, 4}, {-2, 5}, {4, std::nullopt}, {-3, std::nullopt}, {7, std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(UnitsItem(c.exponent), c.item) << c.exponent;
-    EXPECT_STREQ(kUnitsItems[*UnitsItem(-1)], "0.1 л");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "mainwnd/InputFilter.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,7 @@
 
 using mainwnd::ApplyFilter;
 using mainwnd::FieldFilter;
-using mainwnd::FilterOnce;
+using mainwnd::FilterCutPosition;
 
 namespace {
 
@@ -25,7 +27,7 @@ class FilterCases : public ::testing::TestWithParam<FilterCase> {};
 TEST_P(FilterCases, LeavesWhatTheFieldAllows)
 {
     const FilterCase& c = GetParam();
-    EXPECT_EQ(ApplyFilter(c.filter, c.text), c.expected) << "text: " << c.text;
+    EXPECT_EQ(ApplyFilter(c.filter, QString::fromStdString(c.text)).toStdString(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,24 +73,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InputFilter, TypingTwoFiveSixIntoTheAddressLeavesTwentyFive)
 {
-    std::string text;
-    for (char c : std::string("256")) {
-        text.push_back(c);
+    QString text;
+    for (QChar c : QString("256")) {
+        text.append(c);
         text = ApplyFilter(FieldFilter::Address, text);
     }
     EXPECT_EQ(text, "25");
 }
 
-TEST(InputFilter, RangeRuleDropsOnlyTheLastCharacterPerPass)
+TEST(InputFilter, RangeRuleCutsOnlyTheLastCharacter)
 {
-    EXPECT_EQ(FilterOnce(FieldFilter::Address, "999"), "99");
-    EXPECT_EQ(FilterOnce(FieldFilter::DisplayTime, "2560"), "256");
+    EXPECT_EQ(FilterCutPosition(FieldFilter::Address, "999"), 2);
+    EXPECT_EQ(FilterCutPosition(FieldFilter::DisplayTime, "2560"), 3);
     EXPECT_EQ(ApplyFilter(FieldFilter::DisplayTime, "2560"), "25");
+    EXPECT_EQ(FilterCutPosition(FieldFilter::Address, ""), -1);
 }
 
-TEST(InputFilter, OffendingCharacterCutsToTheEndInOnePass)
+TEST(InputFilter, OffendingCharacterCutsToTheEnd)
 {
-    EXPECT_EQ(FilterOnce(FieldFilter::Decimal, "1.5x.7.8"), "1.5");
+    EXPECT_EQ(FilterCutPosition(FieldFilter::Decimal, "1.5x.7.8"), 3);
+    EXPECT_EQ(FilterCutPosition(FieldFilter::Decimal, "12.5"), -1);
+}
+
+TEST(InputFilter, AnyRefusesWhatWindows1251CannotHold)
+{
+    EXPECT_EQ(FilterCutPosition(FieldFilter::Any, QString::fromUtf8("ab\u4e2dc")), 2);
+    EXPECT_EQ(FilterCutPosition(FieldFilter::Any, QString::fromUtf8("€ 12,5 л")), -1);
+    EXPECT_EQ(ApplyFilter(FieldFilter::Any, QString::fromUtf8("12 中 3")), "12 ");
 }
 
 }  // namespace

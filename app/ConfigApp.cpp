@@ -1,0 +1,30 @@
+#include "app/ConfigApp.h"
+
+#include "mainwnd/MainDlg.h"
+#include "res/Resources.h"
+
+CConfigApp::CConfigApp() = default;
+
+CConfigApp::~CConfigApp() = default;
+
+bool CConfigApp::InitInstance()
+{
+    // The control container, the 3-D look and the rich-edit library that a
+    // Windows build prepares here are part of Qt Widgets; what this platform
+    // needs before the first window is the program's resources.
+    res::RegisterAll();
+
+    m_programDir = fw::CutAtLastSeparator(ExePath());
+
+    auto mainDlg = std::make_unique<CMainDlg>();
+    mainDlg->ProgramDir = m_programDir;
+    m_pMainWnd = mainDlg.get();
+    m_pMainDlg = mainDlg.get();
+
+    mainDlg->DoModal();    // everything the user does happens in here
+
+    m_pMainDlg = nullptr;
+    m_pMainWnd = nullptr;
+    mainDlg.reset();       // the engine goes with the window
+    return false;
+}

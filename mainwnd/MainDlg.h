@@ -1,0 +1,135 @@
+// CMainDlg: the main window (template 154) and, through CExchange, the
+// engine that talks to the meter. One object for the life of the process.
+//
+// The window shows the meter's values in fourteen fields, the current flow
+// in the readout box and the outcome of each job in the status picture and
+// the two activity lamps; it hands jobs to the engine and applies what the
+// engine's worker asks of it (texts, timers, message boxes) on the
+// user-interface thread.
+//
+// Files: MainDlg.cpp (start-up, shutdown, engine window operations),
+// MainDlgDisplay.cpp (fields, colours, filters), MainDlgCommands.cpp
+// (buttons, menus, keys), MainDlgTimers.cpp (timers, lamps, pictures, paint),
+// LaterCommands.cpp (the commands whose windows come with other parts).
+#pragma once
+
+#include "exchange/CExchange.h"
+#include "framework/Dialog.h"
+
+#include <QIcon>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class CMainDlg : public fw::CDialog, public CExchange {
+public:
+    CMainDlg();
+    ~CMainDlg() override;
+
+    // ===== Display operations =====
+    // Worker thread: readout box and version label; with jobKind 1 also the
+    // value fields and the units list.
+    void ShowValues(uint8_t jobKind) override;
+    // Worker thread: empties the fourteen value fields and the units list's
+    // selection.
+    void ClearFields() override;
+    // User-interface thread: the fourteen fields in the unknown colour.
+    void MarkFieldsUnknown() override;
+    // User-interface thread: enabled state and colours of the value fields,
+    // their labels and buttons.
+    void UpdateControls(bool enable);
+
+    // ===== Commands that start jobs (user-interface thread) =====
+    // Each stops the running job instead when one runs.
+    void WriteParameter(uint16_t number, int button);
+    void SendPassword();
+    void ReadOutputModes();
+    void ReadIndication();
+    void WriteIndication();
+    void ReadCalibCoeffs();
+
+    // "База узлов учета...": the node base window; on OK the chosen node
+    // and device become the engine's connection target. True when a device
+    // was chosen.
+    bool SelectDevice();
+
+    // ===== Lamps and status picture =====
+    // Lamp 1 (control 1142) or 2 (control 1141), lit or dark; any other
+    // number does nothing.
+    void SetActivityLamp(int lamp, bool lit);
+    // Puts the two lamps on their frame 1140.
+    void PlaceActivityLamps();
+
+    // Main window flags.
+    std::atomic<int32_t> EscapePressed{0};
+
+protected:
+    // ===== Dialog overridables =====
+    bool OnInitDialog() override;
+    void OnDestroy() override;
+    void OnTimer(int id) override;
+    void OnShowWindow(bool show) override;
+    void OnPaint(QPainter& painter) override;
+    void OnSysCommand(int id) override;
+    bool PreTranslateKey(int qtKey, Qt::KeyboardModifiers modifiers, bool systemKey) override;
+
+    // ===== Engine window operations =====
+    void SetControlText(int controlId, const std::string& text) override;
+    std::string GetControlText(int controlId) override;
+    void EnableControl(int controlId, bool enable) override;
+    void StartTimer(int timerId, int periodMs) override;
+    void KillTimer(int timerId) override;
+    void RepaintWindow() override;
+    void DrawStatusPicture(int pictureId) override;
+    int ShowMessageBox(BoxOwner owner, const std::string& text, const std::string& caption,
+                       BoxIcon icon) override;
+    void ShowModes() override;
+    void ShowIndication() override;
+    void ShowCoefficients() override;
+    void ProcessPendingCalls() override;
+
+    // ===== Settings store (the private-profile file) =====
+    int32_t GetProfileInt(const std::string& section, const std::string& key, int32_t def) override;
+    void WriteProfileInt(const std::string& section, const std::string& key, int32_t value) override;
+    std::string GetProfileString(const std::string& section, const std::string& key,
+                                 const std::string& def) override;
+    void WriteProfileString(const std::string& section, const std::string& key,
+                            const std::string& value) override;
+
+private:
+    void MapMessages();
+    void SetupValueFields();
+    void SetupReadoutBox();
+    void FillUnitsList();
+    void LoadWriteButtonPictures();
+    void ReadPollingSetting();
+    void ReadNetAddressSetting();
+    void FilterField(int fieldId);
+
+    // Commands.
+    void OnCancelCommand();
+    void OnPasswordCommand();
+    void OnPollCurrentCommand();
+    void OnStopProcessCommand();
+    void OnBreakConnectionCommand();
+    void OnNodeBaseCommand();
+
+    // The commands whose windows come with other parts (LaterCommands.cpp).
+    void RunOutputModesDlg();
+    void RunIndicationDlg();
+    void RunCalibCoeffDlg();
+    void SaveConfigReport();
+    void ShowHelp();
+    void EditChannelSettings();
+    void ConfigureRemoteModem();
+    void ShowAgreement();
+    void ShowAbout();
+
+    // The worker runs from the end of the initialisation to the shutdown.
+    bool m_workerStarted = false;
+
+    const QIcon& LampIcon(bool lit);
+    QIcon m_lampLit;
+    QIcon m_lampDark;
+};

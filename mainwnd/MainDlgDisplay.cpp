@@ -1,0 +1,143 @@
+// The value fields of the main window: fonts, colours, input filters and the
+// display operations the engine calls.
+#include "mainwnd/MainDlg.h"
+
+#include "framework/Control.h"
+#include "framework/EditControls.h"
+#include "framework/ListControls.h"
+#include "framework/MessageBox.h"
+#include "framework/UiThread.h"
+#include "mainwnd/ControlPlan.h"
+#include "mainwnd/DisplayText.h"
+#include "mainwnd/FieldTable.h"
+#include "res/ListItems.h"
+#include "res/ResourceIds.h"
+
+#include <QColor>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace res::maindlg;
+
+namespace {
+
+QColor ToQColor(mainwnd::Rgb c) { return QColor(c.r, c.g, c.b); }
+
+const mainwnd::ValueField* FindValueField(int fieldId)
+{
+    for (const mainwnd::ValueField& f : mainwnd::kValueFields)
+        if (f.fieldId == fieldId)
+            return &f;
+    return nullptr;
+}
+
+}  // namespace
+
+void CMainDlg::SetupValueFields()
+{
+    fw::CharFormat format;
+    format.face = "Courier New";
+    format.twips = 160;
+    for (const mainwnd::ValueField& f : mainwnd::kValueFields) {
+        if (fw::CRichEdit* field = GetRichEdit(f.fieldId)) {
+            field->SetSelectionCharFormat(format);
+            field->SetDefaultCharFormat(format);
+        }
+        MapChange(f.fieldId, [this, id = f.fieldId] { FilterField(id); });
+    }
+}
+
+void CMainDlg::SetupReadoutBox()
+{
+    fw::CRichEdit* box = GetRichEdit(IDC_READOUT);
+    if (!box)
+        return;
+    box->SetBackgroundColor(ToQColor(mainwnd::kReadoutColour));
+    fw::CharFormat format;
+    format.face = "Courier";
+    format.twips = 280;
+    format.bold = true;
+    box->SetDefaultCharFormat(format);
+    box->SetParagraphAlignment(Qt::AlignLeft);
+}
+
+void CMainDlg::FillUnitsList()
+{
+    fw::CComboBox* units = GetComboBox(IDC_UNITS);
+    if (!units || units->GetCount() > 0)
+        return;
+    for (const std::string& item : res::InitialListItems(res::IDD_MAIN, IDC_UNITS))
+        units->AddString(QString::fromStdString(item));
+}
+
+void CMainDlg::FilterField(int fieldId)
+{
+    const mainwnd::ValueField* field = FindValueField(fieldId);
+    if (!field)
+        return;
+    const int cut = mainwnd::FilterCutPosition(field->filter, GetDlgItemTextQ(fieldId));
+    if (cut >= 0)
+        ClearFrom(fieldId, cut);   // runs this filter again for what is left
+}
+
+void CMainDlg::ShowValues(uint8_t jobKind)
+{
+    const params::ValueSnapshot snap = GetValueStore().Snapshot();
+    const params::DeviceValues& v = snap.values;
+
+    SetDlgItemText(IDC_READOUT, mainwnd::ReadoutText(v.flow, v.adcCode));
+    SetDlgItemText(IDC_VERSION_LABEL, mainwnd::VersionLabel(v.firmware));
+    if (jobKind != kJobSearch)
+        return;    // polling and writes leave the user's edits alone
+
+    std::vector<std::pair<int, std::string>> texts;
+    for (const mainwnd::ValueField& f : mainwnd::kValueFields)
+        texts.emplace_back(f.fieldId, snap.known[f.param] ? mainwnd::FieldText(v, f.param) : std::string());
+    const std::optional<int> unitsItem = mainwnd::UnitsItem(v.totalsExponent);
+
+    fw::SendToUi([&] {
+        for (const auto& [id, text] : texts)
+            SetDlgItemText(id, text);
+        if (unitsItem)
+            if (fw::CComboBox* units = GetComboBox(IDC_UNITS))
+                units->SetCurSel(*unitsItem);
+    });
+    if (!unitsItem)
+        fw::MessageBox(this, std::string_view(mainwnd::kInvalidMultiplier), std::string_view("Предупреждение"),
+                       fw::MB_OK | fw::MB_ICONINFORMATION);
+}
+
+void CMainDlg::ClearFields()
+{
+    fw::SendToUi([this] {
+        for (int id : mainwnd::kClearOrder)
+            SetDlgItemText(id, "");
+        if (fw::CComboBox* units = GetComboBox(IDC_UNITS))
+            units->SetCurSel(-1);
+    });
+}
+
+void CMainDlg::MarkFieldsUnknown()
+{
+    fw::SendToUi([this] {
+        for (const mainwnd::ValueField& f : mainwnd::kValueFields)
+            if (fw::CRichEdit* field = GetRichEdit(f.fieldId))
+                field->SetBackgroundColor(ToQColor(mainwnd::kUnknownColour));
+    });
+}
+
+void CMainDlg::UpdateControls(bool enable)
+{
+    const params::ValueSnapshot snap = GetValueStore().Snapshot();
+    const mainwnd::ControlPlan plan =
+        mainwnd::PlanControls(enable, snap.values.firmware, snap.known, snap.rejected);
+    fw::SendToUi([&] {
+        for (const auto& [id, on] : plan.enabled)
+            EnableDlgItem(id, on);
+        for (const auto& [id, colour] : plan.background)
+            if (fw::CRichEdit* field = GetRichEdit(id))
+                field->SetBackgroundColor(ToQColor(colour));
+    });
+}

@@ -1,0 +1,134 @@
+// Timers of the main window, the activity lamps, the status picture and the
+// paint of the window.
+#include "mainwnd/MainDlg.h"
+
+#include "exchange/EngineIds.h"
+#include "framework/Control.h"
+#include "framework/MessageBox.h"
+#include "framework/Resources.h"
+#include "framework/UiThread.h"
+#include "res/ResourceIds.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QWidget>
+
+using namespace res::maindlg;
+
+namespace {
+
+constexpr int kLampSize = 12;
+constexpr int kLampFlashMs = 50;
+
+}  // namespace
+
+void CMainDlg::OnTimer(int id)
+{
+    switch (id) {
+    case engine_id::kTimerStatusIdle:
+        KillTimer(id);
+        ShowStatusPicture(engine_id::kPictureIdle);
+        break;
+    case engine_id::kTimerControls:
+        KillTimer(id);
+        UpdateControls(ControlsEnabled != 0);
+        break;
+    case engine_id::kTimerActivity1:
+        KillTimer(id);
+        SetActivityLamp(1, true);
+        SetTimer(engine_id::kTimerLamp1Off, kLampFlashMs);
+        break;
+    case engine_id::kTimerActivity2:
+        KillTimer(id);
+        SetActivityLamp(2, true);
+        SetTimer(engine_id::kTimerLamp2Off, kLampFlashMs);
+        break;
+    case engine_id::kTimerLamp1Off:
+        KillTimer(id);
+        SetActivityLamp(1, false);
+        break;
+    case engine_id::kTimerLamp2Off:
+        KillTimer(id);
+        SetActivityLamp(2, false);
+        break;
+    default:
+        // Timer 1 only keeps the modal loop turning; no control of this
+        // window has an update rule of its own.
+        break;
+    }
+    fw::CDialog::OnTimer(id);
+}
+
+const QIcon& CMainDlg::LampIcon(bool lit)
+{
+    // Loaded once and kept for the rest of the run.
+    QIcon& icon = lit ? m_lampLit : m_lampDark;
+    if (icon.isNull())
+        icon = fw::LoadIcon(lit ? res::IDI_LAMP_LIT : res::IDI_LAMP_DARK);
+    return icon;
+}
+
+void CMainDlg::SetActivityLamp(int lamp, bool lit)
+{
+    if (lamp != 1 && lamp != 2)
+        return;
+    fw::CStatic* control = GetStatic(lamp == 1 ? IDC_LAMP1 : IDC_LAMP2);
+    if (!control) {
+        fw::MessageBox(this, std::string_view("Не могу зажечь/погасить лампочку"), std::string_view("Ошибка"),
+                       fw::MB_OK | fw::MB_ICONERROR);
+        return;
+    }
+    control->SetIcon(LampIcon(lit));
+    PlaceActivityLamps();
+}
+
+void CMainDlg::PlaceActivityLamps()
+{
+    fw::CControl* frame = GetDlgItem(IDC_LAMP_FRAME);
+    if (!frame)
+        return;
+    const QPoint topLeft = frame->GetWindowRect().topLeft();
+    const struct {
+        int id;
+        int dx;
+    } lamps[] = {{IDC_LAMP2, 15}, {IDC_LAMP1, 52}};
+    for (const auto& l : lamps) {
+        if (fw::CControl* lamp = GetDlgItem(l.id)) {
+            lamp->MoveWindow(topLeft.x() + l.dx, topLeft.y() + 2, kLampSize, kLampSize);
+            lamp->Invalidate();
+        }
+    }
+}
+
+void CMainDlg::DrawStatusPicture(int pictureId)
+{
+    fw::CStatic* picture = GetStatic(IDC_STATUS_PICTURE);
+    // Repaints show the picture again; setting the same one would only
+    // schedule another repaint.
+    if (picture && picture->GetBitmapId() != pictureId)
+        picture->SetBitmap(pictureId);
+}
+
+void CMainDlg::OnShowWindow(bool show)
+{
+    fw::CDialog::OnShowWindow(show);
+    if (show)
+        PlaceActivityLamps();
+}
+
+void CMainDlg::OnPaint(QPainter& painter)
+{
+    QWidget* window = Window();
+    if (window && window->isMinimized()) {
+        // Where the system draws a minimised window's client area, show the
+        // program icon centred in it.
+        const int size = window->style()->pixelMetric(QStyle::PM_LargeIconSize);
+        const QRect client = GetClientRect();
+        painter.fillRect(client, window->palette().window());
+        const QIcon icon = fw::LoadIcon(res::IDI_MAIN);
+        icon.paint(&painter, (client.width() - size + 1) / 2, (client.height() - size + 1) / 2, size, size);
+        return;
+    }
+    fw::CDialog::OnPaint(painter);
+    ShowStatusPicture(StatusPictureId);
+}
