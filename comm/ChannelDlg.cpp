@@ -1,0 +1,170 @@
+#include "comm/ChannelDlg.h"
+
+#include "exchange/CExchange.h"
+#include "framework/EditControls.h"
+#include "framework/InputFilter.h"
+#include "framework/ListControls.h"
+#include "params/ValueConversions.h"
+#include "res/ListItems.h"
+#include "res/ResourceIds.h"
+
+#include <array>
+
+namespace comm {
+
+using namespace res::channel;
+
+namespace {
+
+constexpr std::array<int32_t, 8> kSpeeds = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+constexpr int kUnknownSpeedIndex = 4;   // 19200
+constexpr std::array<int, 4> kNumberFields = {IDC_MODEM_TIMEOUT, IDC_ATTEMPTS, IDC_PAUSE,
+                                              IDC_HW_TIMEOUT};
+
+}  // namespace
+
+int SpeedIndexOfRate(int32_t baudRate) {
+    for (std::size_t i = 0; i < kSpeeds.size(); ++i)
+        if (kSpeeds[i] == baudRate) return static_cast<int>(i);
+    return kUnknownSpeedIndex;
+}
+
+int32_t RateOfSpeedIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(kSpeeds.size())) return 0;
+    return kSpeeds[static_cast<std::size_t>(index)];
+}
+
+CChannelDlg::CChannelDlg(fw::CDialog* parent) : fw::CDialog(res::IDD_CHANNEL, parent) {
+    MapMessages();
+}
+
+void CChannelDlg::MapMessages() {
+    MapSelChange(IDC_PORT, [this] { OnPortChanged(); });
+    MapSelChange(IDC_SPEED, [this] { OnSpeedChanged(); });
+    MapCommand(IDC_TONE, [this] { OnTone(); });
+    MapCommand(IDC_PULSE, [this] { OnPulse(); });
+    MapCommand(IDC_DEFAULT_INIT_STRING, [this] { OnDefaultInitString(); });
+    MapCommand(IDC_USE_CALC_TIMEOUT, [this] { OnUseCalcTimeout(); });
+    for (int field : kNumberFields)
+        MapChange(field, [this, field] { FilterDigits(field); });
+}
+
+void CChannelDlg::SetValues(const ChannelSettings& s) {
+    CommNum = s.CommNum;
+    BaudRate = s.BaudRate;
+    DialMode = s.DialMode;
+    InitString = s.InitString;
+    ModemConnectTimeout = s.ModemConnectTimeout;
+    NumOfTry = s.NumOfTry;
+    ErrTimeout = s.ErrTimeout;
+    UseCalcHwTout = s.UseCalcHwTout;
+    HardwareTout = s.HardwareTout;
+}
+
+ChannelSettings CChannelDlg::Values() const {
+    ChannelSettings s;
+    s.InitString = InitString;
+    s.CommNum = CommNum;
+    s.BaudRate = BaudRate;
+    s.DialMode = DialMode;
+    s.ModemConnectTimeout = ModemConnectTimeout;
+    s.UseCalcHwTout = UseCalcHwTout;
+    s.NumOfTry = NumOfTry;
+    s.ErrTimeout = ErrTimeout;
+    s.HardwareTout = HardwareTout;
+    return s;
+}
+
+void CChannelDlg::FillLists() {
+    for (int list : {IDC_PORT, IDC_SPEED}) {
+        fw::CComboBox* combo = GetComboBox(list);
+        if (!combo) continue;
+        combo->ResetContent();
+        for (const std::string& item : res::InitialListItems(res::IDD_CHANNEL, list))
+            combo->AddString(item);
+    }
+}
+
+bool CChannelDlg::OnInitDialog() {
+    FillLists();
+    SetDlgItemText(IDC_MODEM_TIMEOUT, std::to_string(ModemConnectTimeout));
+    // A port number outside the list leaves it without a selection.
+    if (fw::CComboBox* port = GetComboBox(IDC_PORT)) port->SetCurSel(CommNum - 1);
+    if (fw::CComboBox* speed = GetComboBox(IDC_SPEED)) speed->SetCurSel(SpeedIndexOfRate(BaudRate));
+    SetDlgItemText(IDC_INIT_STRING, InitString);
+    ShowDialMode();
+    SetDlgItemText(IDC_ATTEMPTS, std::to_string(NumOfTry));
+    SetDlgItemText(IDC_PAUSE, std::to_string(ErrTimeout));
+    CheckDlgButton(IDC_USE_CALC_TIMEOUT, UseCalcHwTout != 0 ? fw::BST_CHECKED : fw::BST_UNCHECKED);
+    SetDlgItemText(IDC_HW_TIMEOUT, std::to_string(HardwareTout));
+    EnableDlgItem(IDC_HW_TIMEOUT, UseCalcHwTout == 0);
+    return fw::CDialog::OnInitDialog();
+}
+
+void CChannelDlg::ShowDialMode() {
+    CheckDlgButton(IDC_TONE, DialMode != 0 ? fw::BST_CHECKED : fw::BST_UNCHECKED);
+    CheckDlgButton(IDC_PULSE, DialMode != 0 ? fw::BST_UNCHECKED : fw::BST_CHECKED);
+}
+
+void CChannelDlg::OnPortChanged() {
+    const fw::CComboBox* port = GetComboBox(IDC_PORT);
+    const int index = port ? port->GetCurSel() : fw::CB_ERR;
+    if (index != fw::CB_ERR) CommNum = index + 1;
+}
+
+void CChannelDlg::OnSpeedChanged() {
+    const fw::CComboBox* speed = GetComboBox(IDC_SPEED);
+    const int32_t rate = RateOfSpeedIndex(speed ? speed->GetCurSel() : fw::CB_ERR);
+    if (rate != 0) BaudRate = rate;
+}
+
+void CChannelDlg::OnTone() {
+    DialMode = 1;
+    ShowDialMode();
+}
+
+void CChannelDlg::OnPulse() {
+    DialMode = 0;
+    ShowDialMode();
+}
+
+void CChannelDlg::OnDefaultInitString() {
+    SetDlgItemText(IDC_INIT_STRING, kDefaultInitString);
+}
+
+void CChannelDlg::OnUseCalcTimeout() {
+    UseCalcHwTout = IsDlgButtonChecked(IDC_USE_CALC_TIMEOUT) == fw::BST_CHECKED ? 1 : 0;
+    EnableDlgItem(IDC_HW_TIMEOUT, UseCalcHwTout == 0);
+}
+
+// A field keeps only its leading run of digits; the cut announces a change
+// of its own, which finds nothing more to cut.
+void CChannelDlg::FilterDigits(int fieldId) {
+    const int offending = fw::FirstNonDigit(GetDlgItemTextQ(fieldId));
+    if (offending >= 0) ClearFrom(fieldId, offending);
+}
+
+int32_t CChannelDlg::FieldNumber(int fieldId) const {
+    return static_cast<int32_t>(params::TextToInteger(GetDlgItemText(fieldId)));
+}
+
+void CChannelDlg::OnOK() {
+    InitString = GetDlgItemText(IDC_INIT_STRING);
+    ModemConnectTimeout = FieldNumber(IDC_MODEM_TIMEOUT);
+    NumOfTry = FieldNumber(IDC_ATTEMPTS);
+    ErrTimeout = FieldNumber(IDC_PAUSE);
+    HardwareTout = FieldNumber(IDC_HW_TIMEOUT);
+    UseCalcHwTout = IsDlgButtonChecked(IDC_USE_CALC_TIMEOUT) == fw::BST_CHECKED ? 1 : 0;
+    fw::CDialog::OnOK();
+}
+
+bool EditChannelSettings(CExchange& engine, fw::CDialog* owner) {
+    CChannelDlg dlg(owner);
+    dlg.SetValues(engine.GetChannelSettings());
+    if (dlg.DoModal() != fw::IDOK) return false;
+    engine.SetChannelSettings(dlg.Values());
+    engine.SaveChannelSettings();
+    return true;
+}
+
+}  // namespace comm
