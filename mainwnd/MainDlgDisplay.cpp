@@ -72,6 +72,14 @@ void CMainDlg::FillUnitsList()
         units->AddString(QString::fromStdString(item));
 }
 
+void CMainDlg::LoadWriteButtonPictures()
+{
+    for (const mainwnd::WriteButton& b : mainwnd::kWriteButtons)
+        if (fw::CBitmapButton* button = GetBitmapButton(b.buttonId))
+            button->LoadBitmaps(res::IDB_WRITE_NORMAL, res::IDB_WRITE_PRESSED, res::IDB_WRITE_FOCUSED,
+                                res::IDB_WRITE_DISABLED);
+}
+
 void CMainDlg::FilterField(int fieldId)
 {
     const mainwnd::ValueField* field = FindValueField(fieldId);
@@ -105,8 +113,8 @@ void CMainDlg::ShowValues(uint8_t jobKind)
                 units->SetCurSel(*unitsItem);
     });
     if (!unitsItem)
-        fw::MessageBox(this, std::string_view(mainwnd::kInvalidMultiplier), std::string_view("Предупреждение"),
-                       fw::MB_OK | fw::MB_ICONINFORMATION);
+        fw::MessageBox(this, std::string_view(mainwnd::kInvalidMultiplier),
+                       std::string_view("Предупреждение"), fw::MB_OK | fw::MB_ICONINFORMATION);
 }
 
 void CMainDlg::ClearFields()

@@ -1,5 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts what can be run.
+# Installs what is missing, builds, and starts the configurator.
+#
+# With a display (DISPLAY or WAYLAND_DISPLAY set) the window opens there.
+# Without one, the program runs on a virtual X display (Xvfb) and a picture
+# of the screen is written every few seconds, so the window can be looked at
+# with any image viewer; Ctrl+C ends both.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TALVIK_BUILD_DIR:-$root/build}
@@ -10,3 +15,57 @@ if [ ! -x "$build/bin/talvik" ]; then
   ls "$build/bin" 2>/dev/null || true
   exit 0
 fi
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$build/bin/talvik"
+fi
+
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "No display and no Xvfb: install the package xvfb, or run on a desktop." >&2
+  exit 1
+fi
+
+# A free display number for the virtual screen.
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+  display=$((display + 1))
+done
+screens="$build/screens"
+mkdir -p "$screens"
+shot="$screens/talvik-live.png"
+
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+talvik_pid=""
+cleanup() {
+  [ -n "$talvik_pid" ] && kill "$talvik_pid" 2>/dev/null || true
+  kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT INT TERM
+
+for _ in $(seq 50); do
+  [ -e "/tmp/.X11-unix/X$display" ] && break
+  sleep 0.1
+done
+
+DISPLAY=":$display" "$build/bin/talvik" &
+talvik_pid=$!
+
+cat <<MSG
+No display here: TALVIK runs on the virtual X display :$display.
+  - A picture of its screen is written every 3 seconds to
+      $shot
+    (open it with any image viewer; it follows what the program shows).
+  - To act on the window, point an X client at it, e.g. from another shell:
+      DISPLAY=:$display xdotool ...    or    import -display :$display -window root shot.png
+  - On a machine with a desktop, simply run $build/bin/talvik.
+Press Ctrl+C to end.
+MSG
+
+while kill -0 "$talvik_pid" 2>/dev/null; do
+  if command -v import >/dev/null 2>&1; then
+    import -display ":$display" -window root "$shot.tmp.png" 2>/dev/null && mv "$shot.tmp.png" "$shot" || true
+  fi
+  sleep 3
+done
+wait "$talvik_pid" || true
