@@ -26,10 +26,11 @@
 //
 // System menu. Linux window managers give an application no system menu
 // of its own, so the framework shows one itself: Alt+Space or a right click
-// on the dialog's background opens a popup with the items the window
-// appended (AppendSystemMenuItem / AppendSystemMenuSeparator) followed by a
-// separator and "Закрыть". Choosing an item calls OnSysCommand(id); the
-// default OnSysCommand turns SC_CLOSE into OnClose and ignores the rest.
+// on the dialog's background opens a popup with "Закрыть" (SC_CLOSE)
+// followed by the items the window appended (AppendSystemMenuItem /
+// AppendSystemMenuSeparator), in the order a Windows system menu has them.
+// Choosing an item calls OnSysCommand(id); the default OnSysCommand turns
+// SC_CLOSE into OnClose and ignores the rest.
 //
 // Threads: every public operation may be called from any thread; off the
 // user-interface thread it is sent there and waited for (UiThread.h).
@@ -69,6 +70,8 @@ class CListCtrl;
 class CTreeCtrl;
 class CIPAddressCtrl;
 class CDialogWindow;
+class CClientArea;
+class CKeyRouter;
 
 // Dialog results and commands (Windows values).
 constexpr int IDOK = 1;
@@ -138,6 +141,11 @@ public:
     bool SendCommand(int id);
     // Entry of the controls' notifications (tests may call it as well).
     void Dispatch(Notify what, int id);
+    // A key that the focused control leaves to the dialog: Qt::Key_Return /
+    // Qt::Key_Enter → OnEnterKey, Qt::Key_Escape → OnEscapeKey.
+    void SendDialogKey(int qtKey);
+    // A system-menu command as if chosen there (OnSysCommand).
+    void SendSysCommand(int id);
 
     // ---- controls -----------------------------------------------------------
     CControl* GetDlgItem(int id) const;         // nullptr when absent
@@ -232,12 +240,15 @@ protected:
 
 private:
     friend class CDialogWindow;
+    friend class CClientArea;
     friend class CControl;
+    friend class CKeyRouter;
     struct Run;
 
     void CreateWindowFromTemplate(const DialogTemplate& tmpl);
     void DestroyWindow();
-    void HandleKey(int key, Qt::KeyboardModifiers modifiers, bool& eaten);
+    bool RouteKey(int qtKey, Qt::KeyboardModifiers modifiers);   // PreTranslateKey
+    std::vector<MenuItemState> UpdatePopupMenu(QMenu* popup);
 
     int m_templateId;
     CDialog* m_requestedParent;

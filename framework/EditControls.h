@@ -27,6 +27,7 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QTextEdit;
+class QEvent;
 
 namespace fw {
 
@@ -67,11 +68,15 @@ protected:
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_plain = nullptr;
     QTextEdit* m_rich = nullptr;
+    bool m_programChange = false;    // the program sets the text: announced once
 
 private:
     void Connect();
+    void OnWidgetTextChanged();
+    bool OnKey(QEvent* event);
+    QString RawText() const;         // the text in the widget's own form ('\n')
     int m_limit = 0;
-    bool m_programChange = false;
+    QString m_lastText;
 };
 
 // Rich-edit event mask bits (Windows values).

@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QString>
 
+#include <QPointer>
+
 #include <deque>
 #include <functional>
 #include <map>
@@ -44,8 +46,13 @@ bool PasteText(CDialog& dlg, int id, const QString& text);
 // itself), through the same path as the keyboard.
 void PressEnter(CDialog& dlg, int id = 0);
 void PressEscape(CDialog& dlg, int id = 0);
-// Alt+Space.
-void PressAltSpace(CDialog& dlg);
+// Alt+Space: opens the system menu; returns the items of the popup now open.
+std::vector<MenuItemState> PressAltSpace(CDialog& dlg);
+// The open popup menu (system menu or other), its items; choose one by ID
+// (false when absent or disabled); close it without a choice.
+std::vector<MenuItemState> OpenMenuItems();
+bool ChooseFromOpenMenu(int id);
+void CloseOpenMenu();
 // The close box.
 void CloseBox(CDialog& dlg);
 

@@ -1,0 +1,335 @@
+#include "framework/Profile.h"
+
+#include "framework/Cp1251.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#ifndef _WIN32
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace fw {
+namespace {
+
+std::mutex g_mutex;        // one read-modify-write at a time in this process
+std::string g_path;
+
+// One line of the file with its own line end ("" for a last line without).
+struct Line {
+    std::string text;
+    std::string eol;
+};
+
+std::vector<Line> SplitLines(const std::string& content) {
+    std::vector<Line> lines;
+    std::size_t pos = 0;
+    while (pos < content.size()) {
+        std::size_t end = content.find_first_of("\r\n", pos);
+        if (end == std::string::npos) {
+            lines.push_back({content.substr(pos), ""});
+            break;
+        }
+        std::size_t next = end + 1;
+        if (content[end] == '\r' && next < content.size() && content[next] == '\n') ++next;
+        lines.push_back({content.substr(pos, end - pos), content.substr(end, next - end)});
+        pos = next;
+    }
+    return lines;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Case folding of Windows-1251 letters: Latin, Cyrillic and the letters of
+// the upper half that come in pairs.
+unsigned char Fold(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
+    if (c >= 0xC0 && c <= 0xDF) return static_cast<unsigned char>(c + 32);
+    switch (c) {
+    case 0xA8: return 0xB8;  // Ё
+    case 0xA1: return 0xA2;  // Ў
+    case 0xA3: return 0xBC;  // Ј
+    case 0xA5: return 0xB4;  // Ґ
+    case 0xAA: return 0xBA;  // Є
+    case 0xAF: return 0xBF;  // Ї
+    case 0xB2: return 0xB3;  // І
+    case 0xBD: return 0xBE;  // Ѕ
+    case 0x80: return 0x90;  // Ђ
+    case 0x81: return 0x83;  // Ѓ
+    case 0x8A: return 0x9A;  // Љ
+    case 0x8C: return 0x9C;  // Њ
+    case 0x8D: return 0x9D;  // Ќ
+    case 0x8E: return 0x9E;  // Ћ
+    case 0x8F: return 0x9F;  // Џ
+    default: return c;
+    }
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// "[name]" → name; nothing for other lines.
+std::optional<std::string_view> SectionName(std::string_view line) {
+    std::string_view t = Trim(line);
+    if (t.empty() || t.front() != '[') return std::nullopt;
+    t.remove_prefix(1);
+    const std::size_t close = t.find(']');
+    if (close != std::string_view::npos) t = t.substr(0, close);
+    return Trim(t);
+}
+
+// "key = value" → key and the position of '='; comments and lines without
+// '=' hold no key.
+std::optional<std::string_view> KeyName(std::string_view line, std::size_t* eq = nullptr) {
+    std::string_view t = Trim(line);
+    if (t.empty() || t.front() == ';' || t.front() == '[') return std::nullopt;
+    const std::size_t pos = line.find('=');
+    if (pos == std::string_view::npos) return std::nullopt;
+    if (eq) *eq = pos;
+    return Trim(line.substr(0, pos));
+}
+
+// Where a section and a key lie in the lines.
+struct Place {
+    std::optional<std::size_t> section;   // index of the "[section]" line
+    std::size_t sectionEnd = 0;           // one past the section's last line
+    std::optional<std::size_t> key;       // index of the key's line
+};
+
+Place Find(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
+    Place place;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        auto name = SectionName(lines[i].text);
+        if (!name) continue;
+        if (!place.section && SameName(*name, section)) {
+            place.section = i;
+            place.sectionEnd = lines.size();
+            for (std::size_t j = i + 1; j < lines.size(); ++j) {
+                if (SectionName(lines[j].text)) {
+                    place.sectionEnd = j;
+                    break;
+                }
+                if (!place.key) {
+                    auto k = KeyName(lines[j].text);
+                    if (k && SameName(*k, key)) place.key = j;
+                }
+            }
+            break;
+        }
+    }
+    return place;
+}
+
+enum class ReadResult { Ok, Missing, Failed };
+
+ReadResult ReadFile(const std::string& path, std::string& content) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return ec ? ReadResult::Failed : ReadResult::Missing;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return ReadResult::Failed;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) return ReadResult::Failed;
+    content = buffer.str();
+    return ReadResult::Ok;
+}
+
+// The value of a key as stored (Windows-1251), or nothing.
+std::optional<std::string> ReadValue(const std::string& path, std::string_view section,
+                                     std::string_view key) {
+    auto sec = EncodeCp1251(section);
+    auto k = EncodeCp1251(key);
+    if (!sec || !k || path.empty()) return std::nullopt;
+    std::string content;
+    if (ReadFile(path, content) != ReadResult::Ok) return std::nullopt;
+    const auto lines = SplitLines(content);
+    const Place place = Find(lines, *sec, *k);
+    if (!place.key) return std::nullopt;
+    const std::string& text = lines[*place.key].text;
+    std::size_t eq = 0;
+    KeyName(text, &eq);
+    std::string_view value = Trim(std::string_view(text).substr(eq + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return std::string(value);
+}
+
+// Writes content to a new file beside path and renames it over path.
+bool ReplaceFile(const std::string& path, const std::string& content) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target(path);
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+
+    static std::atomic<unsigned> counter{0};
+#ifdef _WIN32
+    const long pid = static_cast<long>(_getpid());
+#else
+    const long pid = static_cast<long>(getpid());
+#endif
+    const std::string temp = path + ".tmp" + std::to_string(pid) + "." + std::to_string(counter++);
+    std::FILE* f = std::fopen(temp.c_str(), "wbx");
+    if (!f) return false;
+    bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
+    ok = std::fflush(f) == 0 && ok;
+#ifndef _WIN32
+    ok = ok && fsync(fileno(f)) == 0;
+#endif
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) {
+        fs::rename(temp, target, ec);
+        ok = !ec;
+    }
+    if (!ok) fs::remove(temp, ec);
+    return ok;
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+}  // namespace
+
+std::string DefaultProfilePath(std::string_view appName) {
+    std::string folder;
+#ifdef _WIN32
+    if (const char* appData = std::getenv("APPDATA"); appData && *appData) folder = appData;
+#else
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
+        folder = xdg;
+    } else {
+        std::string home;
+        if (const char* h = std::getenv("HOME"); h && *h) {
+            home = h;
+        } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
+            home = pw->pw_dir;
+        }
+        folder = home + "/.config";
+    }
+#endif
+    std::string name(appName);
+    name += ".INI";
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+void SetProfilePath(std::string path) {
+    std::lock_guard lock(g_mutex);
+    g_path = std::move(path);
+}
+
+std::string GetProfilePath() {
+    std::lock_guard lock(g_mutex);
+    return g_path;
+}
+
+int ParseProfileInt(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    uint32_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10u + static_cast<uint32_t>(text[i] - '0');
+    if (negative) value = 0u - value;
+    return static_cast<int>(value);
+}
+
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                         const std::string& path) {
+    std::lock_guard lock(g_mutex);
+    const auto value = ReadValue(path, section, key);
+    if (!value || value->empty()) return defaultValue;
+    return ParseProfileInt(*value);
+}
+
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue, const std::string& path) {
+    std::lock_guard lock(g_mutex);
+    const auto value = ReadValue(path, section, key);
+    if (!value) return std::string(defaultValue);
+    return DecodeCp1251(*value);
+}
+
+bool WritePrivateProfileString(std::string_view section, std::string_view key,
+                               std::string_view value, const std::string& path) {
+    auto sec = EncodeCp1251(section);
+    auto k = EncodeCp1251(key);
+    auto v = EncodeCp1251(value);
+    if (!sec || !k || !v || path.empty()) return false;
+    // A name or value with a line break, or a name that could not be read
+    // back, would damage the structure of the file.
+    if (HasLineBreak(*sec) || HasLineBreak(*k) || HasLineBreak(*v)) return false;
+    if (Trim(*k).empty() || k->find('=') != std::string::npos || sec->find(']') != std::string::npos)
+        return false;
+    const std::string keyText(Trim(*k));
+
+    std::lock_guard lock(g_mutex);
+    std::string content;
+    if (ReadFile(path, content) == ReadResult::Failed) return false;
+    auto lines = SplitLines(content);
+    const Place place = Find(lines, *sec, keyText);
+    const std::string crlf = "\r\n";
+
+    if (place.key) {
+        Line& line = lines[*place.key];
+        std::size_t eq = 0;
+        const std::string stored(*KeyName(line.text, &eq));
+        line.text = stored + "=" + *v;
+        if (line.eol.empty()) line.eol = crlf;
+    } else if (place.section) {
+        // After the last line of the section that is not blank.
+        std::size_t at = place.sectionEnd;
+        while (at > *place.section + 1 && Trim(lines[at - 1].text).empty()) --at;
+        if (lines[at - 1].eol.empty()) lines[at - 1].eol = crlf;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Line{keyText + "=" + *v, crlf});
+    } else {
+        if (!lines.empty()) {
+            if (lines.back().eol.empty()) lines.back().eol = crlf;
+            if (!Trim(lines.back().text).empty()) lines.push_back({"", crlf});
+        }
+        lines.push_back({"[" + std::string(Trim(*sec)) + "]", crlf});
+        lines.push_back({keyText + "=" + *v, crlf});
+    }
+
+    std::string out;
+    out.reserve(content.size() + 64);
+    for (const Line& line : lines) out += line.text + line.eol;
+    return ReplaceFile(path, out);
+}
+
+int GetProfileInt(std::string_view section, std::string_view key, int defaultValue) {
+    return GetPrivateProfileInt(section, key, defaultValue, GetProfilePath());
+}
+
+std::string GetProfileString(std::string_view section, std::string_view key,
+                             std::string_view defaultValue) {
+    return GetPrivateProfileString(section, key, defaultValue, GetProfilePath());
+}
+
+bool WriteProfileInt(std::string_view section, std::string_view key, int value) {
+    return WritePrivateProfileString(section, key, std::to_string(value), GetProfilePath());
+}
+
+bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value) {
+    return WritePrivateProfileString(section, key, value, GetProfilePath());
+}
+
+}  // namespace fw

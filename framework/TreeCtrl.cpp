@@ -1,0 +1,290 @@
+#include "framework/TreeCtrl.h"
+
+#include "framework/Dialog.h"
+#include "framework/Resources.h"
+#include "framework/UiThread.h"
+#include "framework/WidgetText.h"
+
+#include <QBitmap>
+#include <QTreeWidget>
+
+namespace fw {
+namespace {
+
+constexpr int kDataRole = Qt::UserRole;
+constexpr int kImageRole = Qt::UserRole + 1;
+constexpr int kSelectedImageRole = Qt::UserRole + 2;
+
+QTreeWidget* Tree(QWidget* w) { return static_cast<QTreeWidget*>(w); }
+
+}  // namespace
+
+// ---- CImageList -------------------------------------------------------------------
+
+int CImageList::Add(int bitmapId, const QColor& mask) {
+    const QPixmap picture = LoadBitmap(bitmapId);
+    if (picture.isNull()) return -1;
+    return Add(picture, mask);
+}
+
+int CImageList::Add(const QPixmap& picture, const QColor& mask) {
+    QPixmap transparent = picture;
+    if (mask.isValid()) transparent.setMask(picture.createMaskFromColor(mask, Qt::MaskInColor));
+    m_images.push_back(transparent);
+    return static_cast<int>(m_images.size()) - 1;
+}
+
+// ---- CTreeCtrl ------------------------------------------------------------------------
+
+CTreeCtrl::CTreeCtrl(CDialog& owner, const ControlTemplate& tmpl, QTreeWidget* widget)
+    : CControl(owner, tmpl, widget) {
+    QObject::connect(widget, &QTreeWidget::currentItemChanged, widget, [this] {
+        if (!m_quiet) EmitSelChange();
+    });
+    QObject::connect(widget, &QTreeWidget::itemDoubleClicked, widget, [this] { Notify(Notify::DoubleClick); });
+}
+
+void CTreeCtrl::EmitSelChange() { Notify(Notify::SelChange); }
+
+void CTreeCtrl::SetImageList(const CImageList& images) {
+    SendToUi([&] {
+        m_images = images;
+        if (images.GetImageCount() > 0) Tree(Widget())->setIconSize(images.Image(0).size());
+        // Items inserted before keep their indexes; give them their pictures.
+        for (QTreeWidgetItemIterator it(Tree(Widget())); *it; ++it)
+            ApplyIcon(*it, (*it)->data(0, kImageRole).toInt(), (*it)->data(0, kSelectedImageRole).toInt());
+    });
+}
+
+void CTreeCtrl::ApplyIcon(HTREEITEM item, int image, int selectedImage) {
+    item->setData(0, kImageRole, image);
+    item->setData(0, kSelectedImageRole, selectedImage);
+    QIcon icon;
+    const auto valid = [&](int i) { return i >= 0 && i < m_images.GetImageCount(); };
+    if (valid(image)) icon.addPixmap(m_images.Image(image), QIcon::Normal);
+    if (valid(selectedImage)) icon.addPixmap(m_images.Image(selectedImage), QIcon::Selected);
+    item->setIcon(0, icon);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(const QString& text, int image, int selectedImage, HTREEITEM parent,
+                                intptr_t data) {
+    return CallOnUi([&]() -> HTREEITEM {
+        auto* item = new QTreeWidgetItem(QStringList{text});
+        item->setData(0, kDataRole, QVariant::fromValue<qlonglong>(data));
+        ApplyIcon(item, image, selectedImage);
+        m_quiet = true;
+        if (parent) {
+            parent->addChild(item);
+            parent->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        } else {
+            Tree(Widget())->addTopLevelItem(item);
+        }
+        m_quiet = false;
+        return item;
+    });
+}
+
+HTREEITEM CTreeCtrl::InsertItem(const std::string& utf8, int image, int selectedImage, HTREEITEM parent,
+                                intptr_t data) {
+    return InsertItem(ToQ(utf8), image, selectedImage, parent, data);
+}
+
+bool CTreeCtrl::DeleteItem(HTREEITEM item) {
+    return CallOnUi([&] {
+        if (!item) return false;
+        QTreeWidget* tree = Tree(Widget());
+        QTreeWidgetItem* current = tree->currentItem();
+        const bool losesSelection = current && (current == item || item->isSelected() ||
+                                                [&] {
+                                                    for (auto* p = current->parent(); p; p = p->parent())
+                                                        if (p == item) return true;
+                                                    return false;
+                                                }());
+        HTREEITEM next = nullptr;
+        if (losesSelection) {
+            next = GetNextSiblingItem(item);
+            if (!next) next = GetPrevSiblingItem(item);
+            if (!next) next = item->parent();
+        }
+        m_quiet = true;
+        delete item;
+        if (losesSelection) {
+            tree->setCurrentItem(next);
+            if (next) next->setSelected(true);
+        }
+        m_quiet = false;
+        if (losesSelection) EmitSelChange();
+        return true;
+    });
+}
+
+void CTreeCtrl::DeleteAllItems() {
+    SendToUi([&] {
+        m_quiet = true;
+        Tree(Widget())->clear();
+        m_quiet = false;
+    });
+}
+
+bool CTreeCtrl::Expand(HTREEITEM item, int code) {
+    return CallOnUi([&] {
+        if (!item) return false;
+        switch (code) {
+        case TVE_EXPAND: item->setExpanded(true); break;
+        case TVE_COLLAPSE: item->setExpanded(false); break;
+        case TVE_TOGGLE: item->setExpanded(!item->isExpanded()); break;
+        default: return false;
+        }
+        return true;
+    });
+}
+
+bool CTreeCtrl::IsExpanded(HTREEITEM item) const {
+    return CallOnUi([&] { return item && item->isExpanded(); });
+}
+
+bool CTreeCtrl::SelectItem(HTREEITEM item) {
+    return CallOnUi([&] {
+        QTreeWidget* tree = Tree(Widget());
+        if (tree->currentItem() == item) {
+            if (item) item->setSelected(true);
+            return true;
+        }
+        if (item) {
+            // Windows opens the ancestors of a selected item.
+            for (auto* p = item->parent(); p; p = p->parent()) p->setExpanded(true);
+        }
+        m_quiet = true;
+        tree->setCurrentItem(item);
+        if (item) item->setSelected(true); else tree->clearSelection();
+        m_quiet = false;
+        EmitSelChange();
+        return true;
+    });
+}
+
+HTREEITEM CTreeCtrl::GetSelectedItem() const {
+    return CallOnUi([&] { return Tree(Widget())->currentItem(); });
+}
+
+HTREEITEM CTreeCtrl::GetRootItem() const {
+    return CallOnUi([&] { return Tree(Widget())->topLevelItem(0); });
+}
+
+HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const {
+    return CallOnUi([&]() -> HTREEITEM { return item ? item->parent() : nullptr; });
+}
+
+HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const {
+    return CallOnUi([&]() -> HTREEITEM {
+        if (!item) return Tree(Widget())->topLevelItem(0);
+        return item->childCount() > 0 ? item->child(0) : nullptr;
+    });
+}
+
+HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const {
+    return CallOnUi([&]() -> HTREEITEM {
+        if (!item) return nullptr;
+        if (QTreeWidgetItem* p = item->parent()) {
+            const int i = p->indexOfChild(item);
+            return i + 1 < p->childCount() ? p->child(i + 1) : nullptr;
+        }
+        QTreeWidget* tree = Tree(Widget());
+        const int i = tree->indexOfTopLevelItem(item);
+        return i >= 0 && i + 1 < tree->topLevelItemCount() ? tree->topLevelItem(i + 1) : nullptr;
+    });
+}
+
+HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM item) const {
+    return CallOnUi([&]() -> HTREEITEM {
+        if (!item) return nullptr;
+        if (QTreeWidgetItem* p = item->parent()) {
+            const int i = p->indexOfChild(item);
+            return i > 0 ? p->child(i - 1) : nullptr;
+        }
+        QTreeWidget* tree = Tree(Widget());
+        const int i = tree->indexOfTopLevelItem(item);
+        return i > 0 ? tree->topLevelItem(i - 1) : nullptr;
+    });
+}
+
+int CTreeCtrl::GetCount() const {
+    return CallOnUi([&] {
+        int n = 0;
+        for (QTreeWidgetItemIterator it(Tree(Widget())); *it; ++it) ++n;
+        return n;
+    });
+}
+
+QString CTreeCtrl::GetItemTextQ(HTREEITEM item) const {
+    return CallOnUi([&] { return item ? item->text(0) : QString(); });
+}
+
+std::string CTreeCtrl::GetItemText(HTREEITEM item) const { return FromQ(GetItemTextQ(item)); }
+
+bool CTreeCtrl::SetItemText(HTREEITEM item, const QString& text) {
+    return CallOnUi([&] {
+        if (!item) return false;
+        item->setText(0, text);
+        return true;
+    });
+}
+
+bool CTreeCtrl::SetItemText(HTREEITEM item, const std::string& utf8) { return SetItemText(item, ToQ(utf8)); }
+
+intptr_t CTreeCtrl::GetItemData(HTREEITEM item) const {
+    return CallOnUi([&]() -> intptr_t {
+        return item ? static_cast<intptr_t>(item->data(0, kDataRole).toLongLong()) : 0;
+    });
+}
+
+bool CTreeCtrl::SetItemData(HTREEITEM item, intptr_t data) {
+    return CallOnUi([&] {
+        if (!item) return false;
+        item->setData(0, kDataRole, QVariant::fromValue<qlonglong>(data));
+        return true;
+    });
+}
+
+bool CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selectedImage) const {
+    return CallOnUi([&] {
+        if (!item) return false;
+        image = item->data(0, kImageRole).toInt();
+        selectedImage = item->data(0, kSelectedImageRole).toInt();
+        return true;
+    });
+}
+
+bool CTreeCtrl::SetItemHasChildren(HTREEITEM item, bool hasButton) {
+    return CallOnUi([&] {
+        if (!item) return false;
+        item->setChildIndicatorPolicy(hasButton ? QTreeWidgetItem::ShowIndicator
+                                                : QTreeWidgetItem::DontShowIndicator);
+        return true;
+    });
+}
+
+bool CTreeCtrl::ItemHasChildren(HTREEITEM item) const {
+    return CallOnUi([&] {
+        if (!item) return false;
+        switch (item->childIndicatorPolicy()) {
+        case QTreeWidgetItem::ShowIndicator: return true;
+        case QTreeWidgetItem::DontShowIndicator: return false;
+        default: return item->childCount() > 0;
+        }
+    });
+}
+
+void CTreeCtrl::DoubleClickAsUser(HTREEITEM item) {
+    SendToUi([&] {
+        if (!item || !Widget()->isEnabled()) return;
+        SelectItem(item);
+        if (!Owner().IsWindow()) return;
+        Notify(Notify::DoubleClick);
+        if (!Owner().IsWindow()) return;
+        // The tree's own handling after the notification: open or close.
+        if (ItemHasChildren(item)) item->setExpanded(!item->isExpanded());
+    });
+}
+
+}  // namespace fw
