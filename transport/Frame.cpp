@@ -113,9 +113,10 @@ size_t RequestFrameLength(const uint8_t* bytes, size_t size)
     if (letter == kReadLetter)
         return 1 + kReadBodySize + kCrcSize;
     if (letter == kWriteLetter) {
-        if (size < 6)
+        // The second copy of L stands right before the value: it gives the length.
+        if (size < 7)
             return 0;
-        return 1 + kWriteBodyHeadSize + bytes[5] + kCrcSize;
+        return 1 + kWriteBodyHeadSize + bytes[6] + kCrcSize;
     }
     return SIZE_MAX;
 }

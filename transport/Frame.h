@@ -63,7 +63,8 @@ AnswerCheck CheckAnswer(const uint8_t* frame, size_t size, uint8_t address,
 
 // Request side (the device's view of a byte stream): the length of the
 // request frame starting at bytes[0], 0 while not enough bytes are there to
-// know it, or SIZE_MAX when bytes[1] is no request letter.
+// know it, or SIZE_MAX when bytes[1] is no request letter. A write is framed
+// by the copy of L that precedes the value.
 size_t RequestFrameLength(const uint8_t* bytes, size_t size);
 
 }  // namespace wire

@@ -48,9 +48,11 @@ TEST(RequestFrameLength, KnownFromTheFirstBytes)
     const Bytes read{0x01, 0x66, 0x00};
     EXPECT_EQ(wire::RequestFrameLength(read.data(), 1), 0u);
     EXPECT_EQ(wire::RequestFrameLength(read.data(), 2), 8u);
-    const Bytes write{0x01, 0x65, 0x00, 0x04, 0x00, 0x04};
-    EXPECT_EQ(wire::RequestFrameLength(write.data(), 5), 0u);
-    EXPECT_EQ(wire::RequestFrameLength(write.data(), 6), 13u);
+    const Bytes write{0x01, 0x65, 0x00, 0x04, 0x00, 0x04, 0x04};
+    EXPECT_EQ(wire::RequestFrameLength(write.data(), 6), 0u);
+    EXPECT_EQ(wire::RequestFrameLength(write.data(), 7), 13u);
+    const Bytes mismatch{0x01, 0x65, 0x00, 0x04, 0x00, 0x04, 0x03};
+    EXPECT_EQ(wire::RequestFrameLength(mismatch.data(), 7), 12u);  // framed by the copy before the value
     const Bytes junk{0x01, 0x42};
     EXPECT_EQ(wire::RequestFrameLength(junk.data(), 2), SIZE_MAX);
 }
