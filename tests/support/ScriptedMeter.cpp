@@ -121,6 +121,11 @@ void ScriptedMeter::SetSilent(uint16_t param, std::string errorText) {
     silent_[param] = std::move(errorText);
 }
 
+void ScriptedMeter::ClearSilent(uint16_t param) {
+    std::lock_guard lock(mutex_);
+    silent_.erase(param);
+}
+
 void ScriptedMeter::RequirePassword(uint32_t password) {
     std::lock_guard lock(mutex_);
     password_ = password;

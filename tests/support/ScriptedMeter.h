@@ -43,6 +43,7 @@ public:
     void ClearError(uint16_t param);
     // Requests for param get no answer: the exchange fails with this text.
     void SetSilent(uint16_t param, std::string errorText = "Превышен тайм-аут ожидания ответа");
+    void ClearSilent(uint16_t param);
     // Writes need access: without it they answer 6; a write of 176 with this
     // password grants it, a wrong one answers 6.
     void RequirePassword(uint32_t password);

@@ -62,6 +62,9 @@ struct ScriptedReply {
 
 // The outcome of Connect, Close or Abort.
 struct ScriptedStatus {
+    ScriptedStatus() = default;
+    ScriptedStatus(int32_t result, std::string text = "") : status(result), errorText(std::move(text)) {}
+
     int32_t status = 0;
     std::string errorText;
     std::optional<ScriptedMessage> message;   // sent (on success or failure) before returning

@@ -1,0 +1,98 @@
+#include "exchange/ChannelSettings.h"
+#include "tests/support/MemorySettingsStore.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using test_support::MemorySettingsStore;
+
+TEST(ChannelSettings, EmptyStoreGivesTheDefaults) {
+    MemorySettingsStore store;
+    const ChannelSettings s = LoadChannelSettings(store);
+    EXPECT_EQ(s.InitString, "AT&FL1E0V1&D2X4S7=120S10=90");
+    EXPECT_EQ(s.CommNum, 1);
+    EXPECT_EQ(s.BaudRate, 1200);
+    EXPECT_EQ(s.DialMode, 0);
+    EXPECT_EQ(s.ModemConnectTimeout, 120);
+    EXPECT_EQ(s.UseCalcHwTout, 1);
+    EXPECT_EQ(s.NumOfTry, 5);
+    EXPECT_EQ(s.ErrTimeout, 3);
+    EXPECT_EQ(s.HardwareTout, 250);
+    EXPECT_EQ(s, ChannelSettings{});
+}
+
+TEST(ChannelSettings, StoredValuesAreTakenUnchecked) {
+    MemorySettingsStore store;
+    const std::string section = "Settings\\CommPort";
+    store.Set(section, "CommNum", "40");
+    store.Set(section, "BaudRate", "14400");
+    store.Set(section, "InitString", "ATZ");
+    store.Set(section, "DialMode", "1");
+    store.Set(section, "ModemConnectTimeout", "-5");
+    store.Set(section, "NumOfTry", "0");
+    store.Set(section, "ErrTimeout", "7");
+    store.Set(section, "UseCalcHwTout", "256");   // low byte 0
+    store.Set(section, "HardwareTout", "900");
+    const ChannelSettings s = LoadChannelSettings(store);
+    EXPECT_EQ(s.CommNum, 40);
+    EXPECT_EQ(s.BaudRate, 14400);
+    EXPECT_EQ(s.InitString, "ATZ");
+    EXPECT_EQ(s.DialMode, 1);
+    EXPECT_EQ(s.ModemConnectTimeout, -5);
+    EXPECT_EQ(s.NumOfTry, 0);
+    EXPECT_EQ(s.ErrTimeout, 7);
+    EXPECT_EQ(s.UseCalcHwTout, 0);
+    EXPECT_EQ(s.HardwareTout, 900);
+
+    store.Set(section, "UseCalcHwTout", "257");
+    EXPECT_EQ(LoadChannelSettings(store).UseCalcHwTout, 1);
+}
+
+TEST(ChannelSettings, SaveWritesTheNineKeysInOrder) {
+    MemorySettingsStore store;
+    ChannelSettings s;
+    s.CommNum = 3;
+    s.BaudRate = 9600;
+    s.InitString = "ATE0";
+    s.DialMode = 1;
+    s.ModemConnectTimeout = 60;
+    s.NumOfTry = 2;
+    s.ErrTimeout = 1;
+    s.UseCalcHwTout = 0;
+    s.HardwareTout = 500;
+    SaveChannelSettings(store, s);
+    const auto writes = store.Writes();
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"CommNum", "3"},      {"BaudRate", "9600"},  {"InitString", "ATE0"},
+        {"DialMode", "1"},     {"ModemConnectTimeout", "60"}, {"NumOfTry", "2"},
+        {"ErrTimeout", "1"},   {"UseCalcHwTout", "0"}, {"HardwareTout", "500"},
+    };
+    ASSERT_EQ(writes.size(), expected.size());
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        EXPECT_EQ(writes[i].section, "Settings\\CommPort");
+        EXPECT_EQ(writes[i].key, expected[i].first);
+        EXPECT_EQ(writes[i].value, expected[i].second);
+    }
+    EXPECT_EQ(LoadChannelSettings(store), s);
+}
+
+TEST(ChannelSettings, InitLineAlwaysEndsInCrLfAndFitsTheBuffer) {
+    EXPECT_EQ(ModemInitLine("ATZ"), "ATZ\r\n");
+    EXPECT_EQ(ModemInitLine(""), "\r\n");
+    const std::string fits(257, 'A');
+    EXPECT_EQ(ModemInitLine(fits), fits + "\r\n");
+    const std::string line = ModemInitLine(std::string(300, 'B'));
+    EXPECT_EQ(line.size(), 259u);   // 260-byte buffer with its terminating zero
+    EXPECT_EQ(line.substr(257), "\r\n");
+}
+
+TEST(ChannelSettings, ReadTimeoutIsZeroWhenComputedByTheTransport) {
+    ChannelSettings s;
+    s.HardwareTout = 400;
+    EXPECT_EQ(ReadTimeoutMs(s), 0);
+    s.UseCalcHwTout = 0;
+    EXPECT_EQ(ReadTimeoutMs(s), 400);
+}
+
+}  // namespace
