@@ -168,6 +168,8 @@ void SerialServer::OnMeterBytes(const uint8_t* data, size_t size, Clock::time_po
             Pending drop;
             drop.notBefore = notBefore;
             tx_.push_back(drop);
+            if (!pumping_)
+                Pump();
         }
     }
 }

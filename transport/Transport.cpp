@@ -230,6 +230,7 @@ int32_t CTransport::Close()
 
 void CTransport::CloseLine(bool graceful)
 {
+    leftover_.clear();
     if (modem_)
         modem_->HangUp(graceful);
     modem_ = nullptr;
@@ -324,7 +325,10 @@ CTransport::TryOutcome CTransport::TryOnce(const std::vector<uint8_t>& frame, co
                                            size_t bodySize, uint8_t address, int32_t timeoutMs)
 {
     TryOutcome outcome;
-    const std::vector<uint8_t> stale = line_->TakeStaleInput();
+    std::vector<uint8_t> stale = std::move(leftover_);
+    leftover_.clear();
+    const std::vector<uint8_t> arrived = line_->TakeStaleInput();
+    stale.insert(stale.end(), arrived.begin(), arrived.end());
     if (modem_ && wire::ContainsNoCarrier(stale.data(), stale.size())) {
         outcome.result = TryResult::LineLost;
         outcome.reason = "Связь через " + line_->Name() + " потеряна: NO CARRIER";
@@ -387,19 +391,21 @@ CTransport::TryOutcome CTransport::ReadAnswer(const uint8_t* body, size_t bodySi
             buffer = chunk;
         } else {
             raw.insert(raw.end(), chunk.begin(), chunk.end());
-            if (modem_ && wire::ContainsNoCarrier(raw.data(), raw.size())) {
-                outcome.result = TryResult::LineLost;
-                outcome.reason = "Связь через " + line_->Name() + " потеряна: NO CARRIER";
-                return outcome;
-            }
             buffer.insert(buffer.end(), chunk.begin(), chunk.end());
             buffer.erase(buffer.begin(), buffer.begin() + static_cast<long>(
                                                               wire::LeadingNoise(buffer.data(), buffer.size(), letter)));
-            if (buffer.size() < 3)
+            const size_t need =
+                buffer.size() >= 3 ? wire::ExpectedAnswerLength(body, bodySize, buffer.data()) : SIZE_MAX;
+            if (buffer.size() < need) {
+                if (modem_ && wire::ContainsNoCarrier(raw.data(), raw.size())) {
+                    outcome.result = TryResult::LineLost;
+                    outcome.reason = "Связь через " + line_->Name() + " потеряна: NO CARRIER";
+                    return outcome;
+                }
                 continue;
-            const size_t need = wire::ExpectedAnswerLength(body, bodySize, buffer.data());
-            if (buffer.size() < need)
-                continue;
+            }
+            // What came after the answer (a modem's NO CARRIER, say) is judged by the next exchange.
+            leftover_.assign(buffer.begin() + static_cast<long>(need), buffer.end());
             buffer.resize(need);
             if (events_)
                 events_->OnActivity2(0, 0);

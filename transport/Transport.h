@@ -65,6 +65,7 @@ private:
     ModemLine* modem_ = nullptr;  // line_ when it is a modem call
     ConnectParams params_{};
     ITransportEvents* events_ = nullptr;
+    std::vector<uint8_t> leftover_;  // bytes that followed the last answer
     std::string lostText_;  // why the line is gone, until the next Connect
     std::string errorText_;
 };

@@ -41,7 +41,8 @@ protected:
     void Unload()
     {
         if (transport_) {
-            transport_->Close();
+            if (closeOnTearDown_)
+                transport_->Close();
             transport_->Release();
             transport_ = nullptr;
         }
@@ -63,6 +64,8 @@ protected:
 
     std::string ErrorText() { return transport_->GetErrorText(); }
 
+    // Release alone drops a modem call at once (DTR), without Close's guard times.
+    bool closeOnTearDown_ = true;
     std::unique_ptr<testsupport::TransportLibrary> library_;
     ITransport* transport_ = nullptr;
     testsupport::RecordingEvents events_;
