@@ -131,11 +131,14 @@ void ModemLine::HangUp(bool graceful)
         ModemCommander modem(*serial_);
         if (wait_.Sleep(kGuardTime)) {
             const auto escaped = Clock::now();
-            serial_->Send({'+', '+', '+'}, escaped + std::chrono::milliseconds(500));
+            const IoOutcome sent = serial_->Send({'+', '+', '+'}, escaped + std::chrono::milliseconds(500));
             // The modem answers OK only after the trailing guard time.
-            ModemAnswer ok = modem.Await(escaped + kGuardTime + std::chrono::milliseconds(1500));
+            ModemAnswer ok;
+            if (sent.Ok())
+                ok = modem.Await(escaped + kGuardTime + std::chrono::milliseconds(1500));
             const auto guardLeft = escaped + kGuardTime - Clock::now();
-            bool go = ok.wait != WaitResult::Aborted;
+            // A port that fails now (the modem gone) is only closed.
+            bool go = sent.Ok() && ok.wait != WaitResult::Aborted && !ok.error;
             if (go && guardLeft > Clock::duration::zero())
                 go = wait_.Sleep(std::chrono::duration_cast<std::chrono::milliseconds>(guardLeft) +
                                  std::chrono::milliseconds(1));

@@ -168,7 +168,7 @@ TEST_P(IpLineTest, DelayJustBeyondTheTimeOutTimesOut)
     EXPECT_NE(call.Run(*transport_), 0);
     EXPECT_TRUE(Contains(ErrorText(), "тайм-аут")) << ErrorText();
     // The late answer arrives outside the exchange and is dropped before the next one.
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(350ms);
     ExchangeCall next;
     next.request = ExchangeCall::Read(2, 1);
     next.attempts = 1;
