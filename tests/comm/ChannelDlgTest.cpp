@@ -1,0 +1,382 @@
+// The channel settings dialog over the engine's record and the settings file.
+#include "comm/ChannelDlg.h"
+#include "framework/EditControls.h"
+#include "framework/ListControls.h"
+#include "framework/TestDriver.h"
+#include "res/ResourceIds.h"
+#include "tests/comm/ProfileEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace res::channel;
+using commtest::ProfileEngine;
+using fw::test::CModalScript;
+
+constexpr const char* kSection = "Settings\\CommPort";
+
+int Selection(fw::CDialog& d, int id) { return d.GetComboBox(id)->GetCurSel(); }
+std::string Text(fw::CDialog& d, int id) { return d.GetDlgItemText(id); }
+
+// Runs "Канал связи..." with one step acting on the open dialog.
+bool RunDialog(ProfileEngine& engine, std::function<void(fw::CDialog&)> step) {
+    CModalScript script;
+    script.On(res::IDD_CHANNEL, std::move(step));
+    const bool ok = comm::EditChannelSettings(engine, nullptr);
+    EXPECT_EQ(script.Opened(res::IDD_CHANNEL), 1);
+    EXPECT_EQ(script.Unexpected(), 0);
+    return ok;
+}
+
+// The lines of the settings file (CR LF split).
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t end = text.find("\r\n", pos);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(pos));
+            break;
+        }
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return lines;
+}
+
+TEST(ChannelDlg, FirstStartShowsTheDefaults) {
+    ProfileEngine engine;
+    engine.LoadChannelSettings();
+    const bool ok = RunDialog(engine, [](fw::CDialog& d) {
+        EXPECT_EQ(d.GetWindowTextQ(), QString("Настройки канала связи"));
+        EXPECT_EQ(d.GetComboBox(IDC_PORT)->GetCount(), 32);
+        EXPECT_EQ(d.GetComboBox(IDC_PORT)->GetLBText(31), "COM32");
+        EXPECT_EQ(Selection(d, IDC_PORT), 0);
+        EXPECT_EQ(d.GetComboBox(IDC_PORT)->GetLBText(Selection(d, IDC_PORT)), "COM1");
+        EXPECT_EQ(d.GetComboBox(IDC_SPEED)->GetCount(), 8);
+        EXPECT_EQ(d.GetComboBox(IDC_SPEED)->GetLBText(Selection(d, IDC_SPEED)), "1200");
+        EXPECT_EQ(Text(d, IDC_INIT_STRING), "AT&FL1E0V1&D2X4S7=120S10=90");
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_PULSE), fw::BST_CHECKED);
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_TONE), fw::BST_UNCHECKED);
+        EXPECT_EQ(Text(d, IDC_ATTEMPTS), "5");
+        EXPECT_EQ(Text(d, IDC_PAUSE), "3");
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_USE_CALC_TIMEOUT), fw::BST_CHECKED);
+        EXPECT_EQ(Text(d, IDC_HW_TIMEOUT), "250");
+        EXPECT_FALSE(d.IsDlgItemEnabled(IDC_HW_TIMEOUT));
+        EXPECT_EQ(Text(d, IDC_MODEM_TIMEOUT), "120");
+        fw::test::Click(d, fw::IDCANCEL);
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(engine.FileText(), "");
+}
+
+// OK after editing every control: the record changes as a whole and the nine
+// keys are written in their order.
+TEST(ChannelDlg, OkWritesAllNineKeysInOrder) {
+    ProfileEngine engine;
+    engine.LoadChannelSettings();
+    const bool ok = RunDialog(engine, [](fw::CDialog& d) {
+        fw::test::SelectComboItem(d, IDC_PORT, 2);
+        fw::test::SelectComboItem(d, IDC_SPEED, 7);
+        fw::test::Click(d, IDC_TONE);
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_TONE), fw::BST_CHECKED);
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_PULSE), fw::BST_UNCHECKED);
+        fw::test::PasteText(d, IDC_INIT_STRING, "ATZ");
+        fw::test::PasteText(d, IDC_MODEM_TIMEOUT, "60");
+        fw::test::PasteText(d, IDC_ATTEMPTS, "2");
+        fw::test::PasteText(d, IDC_PAUSE, "");
+        fw::test::Click(d, IDC_USE_CALC_TIMEOUT);
+        EXPECT_TRUE(d.IsDlgItemEnabled(IDC_HW_TIMEOUT));
+        fw::test::PasteText(d, IDC_HW_TIMEOUT, "400");
+        fw::test::Click(d, fw::IDOK);
+    });
+    EXPECT_TRUE(ok);
+    const ChannelSettings s = engine.GetChannelSettings();
+    EXPECT_EQ(s.CommNum, 3);
+    EXPECT_EQ(s.BaudRate, 115200);
+    EXPECT_EQ(s.DialMode, 1);
+    EXPECT_EQ(s.InitString, "ATZ");
+    EXPECT_EQ(s.ModemConnectTimeout, 60);
+    EXPECT_EQ(s.NumOfTry, 2);
+    EXPECT_EQ(s.ErrTimeout, 0);   // an empty field is stored as 0
+    EXPECT_EQ(s.UseCalcHwTout, 0);
+    EXPECT_EQ(s.HardwareTout, 400);
+    const std::vector<std::string> expected = {
+        "[Settings\\CommPort]", "CommNum=3",       "BaudRate=115200",
+        "InitString=ATZ",       "DialMode=1",      "ModemConnectTimeout=60",
+        "NumOfTry=2",           "ErrTimeout=0",    "UseCalcHwTout=0",
+        "HardwareTout=400",
+    };
+    EXPECT_EQ(Lines(engine.FileText()), expected);
+}
+
+TEST(ChannelDlg, TonePulseAndDefaultInitString) {
+    ProfileEngine engine;
+    fw::WriteProfileInt(kSection, "DialMode", 7);
+    fw::WriteProfileString(kSection, "InitString", "ATQ0");
+    engine.LoadChannelSettings();
+    const bool ok = RunDialog(engine, [](fw::CDialog& d) {
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_TONE), fw::BST_CHECKED);   // any non-zero is tone
+        EXPECT_EQ(Text(d, IDC_INIT_STRING), "ATQ0");
+        fw::test::Click(d, IDC_PULSE);
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_TONE), fw::BST_UNCHECKED);
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_PULSE), fw::BST_CHECKED);
+        fw::test::Click(d, IDC_DEFAULT_INIT_STRING);
+        EXPECT_EQ(Text(d, IDC_INIT_STRING), "AT&FL1E0V1&D2X4S7=120S10=90");
+        fw::test::Click(d, fw::IDOK);
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(engine.GetChannelSettings().DialMode, 0);
+    EXPECT_EQ(fw::GetProfileString(kSection, "InitString", ""), "AT&FL1E0V1&D2X4S7=120S10=90");
+}
+
+// A speed the list does not offer is shown as 19200 and kept; picking an
+// entry sets the entry's speed.
+struct SpeedCase {
+    int32_t stored;
+    int shownIndex;
+    int pickIndex;     // -1: the list is not touched
+    int32_t saved;
+};
+
+class ChannelSpeed : public ::testing::TestWithParam<SpeedCase> {};
+
+TEST_P(ChannelSpeed, ShownAndSaved) {
+    const SpeedCase c = GetParam();
+    ProfileEngine engine;
+    fw::WriteProfileInt(kSection, "BaudRate", c.stored);
+    engine.LoadChannelSettings();
+    RunDialog(engine, [&](fw::CDialog& d) {
+        EXPECT_EQ(Selection(d, IDC_SPEED), c.shownIndex);
+        if (c.pickIndex >= 0) fw::test::SelectComboItem(d, IDC_SPEED, c.pickIndex);
+        fw::test::Click(d, fw::IDOK);
+    });
+    EXPECT_EQ(engine.GetChannelSettings().BaudRate, c.saved);
+    EXPECT_EQ(fw::GetProfileInt(kSection, "BaudRate", 0), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChannelSpeed,
+                         ::testing::Values(SpeedCase{14400, 4, -1, 14400},
+                                           SpeedCase{0, 4, -1, 0},
+                                           SpeedCase{19200, 4, -1, 19200},
+                                           SpeedCase{1200, 0, -1, 1200},
+                                           SpeedCase{2400, 1, -1, 2400},
+                                           SpeedCase{4800, 2, -1, 4800},
+                                           SpeedCase{9600, 3, -1, 9600},
+                                           SpeedCase{38400, 5, -1, 38400},
+                                           SpeedCase{57600, 6, -1, 57600},
+                                           SpeedCase{115200, 7, -1, 115200},
+                                           SpeedCase{14400, 4, 3, 9600}),
+                         [](const auto& info) {
+                             return "Stored" + std::to_string(info.param.stored) + "Pick" +
+                                    std::to_string(info.param.pickIndex + 1);
+                         });
+
+// A port number outside 1 to 32 leaves the list without a selection and is
+// kept unless a port is picked.
+struct PortCase {
+    int32_t stored;
+    int shownIndex;    // CB_ERR: none
+    int pickIndex;
+    int32_t saved;
+};
+
+class ChannelPort : public ::testing::TestWithParam<PortCase> {};
+
+TEST_P(ChannelPort, ShownAndSaved) {
+    const PortCase c = GetParam();
+    ProfileEngine engine;
+    fw::WriteProfileInt(kSection, "CommNum", c.stored);
+    engine.LoadChannelSettings();
+    RunDialog(engine, [&](fw::CDialog& d) {
+        EXPECT_EQ(Selection(d, IDC_PORT), c.shownIndex);
+        if (c.pickIndex >= 0) fw::test::SelectComboItem(d, IDC_PORT, c.pickIndex);
+        fw::test::Click(d, fw::IDOK);
+    });
+    EXPECT_EQ(engine.GetChannelSettings().CommNum, c.saved);
+    EXPECT_EQ(fw::GetProfileInt(kSection, "CommNum", -100), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChannelPort,
+                         ::testing::Values(PortCase{0, fw::CB_ERR, -1, 0},
+                                           PortCase{33, fw::CB_ERR, -1, 33},
+                                           PortCase{-4, fw::CB_ERR, -1, -4},
+                                           PortCase{33, fw::CB_ERR, 4, 5},
+                                           PortCase{1, 0, -1, 1},
+                                           PortCase{32, 31, -1, 32},
+                                           PortCase{7, 6, 0, 1}),
+                         [](const auto& info) {
+                             const int32_t n = info.param.stored;
+                             return (n < 0 ? "StoredMinus" + std::to_string(-n)
+                                           : "Stored" + std::to_string(n)) +
+                                    "Pick" + std::to_string(info.param.pickIndex + 1);
+                         });
+
+// The digit filter, in each of the four numeric fields.
+enum class Input { Type, Paste, InsertAt1 };
+struct FilterCase {
+    const char* start;   // pasted first
+    Input how;
+    const char* input;
+    const char* shown;
+};
+
+const FilterCase kFilterCases[] = {
+    {"12", Input::Type, "a", "12"},        // a letter after the digits disappears
+    {"", Input::Type, "45x6", "456"},     // typed key by key: the x goes, the 6 stays
+    {"123", Input::InsertAt1, "a", "1"},    // a letter between 1 and 2 leaves only 1
+    {"", Input::Paste, "-5", ""},           // a minus sign empties the field
+    {"", Input::Paste, "7 8", "7"},         // a space ends the number
+    {"", Input::Paste, "3.5", "3"},         // so does a point
+    {"", Input::Paste, "0042", "0042"},
+    {"9", Input::Paste, "", ""},
+};
+
+class ChannelDigitFilter : public ::testing::TestWithParam<int> {};
+
+// Every case in one run of the dialog; the last text typed is then saved.
+TEST_P(ChannelDigitFilter, EveryCaseInTheField) {
+    const int field = GetParam();
+    ProfileEngine engine;
+    engine.LoadChannelSettings();
+    RunDialog(engine, [&](fw::CDialog& d) {
+        if (field == IDC_HW_TIMEOUT) fw::test::Click(d, IDC_USE_CALC_TIMEOUT);
+        for (const FilterCase& c : kFilterCases) {
+            SCOPED_TRACE(std::string("start '") + c.start + "' input '" + c.input + "'");
+            fw::test::PasteText(d, field, c.start);
+            switch (c.how) {
+            case Input::Type: fw::test::TypeText(d, field, c.input); break;
+            case Input::Paste: fw::test::PasteText(d, field, c.input); break;
+            case Input::InsertAt1: {
+                fw::CEdit* edit = d.GetEdit(field);
+                edit->SetSel(1, 1);
+                edit->ReplaceSel(QString(c.input));
+                break;
+            }
+            }
+            EXPECT_EQ(Text(d, field), c.shown);
+        }
+        fw::test::PasteText(d, field, "0042");
+        fw::test::TypeText(d, field, "-");
+        fw::test::Click(d, fw::IDOK);
+    });
+    const ChannelSettings s = engine.GetChannelSettings();
+    const int32_t saved = field == IDC_MODEM_TIMEOUT ? s.ModemConnectTimeout
+                          : field == IDC_ATTEMPTS    ? s.NumOfTry
+                          : field == IDC_PAUSE       ? s.ErrTimeout
+                                                     : s.HardwareTout;
+    EXPECT_EQ(saved, 42);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, ChannelDigitFilter,
+                         ::testing::Values(IDC_MODEM_TIMEOUT, IDC_ATTEMPTS, IDC_PAUSE,
+                                           IDC_HW_TIMEOUT),
+                         [](const auto& info) { return "Field" + std::to_string(info.param); });
+
+// Cancel, Escape and the close box take nothing, although the dialog's own
+// copy changed.
+enum class Leave { CancelButton, Escape, CloseBox };
+
+class ChannelLeave : public ::testing::TestWithParam<Leave> {};
+
+TEST_P(ChannelLeave, ChangesNothing) {
+    ProfileEngine engine;
+    fw::WriteProfileInt(kSection, "CommNum", 2);
+    fw::WriteProfileString(kSection, "InitString", "ATX1");
+    const std::string fileBefore = engine.FileText();
+    engine.LoadChannelSettings();
+    const ChannelSettings before = engine.GetChannelSettings();
+    const bool ok = RunDialog(engine, [](fw::CDialog& d) {
+        fw::test::SelectComboItem(d, IDC_PORT, 9);
+        fw::test::SelectComboItem(d, IDC_SPEED, 3);
+        fw::test::Click(d, IDC_TONE);
+        fw::test::Click(d, IDC_DEFAULT_INIT_STRING);
+        fw::test::Click(d, IDC_USE_CALC_TIMEOUT);
+        fw::test::PasteText(d, IDC_ATTEMPTS, "9");
+        switch (GetParam()) {
+        case Leave::CancelButton: fw::test::Click(d, fw::IDCANCEL); break;
+        case Leave::Escape: fw::test::PressEscape(d, IDC_ATTEMPTS); break;
+        case Leave::CloseBox: fw::test::CloseBox(d); break;
+        }
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(engine.GetChannelSettings(), before);
+    EXPECT_EQ(engine.FileText(), fileBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ChannelLeave,
+                         ::testing::Values(Leave::CancelButton, Leave::Escape, Leave::CloseBox),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case Leave::CancelButton: return std::string("CancelButton");
+                             case Leave::Escape: return std::string("Escape");
+                             case Leave::CloseBox: return std::string("CloseBox");
+                             }
+                             return std::string();
+                         });
+
+// Enter in a field presses the default button: the same as OK.
+TEST(ChannelDlg, EnterInAFieldIsOk) {
+    ProfileEngine engine;
+    engine.LoadChannelSettings();
+    const bool ok = RunDialog(engine, [](fw::CDialog& d) {
+        fw::test::PasteText(d, IDC_ATTEMPTS, "8");
+        fw::test::PressEnter(d, IDC_ATTEMPTS);
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(engine.GetChannelSettings().NumOfTry, 8);
+    EXPECT_EQ(fw::GetProfileInt(kSection, "NumOfTry", 0), 8);
+}
+
+// A reader on another thread, as the worker opening a line, sees the old or
+// the new record while OK replaces it, never a mix of both.
+TEST(ChannelDlg, ReaderNeverSeesAHalfChangedRecord) {
+    ProfileEngine engine;
+    engine.LoadChannelSettings();
+    const ChannelSettings before = engine.GetChannelSettings();
+    std::atomic<bool> stop{false};
+    std::atomic<int> mixed{0};
+    std::atomic<int> reads{0};
+    ChannelSettings after = before;
+    after.CommNum = 4;
+    after.InitString = std::string(200, 'A');
+    after.NumOfTry = 9;
+    std::thread reader([&] {
+        while (!stop) {
+            const ChannelSettings s = engine.GetChannelSettings();
+            if (!(s == before) && !(s == after)) ++mixed;
+            ++reads;
+        }
+    });
+    RunDialog(engine, [&](fw::CDialog& d) {
+        fw::test::SelectComboItem(d, IDC_PORT, 3);
+        fw::test::PasteText(d, IDC_INIT_STRING, QString(200, 'A'));
+        fw::test::PasteText(d, IDC_ATTEMPTS, "9");
+        fw::test::Click(d, fw::IDOK);
+    });
+    fw::test::WaitUntil([&] { return reads > 1000; });
+    stop = true;
+    reader.join();
+    EXPECT_EQ(mixed, 0);
+    EXPECT_EQ(engine.GetChannelSettings(), after);
+}
+
+TEST(ChannelSpeedList, MappingBothWays) {
+    const int32_t speeds[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(comm::RateOfSpeedIndex(i), speeds[i]);
+        EXPECT_EQ(comm::SpeedIndexOfRate(speeds[i]), i);
+    }
+    EXPECT_EQ(comm::RateOfSpeedIndex(-1), 0);
+    EXPECT_EQ(comm::RateOfSpeedIndex(8), 0);
+    EXPECT_EQ(comm::SpeedIndexOfRate(300), 4);
+}
+
+}  // namespace

@@ -1,0 +1,357 @@
+// From the node base to a filled window, polling and writes, through the
+// real main window, the real Transport.so and the meter emulator.
+#include "tests/comm/MainWindowHarness.h"
+
+#include "exchange/ChannelSettings.h"
+#include "framework/ListControls.h"
+#include "res/ResourceIds.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace res::maindlg;
+using commtest::MainWindowTest;
+using commtest::Text;
+using testsupport::EmulatorLine;
+using testsupport::EmulatorOptions;
+
+constexpr const char* kNotFound = "ДАТЧИК НЕ НАЙДЕН\r\n";
+
+// Settles the event loop for a while: used only to show that nothing more
+// happens afterwards.
+void Settle(int ms) {
+    fw::test::WaitUntil([] { return false; }, ms);
+}
+
+int Count(const std::vector<int>& numbers, int number) {
+    return static_cast<int>(std::count(numbers.begin(), numbers.end(), number));
+}
+
+double StateValue(testsupport::EmulatorProcess& emu, const std::string& key) {
+    const auto state = emu.State();
+    const auto it = state.find(key);
+    return it == state.end() ? -1.0 : std::stod(it->second);
+}
+
+// A meter whose values stand still, so that the window's texts are known.
+// The totals' exponent goes first: the totals are counted in its unit.
+EmulatorOptions FrozenMeter(EmulatorLine line, int firmware) {
+    EmulatorOptions o;
+    o.line = line;
+    o.firmware = firmware;
+    o.frozen = true;
+    o.values = {{1, "0.5"}, {2, "50"}, {4, "0.5"}, {5, "0.5"}, {3, "1234"}};
+    if (firmware >= 16) {
+        o.values.insert(o.values.end(),
+                        {{49, "2"}, {27, "3600"}, {28, "1005"}, {29, "25"}, {30, "980"},
+                         {35, "2.5"}, {36, "10"}, {40, "5"}, {41, "3"}, {43, "0.25"},
+                         {44, "0.75"}});
+    }
+    return o;
+}
+
+// The fields as the frozen meter fills them (flows × 3.6, totals / 10).
+const std::map<int, std::string> kFrozenFields = {
+    {IDC_NET_ADDRESS, "1"},          {IDC_PULSE_WEIGHT, "0.500000"},
+    {IDC_DIAMETER, "50"},            {IDC_DEAD_ZONE, "1.800000"},
+    {IDC_TOTAL_PLUS, "100.500000"},  {IDC_TOTAL_MINUS, "2.500000"},
+    {IDC_TOTAL, "98.000000"},        {IDC_COMPARATOR2, "0.900000"},
+    {IDC_COMPARATOR1, "2.700000"},   {IDC_RUNNING_TIME, "3600"},
+    {IDC_UPPER_LIMIT, "36.000000"},  {IDC_LOWER_LIMIT, "9.000000"},
+    {IDC_DISPLAY_TIME, "5"},         {IDC_DISPLAY_FILTER, "3"},
+};
+
+struct IpCase {
+    EmulatorLine line;
+    const char* type;
+    const char* name;
+};
+
+class IpSearch : public MainWindowTest, public ::testing::WithParamInterface<IpCase> {};
+
+TEST_P(IpSearch, ChosenDeviceIsFoundAndFillsEveryField) {
+    StartEmulator(FrozenMeter(GetParam().line, 21));
+    WriteIpBase(GetParam().type, emulator.Port());
+    RunMain([&](CMainDlg& dlg) {
+        ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
+        EXPECT_EQ(dlg.DeviceFound, 1);
+        EXPECT_FALSE(dlg.NeedConnect);
+        for (const auto& [id, text] : kFrozenFields) EXPECT_EQ(Text(dlg, id), text) << "field " << id;
+        EXPECT_EQ(Text(dlg, IDC_VERSION_LABEL), "КРОНТ ПО 21");
+        EXPECT_EQ(dlg.GetComboBox(IDC_UNITS)->GetCurSel(), 1);   // "0.1 м3"
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+        // The block handed to the transport: the device's port and address.
+        const ConnectParams block = dlg.GetLastConnectParams();
+        EXPECT_EQ(block.port, emulator.Port());
+        EXPECT_EQ(block.connectTimeoutS, 25);
+        // Hanging up is for modem lines only.
+        bool breakEnabled = true;
+        for (const fw::MenuItemState& item : fw::test::OpenPopup(dlg, "Соединение"))
+            if (item.id == res::ID_BREAK_CONNECTION) breakEnabled = item.enabled;
+        EXPECT_FALSE(breakEnabled);
+        EXPECT_TRUE(fw::test::WaitUntil([&] { return dlg.StatusPictureId == res::IDB_STATUS_IDLE; }));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, IpSearch,
+                         ::testing::Values(IpCase{EmulatorLine::Tcp, "IP network(TCP)", "Tcp"},
+                                           IpCase{EmulatorLine::Udp, "IP network(UDP)", "Udp"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FirmwareCase {
+    int firmware;
+    std::vector<int> reads;
+};
+
+class SearchList : public MainWindowTest, public ::testing::WithParamInterface<FirmwareCase> {};
+
+TEST_P(SearchList, ReadsTheListOfTheFirmware) {
+    StartEmulator(FrozenMeter(EmulatorLine::Tcp, GetParam().firmware));
+    WriteIpBase("IP network(TCP)", emulator.Port());
+    RunMain([&](CMainDlg& dlg) {
+        ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
+        EXPECT_EQ(dlg.DeviceFound, 1);
+        EXPECT_EQ(Requests(), GetParam().reads);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Firmware, SearchList,
+    ::testing::Values(FirmwareCase{15, {8, 7, 1, 2, 4, 9, 10, 11, 12}},
+                      FirmwareCase{16, {8, 7, 1, 2, 4, 80, 27, 49, 28, 29, 30, 43, 44, 45, 40,
+                                        41, 39, 48, 36, 35, 9, 10, 11, 12}}),
+    [](const auto& info) { return "Version" + std::to_string(info.param.firmware); });
+
+TEST_F(MainWindowTest, FirmwareFifteenLeavesTheLongListEmpty) {
+    StartEmulator(FrozenMeter(EmulatorLine::Tcp, 15));
+    WriteIpBase("IP network(TCP)", emulator.Port());
+    RunMain([&](CMainDlg& dlg) {
+        ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
+        EXPECT_EQ(Text(dlg, IDC_DEAD_ZONE), "1.800000");
+        EXPECT_EQ(Text(dlg, IDC_COMPARATOR1), "");
+        EXPECT_EQ(Text(dlg, IDC_TOTAL), "");
+        EXPECT_EQ(Text(dlg, IDC_VERSION_LABEL), "КРОНТ ПО 15");
+    });
+}
+
+TEST_F(MainWindowTest, SilentMeterIsNotFoundAndNothingMoreIsSent) {
+    EmulatorOptions o = FrozenMeter(EmulatorLine::Tcp, 21);
+    o.extraArgs = {"--no-answer=8"};
+    StartEmulator(o);
+    WriteIpBase("IP network(TCP)", emulator.Port());
+    RunMain([&](CMainDlg& dlg) {
+        ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
+        EXPECT_EQ(Text(dlg, IDC_READOUT), kNotFound);
+        EXPECT_EQ(dlg.DeviceFound, 0);
+        EXPECT_TRUE(dlg.NeedConnect);
+        EXPECT_EQ(Text(dlg, IDC_VERSION_LABEL), "");
+        EXPECT_EQ(Text(dlg, IDC_DEAD_ZONE), "");
+        Settle(300);
+        EXPECT_EQ(Requests(), std::vector<int>{8});
+    });
+}
+
+TEST_F(MainWindowTest, PollingUpdatesTheReadoutUntilUnticked) {
+    fw::WriteProfileInt("Vortak", "AutoUpdateCurrent", 1);
+    StartEmulator(FrozenMeter(EmulatorLine::Tcp, 21));
+    WriteIpBase("IP network(TCP)", emulator.Port());
+    RunMain([&](CMainDlg& dlg) {
+        ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
+        EXPECT_TRUE(fw::test::WaitUntil(
+            [&] { return Text(dlg, IDC_READOUT).find("Код АЦП: 1234") != std::string::npos; }));
+        EXPECT_NE(Text(dlg, IDC_READOUT).find("Расход:"), std::string::npos);
+        EXPECT_TRUE(fw::test::WaitUntil([&] { return Count(Requests(), 5) >= 3; }));
+        fw::test::Click(dlg, IDC_POLL_CURRENT);
+        EXPECT_EQ(dlg.PollCurrent, 0);
+        EXPECT_EQ(fw::GetProfileInt("Vortak", "AutoUpdateCurrent", -1), 0);
+        Settle(100);   // the pass in progress ends
+        const size_t sent = Requests().size();
+        Settle(300);
+        EXPECT_EQ(Requests().size(), sent);
+    });
+}
+
+TEST_F(MainWindowTest, PollingStopsAfterAFailedRequest) {
+    fw::WriteProfileInt("Vortak", "AutoUpdateCurrent", 1);
+    EmulatorOptions o = FrozenMeter(EmulatorLine::Tcp, 21);
+    o.extraArgs = {"--no-answer=5"};
+    StartEmulator(o);
+    WriteIpBase("IP network(TCP)", emulator.Port());
+    RunMain([&](CMainDlg& dlg) {
+        ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
+        EXPECT_EQ(dlg.DeviceFound, 1);
+        EXPECT_TRUE(fw::test::WaitUntil([&] { return Count(Requests(), 5) == 1; }));
+        EXPECT_TRUE(fw::test::WaitUntil([&] { return dlg.LinkAlive == 0; }));
+        Settle(500);
+        const std::vector<int> sent = Requests();
+        EXPECT_EQ(Count(sent, 5), 1);
+        EXPECT_EQ(Count(sent, 3), 0);
+        EXPECT_EQ(Text(dlg, IDC_READOUT).find("Код АЦП: 1234"), std::string::npos);
+    });
+}
+
+// Every write of a list goes after the time stamp from firmware 21 on.
+bool TimeStampBeforeEachWrite(const std::vector<int>& writes) {
+    for (size_t i = 0; i < writes.size(); ++i)
+        if (writes[i] != 179 && (i == 0 || writes[i - 1] != 179)) return false;
+    return !writes.empty();
+}
+
+TEST_F(MainWindowTest, WritesReachTheMeterAndReadBack) {
+    StartEmulator(FrozenMeter(EmulatorLine::Tcp, 21));
+    WriteIpBase("IP network(TCP)", emulator.Port());
+    RunMain([&](CMainDlg& dlg) {
+        ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
+        ASSERT_TRUE(EnterPassword(dlg, "12"));
+        EXPECT_TRUE(emulator.WaitForLog("ACCESS granted", std::chrono::seconds(2)));
+
+        ASSERT_TRUE(WriteField(dlg, IDC_DEAD_ZONE, IDC_WRITE_DEAD_ZONE, "3.6"));
+        EXPECT_NEAR(StateValue(emulator, "4"), 1.0, 1e-6);
+        ASSERT_TRUE(WriteField(dlg, IDC_COMPARATOR1, IDC_WRITE_COMPARATOR1, "1.8"));
+        EXPECT_NEAR(StateValue(emulator, "44"), 0.5, 1e-6);
+        ASSERT_TRUE(WriteField(dlg, IDC_NET_ADDRESS, IDC_WRITE_NET_ADDRESS, "5"));
+        EXPECT_EQ(emulator.State()["address"], "5");
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+
+        // A new search at the new address reads the values back.
+        dlg.StartDeviceSearch();
+        ASSERT_TRUE(WaitIdle(dlg));
+        EXPECT_EQ(dlg.DeviceFound, 1);
+        EXPECT_EQ(Text(dlg, IDC_DEAD_ZONE), "3.600000");
+        EXPECT_EQ(Text(dlg, IDC_COMPARATOR1), "1.800000");
+        EXPECT_EQ(Text(dlg, IDC_NET_ADDRESS), "5");
+        EXPECT_TRUE(TimeStampBeforeEachWrite(Requests('e')));
+    });
+}
+
+struct StampCase {
+    int firmware;
+    bool stamped;
+};
+
+class TimeStamp : public MainWindowTest, public ::testing::WithParamInterface<StampCase> {};
+
+TEST_P(TimeStamp, SentFirstFromFirmware21) {
+    StartEmulator(FrozenMeter(EmulatorLine::Tcp, GetParam().firmware));
+    WriteIpBase("IP network(TCP)", emulator.Port());
+    RunMain([&](CMainDlg& dlg) {
+        ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
+        ASSERT_TRUE(EnterPassword(dlg, "12"));
+        ASSERT_TRUE(WriteField(dlg, IDC_DEAD_ZONE, IDC_WRITE_DEAD_ZONE, "3.6"));
+        const std::vector<int> writes = Requests('e');
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(writes.back(), 4);
+        EXPECT_EQ(TimeStampBeforeEachWrite(writes), GetParam().stamped);
+        EXPECT_EQ(Count(writes, 179) > 0, GetParam().stamped);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Firmware, TimeStamp,
+                         ::testing::Values(StampCase{20, false}, StampCase{21, true}),
+                         [](const auto& info) { return "Version" + std::to_string(info.param.firmware); });
+
+TEST_F(MainWindowTest, WriteRefusedForAccessRestoresTheFields) {
+    StartEmulator(FrozenMeter(EmulatorLine::Tcp, 21));
+    WriteIpBase("IP network(TCP)", emulator.Port());
+    RunMain([&](CMainDlg& dlg) {
+        ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
+        ASSERT_TRUE(WriteField(dlg, IDC_DEAD_ZONE, IDC_WRITE_DEAD_ZONE, "7.2"));
+        EXPECT_TRUE(emulator.WaitForLog("ACCESS denied", std::chrono::seconds(2)));
+        EXPECT_FALSE(BoxTexts().empty());
+        EXPECT_EQ(Text(dlg, IDC_DEAD_ZONE), "1.800000");
+        EXPECT_EQ(Text(dlg, IDC_COMPARATOR1), "2.700000");
+        EXPECT_NEAR(StateValue(emulator, "4"), 0.5, 1e-6);
+
+        // With the password the same write passes.
+        presenter->Clear();
+        ASSERT_TRUE(EnterPassword(dlg, "12"));
+        ASSERT_TRUE(WriteField(dlg, IDC_DEAD_ZONE, IDC_WRITE_DEAD_ZONE, "7.2"));
+        EXPECT_NEAR(StateValue(emulator, "4"), 2.0, 1e-6);
+        EXPECT_EQ(Text(dlg, IDC_DEAD_ZONE), "7.2");
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    });
+}
+
+// ---------------------------------------------------------------- modem lines
+
+class ModemTest : public MainWindowTest {
+protected:
+    static constexpr int kPort = 7;
+    void StartModem(std::vector<std::string> extra = {}) {
+        EmulatorOptions o = FrozenMeter(EmulatorLine::ModemPty, 21);
+        o.extraArgs = std::move(extra);
+        StartEmulator(o);
+        MapPort(kPort, emulator.Path());
+        fw::WriteProfileInt(kChannelSection, "CommNum", kPort);
+        fw::WriteProfileInt(kChannelSection, "BaudRate", 9600);
+        fw::WriteProfileInt(kChannelSection, "ModemConnectTimeout", 10);
+        WriteBase({{"Котельная", "модем", "5551234",
+                    {{"Первый", "1", "", ""}, {"Второй", "1", "", ""}}},
+                   {"Насосная", "модем", "5559876", {{"Третий", "1", "", ""}}}});
+    }
+};
+
+TEST_F(ModemTest, SameNodeReusesTheCallAndBreakHangsUp) {
+    StartModem();
+    RunMain([&](CMainDlg& dlg) {
+        ASSERT_TRUE(ChooseAndWait(dlg, "Котельная", "Первый"));
+        EXPECT_EQ(dlg.DeviceFound, 1);
+        EXPECT_EQ(emulator.CountLog("MODEM DIAL"), 1u);
+        EXPECT_EQ(dlg.GetLastConnectParams().type, kConnectionModem);
+        EXPECT_EQ(dlg.GetLastConnectParams().connectTimeoutS, 10);
+
+        ASSERT_TRUE(ChooseAndWait(dlg, "Котельная", "Второй"));
+        EXPECT_EQ(dlg.DeviceFound, 1);
+        EXPECT_EQ(emulator.CountLog("MODEM DIAL"), 1u);   // the call is reused
+        EXPECT_EQ(emulator.CountLog("HANGUP"), 0u);
+
+        // "Разорвать связь..." is offered for the modem line and hangs up.
+        ASSERT_TRUE(fw::test::InvokeMenuCommand(dlg, res::ID_BREAK_CONNECTION));
+        EXPECT_TRUE(emulator.WaitForLog("HANGUP", std::chrono::seconds(10)));
+        EXPECT_EQ(dlg.LinkState, 0);
+        EXPECT_EQ(dlg.DeviceFound, 0);
+        EXPECT_TRUE(dlg.NeedConnect);
+        EXPECT_FALSE(dlg.IsDlgItemEnabled(IDC_DEAD_ZONE));
+        EXPECT_FALSE(fw::test::InvokeMenuCommand(dlg, res::ID_BREAK_CONNECTION));   // greyed now
+    });
+}
+
+TEST_F(ModemTest, AnotherNodeIsDialledAnew) {
+    StartModem();
+    RunMain([&](CMainDlg& dlg) {
+        ASSERT_TRUE(ChooseAndWait(dlg, "Котельная", "Первый"));
+        ASSERT_TRUE(ChooseAndWait(dlg, "Насосная", "Третий"));
+        EXPECT_EQ(dlg.DeviceFound, 1);
+        EXPECT_EQ(emulator.CountLog("MODEM DIAL"), 2u);
+        size_t second = 0;
+        for (const std::string& line : emulator.LogLines())
+            second += line.rfind("MODEM DIAL", 0) == 0 && line.find("5559876") != std::string::npos;
+        EXPECT_EQ(second, 1u);
+    });
+}
+
+TEST_F(ModemTest, ConnectTimeOutShowsItsMessage) {
+    StartModem({"--dial-result", "none"});
+    fw::WriteProfileInt(kChannelSection, "ModemConnectTimeout", 1);
+    RunMain([&](CMainDlg& dlg) {
+        ASSERT_TRUE(ChooseDevice(dlg, "Котельная", "Первый"));
+        ASSERT_TRUE(WaitIdle(dlg, 20000));
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Не удалось установить соединение!"});
+        const auto box = presenter->LastBox();
+        ASSERT_TRUE(box.has_value());
+        EXPECT_EQ(box->caption, "Информация");
+        EXPECT_EQ(box->Icon(), fw::MB_ICONINFORMATION);
+        EXPECT_EQ(dlg.DeviceFound, 0);
+        EXPECT_TRUE(dlg.NeedConnect);
+    });
+}
+
+}  // namespace
