@@ -137,9 +137,12 @@ void CExchange::Shutdown() {
 
 // ---------------------------------------------------------------- jobs
 
-std::unique_lock<std::timed_mutex> CExchange::LockJob() {
+std::unique_lock<std::mutex> CExchange::LockJob() {
     std::unique_lock lock(jobLock_, std::defer_lock);
-    while (!lock.try_lock_for(std::chrono::milliseconds(1))) ProcessPendingCalls();
+    while (!lock.try_lock()) {
+        ProcessPendingCalls();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     return lock;
 }
 
@@ -186,7 +189,7 @@ bool CExchange::StopProcess() {
     return true;
 }
 
-std::unique_lock<std::timed_mutex> CExchange::WaitForIdleJob() {
+std::unique_lock<std::mutex> CExchange::WaitForIdleJob() {
     if (Busy) StopProcess();
     for (;;) {
         auto lock = LockJob();

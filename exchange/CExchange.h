@@ -184,7 +184,7 @@ public:
     // The job lock: the window thread holds it while it prepares a job; a
     // polling pass holds it on the worker. Acquiring it here processes the
     // worker's pending calls while waiting.
-    std::unique_lock<std::timed_mutex> LockJob();
+    std::unique_lock<std::mutex> LockJob();
 
     // Start the prepared job: nothing for an empty RequestList; StopProcess
     // when Busy; otherwise TriggerControl := triggerControl (0 for none) and
@@ -326,7 +326,7 @@ protected:
     bool StopRequested() const { return stopRequested_.load(); }
     // Window thread: waits until no job runs or is pending, processing the
     // worker's calls; returns with the job lock held.
-    std::unique_lock<std::timed_mutex> WaitForIdleJob();
+    std::unique_lock<std::mutex> WaitForIdleJob();
 
     params::ValueStore values_;
     // The last analysed answer refused access (code 6); worker only.
@@ -354,7 +354,7 @@ private:
     std::atomic<bool> workerRunning_{false};
     std::thread worker_;
 
-    std::timed_mutex jobLock_;
+    std::mutex jobLock_;
 
     SharedLibrary transportLibrary_;
     std::atomic<ITransport*> transport_{nullptr};

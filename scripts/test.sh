@@ -1,10 +1,41 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test. The engine
+# tests also run once more under ThreadSanitizer, in a build of their own
+# (build-tsan/, or $TALVIK_TSAN_BUILD_DIR; TALVIK_SKIP_TSAN=1 leaves it out).
+# The script ends with CTest's summary of the main run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TALVIK_BUILD_DIR:-$root/build}
+jobs=${TALVIK_JOBS:-$(nproc)}
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
+
+tsan_status=0
+if [ "${TALVIK_SKIP_TSAN:-0}" != 1 ]; then
+  tsan_build=${TALVIK_TSAN_BUILD_DIR:-$root/build-tsan}
+  tsan_flags=-fsanitize=thread
+  echo "== Engine tests under ThreadSanitizer ($tsan_build)"
+  if cmake -S "$root" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+       -DTALVIK_BENCH=OFF -DCMAKE_CXX_FLAGS="$tsan_flags" \
+       -DCMAKE_EXE_LINKER_FLAGS="$tsan_flags" -DCMAKE_MODULE_LINKER_FLAGS="$tsan_flags" >/dev/null &&
+     cmake --build "$tsan_build" -j "$jobs" --target talvik_params_tests talvik_exchange_tests >/dev/null; then
+    for t in talvik_params_tests talvik_exchange_tests; do
+      TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+        "$tsan_build/bin/$t" --gtest_brief=1 || tsan_status=1
+    done
+  else
+    echo "ThreadSanitizer build failed"
+    tsan_status=1
+  fi
+  if [ "$tsan_status" = 0 ]; then echo "== ThreadSanitizer: engine tests passed"; else echo "== ThreadSanitizer: FAILED"; fi
+fi
+
 cd "$build"
-ctest --output-on-failure -j "${TALVIK_JOBS:-$(nproc)}" --timeout 300
+main_status=0
+ctest --output-on-failure -j "$jobs" --timeout 300 || main_status=$?
+if [ "$main_status" = 0 ] && [ "$tsan_status" != 0 ]; then
+  echo "(the engine tests failed under ThreadSanitizer, see above)"
+  exit 1
+fi
+exit "$main_status"
