@@ -34,8 +34,6 @@ fi
 cd "$build"
 main_status=0
 ctest --output-on-failure -j "$jobs" --timeout 300 || main_status=$?
-if [ "$main_status" = 0 ] && [ "$tsan_status" != 0 ]; then
-  echo "(the engine tests failed under ThreadSanitizer, see above)"
-  exit 1
-fi
+# A ThreadSanitizer failure (reported above) fails the run too.
+if [ "$main_status" = 0 ] && [ "$tsan_status" != 0 ]; then exit 1; fi
 exit "$main_status"
