@@ -269,9 +269,11 @@ void CExchange::WorkerLoop() {
         } else if (command == kWorkerIdle) {
             if (PollCurrent == 1) PollCurrentValues();
         } else if (command == kWorkerRemoteModem) {
+            remoteModemQueued_ = false;
             RunRemoteModemSetup();
+            // Back to idle unless another setup (or a job) was asked for meanwhile.
             int32_t expected = kWorkerRemoteModem;
-            WorkerCommand.compare_exchange_strong(expected, kWorkerIdle);
+            if (!remoteModemQueued_) WorkerCommand.compare_exchange_strong(expected, kWorkerIdle);
         }
         SleepMs(1);
     }

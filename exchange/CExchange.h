@@ -238,7 +238,8 @@ public:
 
     // ===== Remote modem setup =====
     // After the dialog's OK: RemoteModemInitString := initString,
-    // WorkerCommand := 3. The worker programs the modem on its next pass.
+    // WorkerCommand := 3. The worker programs the modem on its next pass; a
+    // setup asked for while one runs is carried out after it.
     void QueueRemoteModemSetup(const std::string& initString);
     std::string GetRemoteModemInitString() const;
 
@@ -352,6 +353,7 @@ private:
     std::atomic<bool> stopRequested_{false};   // the running list ends before its next request
     std::atomic<bool> workerStop_{false};      // WorkerLoop ends
     std::atomic<bool> workerRunning_{false};
+    std::atomic<bool> remoteModemQueued_{false};   // a setup asked for since the last one began
     std::thread worker_;
 
     std::mutex jobLock_;

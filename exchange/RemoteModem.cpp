@@ -13,6 +13,7 @@ void CExchange::QueueRemoteModemSetup(const std::string& initString) {
         std::lock_guard lock(textLock_);
         remoteModemInitString_ = initString;
     }
+    remoteModemQueued_ = true;
     WorkerCommand = kWorkerRemoteModem;
 }
 

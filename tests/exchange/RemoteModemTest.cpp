@@ -79,6 +79,19 @@ TEST_F(RemoteModem, ACloseFailureBeforeConnectingEndsIt) {
     EXPECT_EQ(engine.Pictures().back(), 142);
 }
 
+TEST_F(RemoteModem, ASecondSetupAskedForMeanwhileFollowsTheFirst) {
+    ScriptedStatus first;
+    first.during = [&] { engine.QueueRemoteModemSetup("ATZ2"); };
+    transport.QueueConnect(first);
+    Program("ATZ1");
+    ASSERT_TRUE(engine.WaitIdle());
+    const auto connects = transport.Connects();
+    ASSERT_EQ(connects.size(), 2u);
+    EXPECT_EQ(connects[0].text1, "ATZ1\r\n");
+    EXPECT_EQ(connects[1].text1, "ATZ2\r\n");
+    EXPECT_EQ(engine.Pictures(), (std::vector<int>{140, 140}));
+}
+
 TEST(RemoteModemWithoutTransport, ShowsTheLibraryMessage) {
     RecordingEngine engine;
     engine.StartWorker();
