@@ -33,7 +33,9 @@ std::string DamageReason(const NodeBaseFileResult& r) {
 }
 
 std::string CopyLine(const NodeBaseFileResult& r) {
-    if (r.copyKept) return "Копия поврежденного файла сохранена: " + r.copyPath;
+    if (r.copyKept)
+        return "Копия поврежденного файла сохранена: " + r.copyPath +
+               "\nПри следующем сохранении базы файл будет записан заново из прочитанных записей.";
     return "Не удалось сохранить копию поврежденного файла (" + r.copyError +
            "). Пока копии нет, файл не будет перезаписан.";
 }
