@@ -2,14 +2,21 @@
 // real main window, the real Transport.so and the meter emulator.
 #include "tests/comm/MainWindowHarness.h"
 
+#include "comm/DemoNodeBase.h"
 #include "exchange/ChannelSettings.h"
+#include "nodebase/NodeBaseFile.h"
+#include "nodebase/NodeList.h"
+#include "tests/support/TempFolder.h"
 #include "framework/ListControls.h"
 #include "res/ResourceIds.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -280,6 +287,45 @@ TEST_F(MainWindowTest, WriteRefusedForAccessRestoresTheFields) {
     });
 }
 
+TEST_F(MainWindowTest, CancelInTheNodeBaseStartsNothing) {
+    StartEmulator(FrozenMeter(EmulatorLine::Tcp, 21));
+    WriteIpBase("IP network(TCP)", emulator.Port());
+    RunMain([&](CMainDlg& dlg) {
+        ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
+        ASSERT_FALSE(dlg.NeedConnect);
+        const size_t sent = Requests().size();
+        script->On(res::IDD_NODE_BASE, [](fw::CDialog& d) { fw::test::Click(d, fw::IDCANCEL); });
+        ASSERT_TRUE(fw::test::InvokeMenuCommand(dlg, res::ID_NODE_BASE));
+        EXPECT_TRUE(WaitIdle(dlg));
+        EXPECT_TRUE(dlg.NeedConnect);     // the next search opens the line anew
+        EXPECT_EQ(dlg.DeviceFound, 1);
+        EXPECT_EQ(Text(dlg, IDC_DEAD_ZONE), "1.800000");
+        Settle(200);
+        EXPECT_EQ(Requests().size(), sent);
+    });
+}
+
+// "Канал связи..." from the menu: the dialog edits the engine's record, and
+// the next connection uses it.
+TEST_F(MainWindowTest, ChannelCommandChangesTheNextConnection) {
+    StartEmulator(FrozenMeter(EmulatorLine::Tcp, 21));
+    WriteIpBase("IP network(TCP)", emulator.Port());
+    RunMain([&](CMainDlg& dlg) {
+        script->On(res::IDD_CHANNEL, [](fw::CDialog& d) {
+            fw::test::PasteText(d, res::channel::IDC_ATTEMPTS, "2");
+            fw::test::PasteText(d, res::channel::IDC_PAUSE, "1");
+            fw::test::Click(d, fw::IDOK);
+        });
+        ASSERT_TRUE(fw::test::InvokeMenuCommand(dlg, res::ID_CHANNEL_SETTINGS));
+        EXPECT_EQ(dlg.GetChannelSettings().NumOfTry, 2);
+        EXPECT_EQ(fw::GetProfileInt(kChannelSection, "NumOfTry", 0), 2);
+        ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
+        const std::array<int32_t, 6> options = dlg.GetExchangeOptions();
+        EXPECT_EQ(options[0], 2);
+        EXPECT_EQ(options[1], 1000);
+    });
+}
+
 // ---------------------------------------------------------------- modem lines
 
 class ModemTest : public MainWindowTest {
@@ -353,5 +399,59 @@ TEST_F(ModemTest, ConnectTimeOutShowsItsMessage) {
         EXPECT_TRUE(dlg.NeedConnect);
     });
 }
+
+
+// ---------------------------------------------------------------- demo base
+
+namespace demo {
+
+class DemoBaseTest : public MainWindowTest {};
+
+TEST_F(DemoBaseTest, DemoMetersAreFoundOverTcpAndUdp) {
+    testsupport::EmulatorProcess udp;
+    StartEmulator(FrozenMeter(EmulatorLine::Tcp, 21));
+    std::string error;
+    EmulatorOptions udpOptions = FrozenMeter(EmulatorLine::Udp, 21);
+    ASSERT_TRUE(udp.Start(udpOptions, &error)) << error;
+    ASSERT_EQ(comm::CreateDemoNodeBase(ProgramDir(), emulator.Port(), udp.Port()),
+              comm::DemoBaseOutcome::Created);
+    RunMain([&](CMainDlg& dlg) {
+        ASSERT_TRUE(ChooseAndWait(dlg, comm::kDemoTcpNode, comm::kDemoTcpMeter));
+        EXPECT_EQ(dlg.DeviceFound, 1);
+        EXPECT_EQ(Text(dlg, IDC_DEAD_ZONE), "1.800000");
+        EXPECT_EQ(dlg.GetLastConnectParams().type, kConnectionTcp);
+        ASSERT_TRUE(ChooseAndWait(dlg, comm::kDemoUdpNode, comm::kDemoUdpMeter));
+        EXPECT_EQ(dlg.DeviceFound, 1);
+        EXPECT_EQ(Text(dlg, IDC_DEAD_ZONE), "1.800000");
+        EXPECT_EQ(dlg.GetLastConnectParams().type, kConnectionUdp);
+        EXPECT_EQ(dlg.GetLastConnectParams().port, udp.Port());
+    });
+}
+
+TEST(DemoBase, AnExistingBaseIsNeverReplaced) {
+    testsupport::TempFolder folder;
+    ASSERT_EQ(comm::CreateDemoNodeBase(folder.Path().string(), 1000, 1001),
+              comm::DemoBaseOutcome::Created);
+    CNodeList list;
+    ASSERT_TRUE(nodebase::ReadNodeBaseFile(folder / "NodeBase.dat", list).Ok());
+    ASSERT_EQ(list.GetNodeCount(), 2);
+    EXPECT_EQ(list.GetNodeAt(0)->ConnectionType(), nodebase::kTypeTcp);
+    EXPECT_EQ(list.GetNodeAt(0)->GetDevice(0).IpPort(), "1000");
+    EXPECT_EQ(list.GetNodeAt(1)->ConnectionType(), nodebase::kTypeUdp);
+    EXPECT_EQ(list.GetNodeAt(1)->GetDevice(0).IpAddress(), "127.0.0.1");
+    EXPECT_EQ(list.GetNodeAt(1)->GetDevice(0).NetNumber(), "1");
+
+    {
+        std::ofstream other(folder / "NodeBase.dat", std::ios::binary | std::ios::trunc);
+        other << "not a base of ours";
+    }
+    EXPECT_EQ(comm::CreateDemoNodeBase(folder.Path().string(), 2000, 2001),
+              comm::DemoBaseOutcome::AlreadyThere);
+    std::ifstream in(folder / "NodeBase.dat", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              "not a base of ours");
+}
+
+}  // namespace demo
 
 }  // namespace
