@@ -27,10 +27,6 @@ void CMainDlg::SaveConfigReport() {}
 // "HELP" (button 57670): the help viewer.
 void CMainDlg::ShowHelp() {}
 
-// "Канал связи..." (menu 32779): the channel settings dialog; its result is
-// not used.
-void CMainDlg::EditChannelSettings() {}
-
 // "Настройка удаленного модема..." (menu 32785): the remote modem dialog,
 // which then calls QueueRemoteModemSetup.
 void CMainDlg::ConfigureRemoteModem() {}

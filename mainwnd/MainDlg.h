@@ -16,8 +16,6 @@
 #include "exchange/CExchange.h"
 #include "framework/Dialog.h"
 
-#include <QIcon>
-
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -48,11 +46,6 @@ public:
     void ReadIndication();
     void WriteIndication();
     void ReadCalibCoeffs();
-
-    // "База узлов учета...": the node base window; on OK the chosen node
-    // and device become the engine's connection target. True when a device
-    // was chosen.
-    bool SelectDevice();
 
     // ===== Lamps and status picture =====
     // Lamp 1 (control 1142) or 2 (control 1141), lit or dark; any other
@@ -106,6 +99,7 @@ private:
     void ReadPollingSetting();
     void ReadNetAddressSetting();
     void FilterField(int fieldId);
+    void KeepTextOnEnter(int fieldId);
 
     // Commands.
     void OnCancelCommand();
@@ -114,6 +108,7 @@ private:
     void OnStopProcessCommand();
     void OnBreakConnectionCommand();
     void OnNodeBaseCommand();
+    void OnChannelCommand();
 
     // The commands whose windows come with other parts (LaterCommands.cpp).
     void RunOutputModesDlg();
@@ -121,15 +116,10 @@ private:
     void RunCalibCoeffDlg();
     void SaveConfigReport();
     void ShowHelp();
-    void EditChannelSettings();
     void ConfigureRemoteModem();
     void ShowAgreement();
     void ShowAbout();
 
     // The worker runs from the end of the initialisation to the shutdown.
     bool m_workerStarted = false;
-
-    const QIcon& LampIcon(bool lit);
-    QIcon m_lampLit;
-    QIcon m_lampDark;
 };

@@ -2,9 +2,11 @@
 // editable fields, the menu and its enable rules, the system menu, Escape.
 #include "mainwnd/MainDlg.h"
 
+#include "comm/ChannelDlg.h"
+#include "comm/SelectDevice.h"
 #include "devdlg/PasswordDlg.h"
+#include "framework/EditControls.h"
 #include "mainwnd/FieldTable.h"
-#include "nodebase/ChooseDevice.h"
 #include "res/ResourceIds.h"
 
 using namespace res::maindlg;
@@ -12,11 +14,16 @@ using namespace res::maindlg;
 void CMainDlg::MapMessages()
 {
     for (const mainwnd::WriteButton& b : mainwnd::kWriteButtons) {
-        const auto write = [this, b] { WriteParameter(static_cast<uint16_t>(b.param), b.buttonId); };
-        MapCommand(b.buttonId, write);
+        MapCommand(b.buttonId, [this, b] { WriteParameter(static_cast<uint16_t>(b.param), b.buttonId); });
         // Enter writes even when the button is greyed by the error flag.
-        MapEnterKey(b.fieldId, write);
+        MapEnterKey(b.fieldId, [this, b] {
+            KeepTextOnEnter(b.fieldId);
+            WriteParameter(static_cast<uint16_t>(b.param), b.buttonId);
+        });
     }
+    for (const mainwnd::ValueField& f : mainwnd::kValueFields)
+        if (f.fieldId == IDC_UPPER_LIMIT || f.fieldId == IDC_LOWER_LIMIT)
+            MapEnterKey(f.fieldId, [this, id = f.fieldId] { KeepTextOnEnter(id); });
     MapCommand(IDC_OUTPUT_MODES, [this] { RunOutputModesDlg(); });
     MapCommand(IDC_INDICATION, [this] { RunIndicationDlg(); });
     MapCommand(IDC_CALIB_COEFF, [this] { RunCalibCoeffDlg(); });
@@ -26,7 +33,7 @@ void CMainDlg::MapMessages()
     MapCommand(res::ID_HELP, [this] { ShowHelp(); });
     MapCommand(fw::IDCANCEL, [this] { OnCancelCommand(); });
 
-    MapCommand(res::ID_CHANNEL_SETTINGS, [this] { EditChannelSettings(); });
+    MapCommand(res::ID_CHANNEL_SETTINGS, [this] { OnChannelCommand(); });
     MapCommand(res::ID_NODE_BASE, [this] { OnNodeBaseCommand(); });
     MapCommand(res::ID_BREAK_CONNECTION, [this] { OnBreakConnectionCommand(); });
     MapCommand(res::ID_STOP_PROCESS, [this] { OnStopProcessCommand(); });
@@ -38,6 +45,15 @@ void CMainDlg::MapMessages()
     MapUpdateCommand(res::ID_STOP_PROCESS, [this](fw::CCmdUI& ui) { ui.Enable(Busy != 0); });
     MapUpdateCommand(res::ID_REMOTE_MODEM,
                      [this](fw::CCmdUI& ui) { ui.Enable(DeviceFound == 0 && Busy == 0); });
+}
+
+void CMainDlg::KeepTextOnEnter(int fieldId)
+{
+    // The field inserts the line break after this notification and its
+    // filter cuts from the break to the end; with the caret at the end only
+    // the break goes, never text after the caret.
+    if (fw::CEdit* field = GetEdit(fieldId))
+        field->SetSel(-1, -1);
 }
 
 // ===== Jobs =====
@@ -96,27 +112,21 @@ void CMainDlg::OnCancelCommand()
     // Escape reaches here too and must never close the window.
     if (EscapePressed.exchange(0) != 0)
         return;
-    EndDialog(fw::IDCANCEL);
+    OnCancel();    // ends the modal run with the cancel result
 }
 
 // ===== Menu =====
 
-bool CMainDlg::SelectDevice()
-{
-    NeedConnect = true;    // whatever the choice, the next search opens the line anew
-    CNodeRecord node;
-    CDeviceRecord device;
-    if (!ChooseDevice(this, ProgramDir, node, device))
-        return false;
-    ApplyChosenDevice(node.DataToBytes().data(), device.ToBytes().data());
-    return true;
-}
-
 void CMainDlg::OnNodeBaseCommand()
 {
     // Cancel in the node base leaves the fields as they were.
-    if (SelectDevice())
+    if (comm::SelectDevice(*this, this, ProgramDir))
         StartDeviceSearch();
+}
+
+void CMainDlg::OnChannelCommand()
+{
+    comm::EditChannelSettings(*this, this);    // its result is not used
 }
 
 void CMainDlg::OnStopProcessCommand()

@@ -32,6 +32,11 @@ void CMainDlg::OnTimer(int id)
     case engine_id::kTimerControls:
         KillTimer(id);
         UpdateControls(ControlsEnabled != 0);
+        // The button that started the running job stays usable whenever this
+        // tick comes: a second press is how the user stops the job.
+        if (ControlsEnabled == 0)
+            if (const int trigger = TriggerControl)
+                EnableDlgItem(trigger, true);
         break;
     case engine_id::kTimerActivity1:
         KillTimer(id);
@@ -59,15 +64,6 @@ void CMainDlg::OnTimer(int id)
     fw::CDialog::OnTimer(id);
 }
 
-const QIcon& CMainDlg::LampIcon(bool lit)
-{
-    // Loaded once and kept for the rest of the run.
-    QIcon& icon = lit ? m_lampLit : m_lampDark;
-    if (icon.isNull())
-        icon = fw::LoadIcon(lit ? res::IDI_LAMP_LIT : res::IDI_LAMP_DARK);
-    return icon;
-}
-
 void CMainDlg::SetActivityLamp(int lamp, bool lit)
 {
     if (lamp != 1 && lamp != 2)
@@ -78,7 +74,9 @@ void CMainDlg::SetActivityLamp(int lamp, bool lit)
                        fw::MB_OK | fw::MB_ICONERROR);
         return;
     }
-    control->SetIcon(LampIcon(lit));
+    // The framework keeps the pictures once loaded; the control draws the
+    // icon at its own 12 x 12 size.
+    control->SetIcon(lit ? res::IDI_LAMP_LIT : res::IDI_LAMP_DARK);
     PlaceActivityLamps();
 }
 

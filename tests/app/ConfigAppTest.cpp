@@ -130,7 +130,7 @@ TEST_F(ConfigAppTest, ClosingWhileAJobRunsStopsItWaitsAndThenReleasesTheTranspor
         dlg.UseTransport(&transport);
         dlg.GetValueStore().SetNetAddress(1);
         transport.QueueReply(ScriptedReply::BlockUntilAbort());
-        dlg.WriteParameter(40, 0);
+        dlg.ReadIndication();
         ASSERT_TRUE(fw::test::WaitUntil([&] { return transport.WaitUntilBlocked(std::chrono::milliseconds(0)); }));
     });
     const std::vector<std::string> calls = transport.Calls();

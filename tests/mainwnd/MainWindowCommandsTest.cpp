@@ -3,9 +3,12 @@
 #include "tests/mainwnd/MainWindowHarness.h"
 
 #include "framework/Control.h"
+#include "framework/EditControls.h"
 #include "framework/Profile.h"
 #include "framework/TestDriver.h"
 #include "mainwnd/FieldTable.h"
+#include "nodebase/DeviceRecord.h"
+#include "nodebase/NodeRecord.h"
 #include "res/ResourceIds.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +117,30 @@ TEST(MainWindowCommands, EnterInEverySixFieldsMatchesItsButton)
     });
 }
 
+// Enter with the caret anywhere in the field writes the whole text and leaves
+// it as it was: only the line break the key inserts is filtered away.
+TEST(MainWindowCommands, EnterKeepsTheTextWhereverTheCaretIs)
+{
+    MainWindowHarness h;
+    h.meter.LoadDefaults(20);
+    h.Run([&](TestMainDlg& dlg) {
+        h.Search(dlg);
+        fw::test::PasteText(dlg, IDC_DISPLAY_TIME, "42");
+        dlg.GetEdit(IDC_DISPLAY_TIME)->SetSel(0, 0);
+        fw::test::PressEnter(dlg, IDC_DISPLAY_TIME);
+        h.WaitForJobEnd(dlg);
+        EXPECT_EQ(Text(dlg, IDC_DISPLAY_TIME), "42");
+        ASSERT_EQ(WritesOf(h.meter, 40).size(), 1u);
+        EXPECT_EQ(WritesOf(h.meter, 40)[0], std::vector<uint8_t>{42});
+
+        fw::test::PasteText(dlg, IDC_UPPER_LIMIT, "72.5");
+        dlg.GetEdit(IDC_UPPER_LIMIT)->SetSel(1, 1);
+        fw::test::PressEnter(dlg, IDC_UPPER_LIMIT);
+        EXPECT_EQ(Text(dlg, IDC_UPPER_LIMIT), "72.5");
+        EXPECT_TRUE(h.Boxes().empty());
+    });
+}
+
 TEST(MainWindowCommands, AWriteWhileBusyStopsTheJobAndTheNextPressWrites)
 {
     MainWindowHarness h;
@@ -122,8 +149,9 @@ TEST(MainWindowCommands, AWriteWhileBusyStopsTheJobAndTheNextPressWrites)
         h.Search(dlg);
         h.transport.QueueReply(ScriptedReply::BlockUntilAbort());
         ASSERT_TRUE(fw::test::Click(dlg, IDC_WRITE_DEAD_ZONE));
-        ASSERT_TRUE(fw::test::WaitUntil([&] { return Blocked(h.transport); }));
+        ASSERT_TRUE(fw::test::WaitUntil([&] { return Blocked(h.transport) && !dlg.IsTimerRunning(4); }));
         EXPECT_EQ(Text(dlg, IDC_WRITE_DEAD_ZONE), "X");    // the trigger marks the running job
+        EXPECT_FALSE(Enabled(dlg, IDC_WRITE_NET_ADDRESS)); // the rest is disabled for the job
         const std::size_t before = h.transport.ExchangeCount();
 
         // The button stays enabled for the running job: a second press stops it.
@@ -254,6 +282,21 @@ TEST(MainWindowCommands, CancelledNodeBaseStartsNoSearch)
     });
 }
 
+TEST(MainWindowCommands, ChannelCommandOpensTheChannelSettings)
+{
+    MainWindowHarness h;
+    int opened = 0;
+    h.OnDialog(res::IDD_CHANNEL, [&](fw::CDialog& d) {
+        ++opened;
+        d.EndDialog(fw::IDCANCEL);
+    });
+    h.Run([&](TestMainDlg& dlg) {
+        EXPECT_TRUE(fw::test::InvokeMenuCommand(dlg, res::ID_CHANNEL_SETTINGS));
+        EXPECT_EQ(opened, 1);
+        EXPECT_TRUE(dlg.IsRunning());
+    });
+}
+
 TEST(MainWindowCommands, EscapeNeverClosesTheWindowAndCloseDoes)
 {
     MainWindowHarness h;
@@ -264,15 +307,15 @@ TEST(MainWindowCommands, EscapeNeverClosesTheWindowAndCloseDoes)
         EXPECT_TRUE(dlg.IsRunning());
         EXPECT_EQ(dlg.EscapePressed, 0);
         ASSERT_TRUE(fw::test::Click(dlg, IDC_CLOSE));    // at once, no Escape left over
-        EXPECT_FALSE(dlg.IsRunning());
+        EXPECT_TRUE(dlg.closed);
     });
     h.Run([&](TestMainDlg& dlg) {
         fw::test::CloseBox(dlg);
-        EXPECT_FALSE(dlg.IsRunning());
+        EXPECT_TRUE(dlg.closed);
     });
     h.Run([&](TestMainDlg& dlg) {
         EXPECT_TRUE(fw::test::InvokeSystemCommand(dlg, fw::SC_CLOSE));
-        EXPECT_FALSE(dlg.IsRunning());
+        EXPECT_TRUE(dlg.closed);
     });
 }
 
@@ -383,6 +426,7 @@ TEST(MainWindowCommands, PasteIntoThePasswordKeepsTheFirstCharacters)
     h.OnDialog(res::IDD_PASSWORD, [&](fw::CDialog& d) {
         fw::test::PasteText(d, res::password::IDC_PASSWORD, "9876");
         left = d.GetDlgItemTextQ(res::password::IDC_PASSWORD);
+        d.EndDialog(fw::IDCANCEL);
     });
     h.Run([&](TestMainDlg& dlg) {
         h.Search(dlg);

@@ -39,17 +39,20 @@ void MainWindowHarness::Run(const std::function<void(TestMainDlg&)>& body)
             if (ran)
                 return;
             ran = true;
-            dlg.UseTransport(&transport);
-            presenter->Clear();
+            if (useScriptedTransport) {
+                dlg.UseTransport(&transport);
+                presenter->Clear();
+            }
             body(dlg);
-            if (dlg.IsRunning())
+            if (!dlg.closed)
                 dlg.EndDialog(fw::IDCANCEL);
             return;
         }
+        // A handler ends its dialog itself; one without a handler is cancelled.
         auto it = m_handlers.find(templateId);
         if (it != m_handlers.end())
             it->second(d);
-        if (d.IsRunning())
+        else
             d.EndDialog(fw::IDCANCEL);
     });
     dlg.DoModal();
@@ -86,7 +89,7 @@ int MainWindowHarness::CountBoxes(const std::string& text) const
     return n;
 }
 
-QString Text(fw::CDialog& dlg, int id) { return dlg.GetDlgItemTextQ(id); }
+std::string Text(fw::CDialog& dlg, int id) { return dlg.GetDlgItemText(id); }
 
 QColor Background(fw::CDialog& dlg, int id)
 {

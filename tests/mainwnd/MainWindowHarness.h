@@ -28,6 +28,16 @@ class TestMainDlg : public CMainDlg {
 public:
     using CMainDlg::OnTimer;
     using CMainDlg::PlaceActivityLamps;
+
+    // Whether the window ended its own run (the cancel result).
+    bool closed = false;
+
+protected:
+    void OnCancel() override
+    {
+        closed = true;
+        CMainDlg::OnCancel();
+    }
 };
 
 class MainWindowHarness {
@@ -39,7 +49,8 @@ public:
     // window's own attempt to load Transport.so from the empty program
     // folder has failed by then, and its message is dropped), runs body and
     // closes the window if body left it open. Other dialogs opening inside
-    // are given to the handler set with OnDialog, or cancelled.
+    // are given to the handler set with OnDialog, which must end them, or
+    // else cancelled.
     void Run(const std::function<void(TestMainDlg&)>& body);
     // A second opening of the same program on the same settings file.
     void RunAgain(const std::function<void(TestMainDlg&)>& body) { Run(body); }
@@ -57,13 +68,17 @@ public:
     int CountBoxes(const std::string& text) const;
 
     std::string SettingsFile() const { return m_settingsFile; }
-    std::string ProgramFolder() const { return m_folder.Path().string(); }
+    std::string ProgramFolder() const { return programDir.empty() ? m_folder.Path().string() : programDir; }
 
     test_support::ScriptedTransport transport;
     test_support::ScriptedMeter meter;
     std::shared_ptr<fw::CRecordingPresenter> presenter = std::make_shared<fw::CRecordingPresenter>();
     // Applied to each window before it runs.
     int shutdownPauseMs = 0;
+    // False: the window keeps what it loaded itself from programDir (the
+    // real Transport.so when programDir is the build's bin folder).
+    bool useScriptedTransport = true;
+    std::string programDir;    // empty: an empty folder of the harness
 
 private:
     testsupport::TempFolder m_folder;
@@ -72,6 +87,6 @@ private:
 };
 
 // Small readers of what the window shows.
-QString Text(fw::CDialog& dlg, int id);
+std::string Text(fw::CDialog& dlg, int id);   // UTF-8
 QColor Background(fw::CDialog& dlg, int id);
 bool Enabled(fw::CDialog& dlg, int id);
