@@ -47,6 +47,7 @@ void CChannelDlg::MapMessages() {
     MapCommand(IDC_USE_CALC_TIMEOUT, [this] { OnUseCalcTimeout(); });
     for (int field : kNumberFields)
         MapChange(field, [this, field] { FilterDigits(field); });
+    MapChange(IDC_INIT_STRING, [this] { FilterInitString(); });
 }
 
 void CChannelDlg::SetValues(const ChannelSettings& s) {
@@ -142,6 +143,14 @@ void CChannelDlg::OnUseCalcTimeout() {
 void CChannelDlg::FilterDigits(int fieldId) {
     const int offending = fw::FirstNonDigit(GetDlgItemTextQ(fieldId));
     if (offending >= 0) ClearFrom(fieldId, offending);
+}
+
+// The init string is stored in Windows-1251: a character that the code page
+// cannot hold could not be saved, so it is refused like any other offending
+// character instead of leaving the record and the file apart.
+void CChannelDlg::FilterInitString() {
+    const int offending = fw::FirstNonCp1251(GetDlgItemTextQ(IDC_INIT_STRING));
+    if (offending >= 0) ClearFrom(IDC_INIT_STRING, offending);
 }
 
 int32_t CChannelDlg::FieldNumber(int fieldId) const {

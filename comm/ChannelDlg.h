@@ -53,6 +53,7 @@ private:
     void OnDefaultInitString();
     void OnUseCalcTimeout();
     void FilterDigits(int fieldId);
+    void FilterInitString();
     int32_t FieldNumber(int fieldId) const;
 };
 

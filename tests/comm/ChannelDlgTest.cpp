@@ -322,6 +322,20 @@ INSTANTIATE_TEST_SUITE_P(Ways, ChannelLeave,
                              return std::string();
                          });
 
+// The init string keeps only what the settings file and the modem can carry.
+TEST(ChannelDlg, InitStringRefusesCharactersOutsideTheCodePage) {
+    ProfileEngine engine;
+    engine.LoadChannelSettings();
+    const bool ok = RunDialog(engine, [](fw::CDialog& d) {
+        fw::test::PasteText(d, IDC_INIT_STRING, QString::fromUtf8("ATЖ\u4E2DE0"));
+        EXPECT_EQ(Text(d, IDC_INIT_STRING), "ATЖ");
+        fw::test::Click(d, fw::IDOK);
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(engine.GetChannelSettings().InitString, "ATЖ");
+    EXPECT_EQ(fw::GetProfileString(kSection, "InitString", ""), "ATЖ");
+}
+
 // Enter in a field presses the default button: the same as OK.
 TEST(ChannelDlg, EnterInAFieldIsOk) {
     ProfileEngine engine;
