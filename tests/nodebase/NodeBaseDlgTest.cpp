@@ -389,6 +389,38 @@ TEST_F(NodeBaseDlgTest, DamagedFileIsReportedAndOpensOnWhatWasRead) {
     EXPECT_EQ(check.List.GetNodeAt(2)->GetDeviceCount(), 1);
 }
 
+TEST_F(NodeBaseDlgTest, UnreadableFileShowsTheSystemTextAndIsNeverReplaced) {
+    std::filesystem::create_directory(FilePath());   // a folder where the file should be
+    fw::test::CModalScript script;
+    script.On(kBase, [this](fw::CDialog& d) {
+        ASSERT_EQ(presenter->BoxCount(), 1u);
+        EXPECT_EQ(Tree(d).GetCount(), 1) << "the window opens on an empty base";
+        Click(d, ids::IDC_ADD);
+        Select(d, {"N"});
+        Click(d, ids::IDC_ADD);
+        Select(d, {"N", "D"});
+        Click(d, fw::IDOK);
+    });
+    script.On(kNodeEdit, [](fw::CDialog& e) {
+        fw::test::TypeText(e, res::nodeedit::IDC_NAME, "N");
+        Click(e, fw::IDOK);
+    });
+    script.On(kDeviceEdit, [](fw::CDialog& e) {
+        fw::test::TypeText(e, res::deviceedit::IDC_NAME, "D");
+        fw::test::TypeText(e, res::deviceedit::IDC_NET_NUMBER, "1");
+        Click(e, fw::IDOK);
+    });
+    EXPECT_TRUE(Run(script)) << "the choice is used even though it could not be saved";
+    EXPECT_EQ(chosenDevice.Name(), "D");
+    const auto boxes = presenter->Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, std::generic_category().message(EISDIR));
+    EXPECT_EQ(boxes[0].caption, "Информация");
+    EXPECT_EQ(boxes[0].flags, fw::MB_OK | fw::MB_ICONINFORMATION);
+    EXPECT_NE(boxes[1].text.find("Файл не перезаписан"), std::string::npos) << boxes[1].text;
+    EXPECT_TRUE(std::filesystem::is_directory(FilePath()));
+}
+
 // ---- the information text, by connection type ----
 
 namespace {
