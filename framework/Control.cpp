@@ -256,7 +256,7 @@ void CPictureButton::SetPictures(QPixmap normal, QPixmap pressed, QPixmap focuse
 QPixmap CPictureButton::Current() const {
     if (!isEnabled()) return m_disabled;
     if (isDown()) return m_pressed;
-    if (hasFocus()) return m_focused;
+    if (window()->focusWidget() == this) return m_focused;   // focus within its window
     return m_normal;
 }
 

@@ -300,7 +300,13 @@ void CDialog::SendSysCommand(int id) {
 
 bool CDialog::RouteKey(int qtKey, Qt::KeyboardModifiers modifiers) {
     if (!m_run || m_run->destroying) return false;
-    return PreTranslateKey(qtKey, modifiers, (modifiers & Qt::AltModifier) != 0);
+    if (PreTranslateKey(qtKey, modifiers, (modifiers & Qt::AltModifier) != 0)) return true;
+    // Alt+Space opens the system menu wherever the focus is.
+    if (qtKey == Qt::Key_Space && (modifiers & Qt::AltModifier) && HasSystemMenu()) {
+        ShowSystemMenu(m_run->window->mapToGlobal(QPoint(0, 0)));
+        return true;
+    }
+    return false;
 }
 
 // ---- overridables -------------------------------------------------------------------

@@ -183,6 +183,7 @@ public:
     // ---- the window ---------------------------------------------------------
     void SetWindowText(const QString& caption);
     void SetWindowText(const std::string& utf8);
+    void SetWindowText(const char* utf8) { SetWindowText(std::string(utf8 ? utf8 : "")); }
     QString GetWindowTextQ() const;
     void SetIcon(int iconId);                   // both sizes of an icon resource
     void SetIcon(const QIcon& icon);
@@ -205,6 +206,7 @@ public:
     bool HasSystemMenu() const;                 // template has kDlgSysMenu
     void AppendSystemMenuItem(int id, const QString& text);
     void AppendSystemMenuItem(int id, const std::string& utf8);
+    void AppendSystemMenuItem(int id, const char* utf8) { AppendSystemMenuItem(id, std::string(utf8 ? utf8 : "")); }
     void AppendSystemMenuSeparator();
     std::vector<MenuItemState> SystemMenuItems() const;   // with "Закрыть"
     void ShowSystemMenu(const QPoint& globalPos);

@@ -45,6 +45,7 @@ public:
     // Replaces the selection (or inserts at the caret).
     void ReplaceSel(const QString& text);
     void ReplaceSel(const std::string& utf8);
+    void ReplaceSel(const char* utf8) { ReplaceSel(std::string(utf8 ? utf8 : "")); }
     // Deletes the selection.
     void Clear();
     // The input-filter primitive: select from pos to the end, scroll it into

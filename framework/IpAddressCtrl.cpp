@@ -118,7 +118,9 @@ QWidget* CreateIpAddressWidget(QWidget* parent) {
             if (e->type() != QEvent::KeyPress) return false;
             auto* key = static_cast<QKeyEvent*>(e);
             if (key->text() != QLatin1String(".")) return false;
-            if (i + 1 < kFields) {
+            // A point after a number moves on; in an empty field (just
+            // reached by typing three digits) it is swallowed.
+            if (i + 1 < kFields && !Field(box, i)->text().isEmpty()) {
                 QLineEdit* next = Field(box, i + 1);
                 next->setFocus(Qt::TabFocusReason);
                 next->selectAll();

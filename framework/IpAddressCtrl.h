@@ -1,6 +1,7 @@
 // The IPv4 address control: four number fields 0..255 side by side. A field
 // may be blank; a blank field reads as 0. A number typed above 255 becomes
-// 255. The text of the control is the dotted address ("10.0.0.1").
+// 255. Three digits or a point move on to the next field. The text of the
+// control is the dotted address ("10.0.0.1").
 #pragma once
 
 #include "framework/Control.h"

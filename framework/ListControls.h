@@ -89,6 +89,7 @@ public:
 
     int InsertItem(int index, const QString& text);    // index of the row
     int InsertItem(int index, const std::string& utf8);
+    int InsertItem(int index, const char* utf8) { return InsertItem(index, std::string(utf8 ? utf8 : "")); }
     bool SetItemText(int index, int column, const QString& text);
     QString GetItemTextQ(int index, int column) const;
     bool DeleteItem(int index);

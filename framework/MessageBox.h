@@ -111,6 +111,13 @@ int MessageBox(CDialog* owner, std::string_view text, std::string_view caption,
                unsigned flags = MB_OK);
 int MessageBox(CDialog* owner, const QString& text, const QString& caption,
                unsigned flags = MB_OK);
+inline int MessageBox(CDialog* owner, const char* text, const char* caption, unsigned flags = MB_OK) {
+    return MessageBox(owner, std::string_view(text ? text : ""), std::string_view(caption ? caption : ""), flags);
+}
+inline int MessageBox(CDialog* owner, const std::string& text, const std::string& caption,
+                      unsigned flags = MB_OK) {
+    return MessageBox(owner, std::string_view(text), std::string_view(caption), flags);
+}
 // The application's own message box: caption = the application name, owner
 // = the application's main window.
 int AfxMessageBox(std::string_view text, unsigned flags = MB_OK);

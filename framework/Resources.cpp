@@ -28,6 +28,13 @@ const DialogTemplate* FindDialogTemplate(int id) {
     return it == g_tables.dialogs.end() ? nullptr : &it->second;
 }
 
+std::vector<int> DialogTemplateIds() {
+    std::lock_guard lock(g_mutex);
+    std::vector<int> ids;
+    for (const auto& [id, tmpl] : g_tables.dialogs) ids.push_back(id);
+    return ids;
+}
+
 const MenuTemplate* FindMenu(int id) {
     std::lock_guard lock(g_mutex);
     auto it = g_tables.menus.find(id);

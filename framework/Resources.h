@@ -15,6 +15,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace fw {
 
@@ -28,6 +29,7 @@ struct ResourceTables {
 void RegisterResources(ResourceTables tables);
 
 const DialogTemplate* FindDialogTemplate(int id);   // nullptr when unknown
+std::vector<int> DialogTemplateIds();               // every registered template, ascending
 const MenuTemplate* FindMenu(int id);               // nullptr when unknown
 std::string LoadString(int id);                     // empty when unknown
 QPixmap LoadBitmap(int id);                         // null pixmap when unknown

@@ -59,6 +59,10 @@ public:
                          HTREEITEM parent = TVI_ROOT, intptr_t data = 0);
     HTREEITEM InsertItem(const std::string& utf8, int image, int selectedImage,
                          HTREEITEM parent = TVI_ROOT, intptr_t data = 0);
+    HTREEITEM InsertItem(const char* utf8, int image, int selectedImage,
+                         HTREEITEM parent = TVI_ROOT, intptr_t data = 0) {
+        return InsertItem(std::string(utf8 ? utf8 : ""), image, selectedImage, parent, data);
+    }
     bool DeleteItem(HTREEITEM item);          // the item and its children
     void DeleteAllItems();                     // no notification
 
@@ -78,6 +82,7 @@ public:
     std::string GetItemText(HTREEITEM item) const;
     bool SetItemText(HTREEITEM item, const QString& text);
     bool SetItemText(HTREEITEM item, const std::string& utf8);
+    bool SetItemText(HTREEITEM item, const char* utf8) { return SetItemText(item, std::string(utf8 ? utf8 : "")); }
     intptr_t GetItemData(HTREEITEM item) const;
     bool SetItemData(HTREEITEM item, intptr_t data);
     bool GetItemImage(HTREEITEM item, int& image, int& selectedImage) const;

@@ -1,0 +1,32 @@
+// GoogleTest main for tests that need Qt widgets: the offscreen platform,
+// a QApplication for the whole run, and a private settings folder.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    // Settings written by the code under test land in a folder of our own.
+    std::string folder = (std::filesystem::temp_directory_path() / "talvik-test-XXXXXX").string();
+    const bool haveFolder = mkdtemp(folder.data()) != nullptr;
+    if (haveFolder) setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    if (haveFolder) {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    return result;
+}
