@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the configurator.
+# Installs what is missing, builds, and starts the configurator together
+# with two emulated meters on 127.0.0.1 (TCP port 50501, UDP port 50502; see
+# comm/tools/demo-meters.sh). When no NodeBase.dat lies beside the program, a
+# demo one is written whose nodes "Демо: TCP" and "Демо: UDP" reach them; an
+# existing base is never touched. The emulators stop when the program ends.
 #
 # With a display (DISPLAY or WAYLAND_DISPLAY set) the window opens there.
 # Without one, the program runs on a virtual X display (Xvfb) and a picture
@@ -16,8 +20,13 @@ if [ ! -x "$build/bin/talvik" ]; then
   exit 0
 fi
 
+source "$root/comm/tools/demo-meters.sh"
+start_demo_meters "$build/bin"
+trap stop_demo_meters EXIT INT TERM
+
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec "$build/bin/talvik"
+  "$build/bin/talvik" || true
+  exit 0
 fi
 
 if ! command -v Xvfb >/dev/null 2>&1; then
@@ -40,6 +49,7 @@ talvik_pid=""
 cleanup() {
   [ -n "$talvik_pid" ] && kill "$talvik_pid" 2>/dev/null || true
   kill "$xvfb_pid" 2>/dev/null || true
+  stop_demo_meters
 }
 trap cleanup EXIT INT TERM
 
@@ -59,6 +69,9 @@ No display here: TALVIK runs on the virtual X display :$display.
   - To act on the window, point an X client at it, e.g. from another shell:
       DISPLAY=:$display xdotool ...    or    import -display :$display -window root shot.png
   - On a machine with a desktop, simply run $build/bin/talvik.
+  - Try it: menu "Соединение" > "База узлов учета...", pick "КРОНТ (TCP)" under
+    "Демо: TCP" (or the UDP one) and press OK: the meter is found and the
+    window fills with its configuration.
 Press Ctrl+C to end.
 MSG
 
