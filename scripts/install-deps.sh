@@ -10,6 +10,7 @@ packages=(
   libasio-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   socat ser2net xvfb xauth x11-apps
+  imagemagick
 )
 
 missing=()
