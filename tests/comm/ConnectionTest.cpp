@@ -326,6 +326,27 @@ TEST_F(MainWindowTest, ChannelCommandChangesTheNextConnection) {
     });
 }
 
+// A direct line: the serial port of the channel settings, mapped to the
+// emulator's pty; the connect time-out is 25 s whatever the modem's is.
+TEST_F(MainWindowTest, DirectLineFindsTheMeterOnTheMappedPort) {
+    StartEmulator(FrozenMeter(EmulatorLine::Pty, 21));
+    MapPort(4, emulator.Path());
+    fw::WriteProfileInt(kChannelSection, "CommNum", 4);
+    fw::WriteProfileInt(kChannelSection, "BaudRate", 9600);
+    WriteBase({{"Щитовая", "прямое", "", {{"Счетчик", "1", "", ""}}}});
+    RunMain([&](CMainDlg& dlg) {
+        ASSERT_TRUE(ChooseAndWait(dlg, "Щитовая", "Счетчик"));
+        EXPECT_EQ(dlg.DeviceFound, 1);
+        EXPECT_EQ(Text(dlg, IDC_DEAD_ZONE), "1.800000");
+        const ConnectParams block = dlg.GetLastConnectParams();
+        EXPECT_EQ(block.type, kConnectionDirect);
+        EXPECT_EQ(block.port, 4);
+        EXPECT_EQ(block.speed, 9600);
+        EXPECT_EQ(block.connectTimeoutS, 25);
+        EXPECT_EQ(std::string(block.text1), std::string(kDefaultInitString) + "\r\n");
+    });
+}
+
 // ---------------------------------------------------------------- modem lines
 
 class ModemTest : public MainWindowTest {
