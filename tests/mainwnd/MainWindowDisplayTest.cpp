@@ -90,6 +90,8 @@ TEST(MainWindowDisplay, OldFirmwareOpensGroupAColouredByErrorFlags)
         // group B keeps the colour the search start gave it
         EXPECT_EQ(Background(dlg, IDC_COMPARATOR1), kUnknown);
         EXPECT_EQ(Background(dlg, IDC_DISPLAY_TIME), kUnknown);
+        // Parameter 49 was not read: the list shows the stored 0, "1 л".
+        EXPECT_EQ(dlg.GetComboBox(IDC_UNITS)->GetCurSel(), 3);
     });
 }
 
