@@ -63,11 +63,10 @@ int SettingsWindowHarness::RunModal(fw::CDialog& window, const std::function<voi
     m_window = &window;
     bool leftOpen = false;
     m_step = [&](fw::CDialog& d) {
-        EXPECT_TRUE(d.Window() && d.Window()->isVisible()) << "the window is not up";
+        EXPECT_TRUE(IsUp(d)) << "the window is not up";
         step(d);
         fw::test::ProcessEvents();
-        // An ended run hides its window at once; it is destroyed later.
-        if (d.IsWindow() && d.Window() && d.Window()->isVisible()) {
+        if (IsUp(d)) {
             leftOpen = true;
             d.EndDialog(fw::IDCANCEL);
         }
@@ -106,6 +105,11 @@ std::vector<std::vector<uint8_t>> SettingsWindowHarness::BodiesSince(std::size_t
 {
     const auto bodies = transport.Bodies();
     return {bodies.begin() + static_cast<std::ptrdiff_t>(std::min(mark, bodies.size())), bodies.end()};
+}
+
+bool IsUp(fw::CDialog& window)
+{
+    return window.IsWindow() && window.Window() && window.Window()->isVisible();
 }
 
 std::vector<uint8_t> ReadBody(uint16_t param, uint8_t length)

@@ -77,6 +77,10 @@ private:
     std::function<void(fw::CDialog&)> m_step;
 };
 
+// The window is on screen (an ended run hides it at once, before it is
+// destroyed).
+bool IsUp(fw::CDialog& window);
+
 // Request bodies as the transport gets them: 'f', parameter (high byte
 // first), 0, value length; 'e', parameter, 0, length, length, value.
 std::vector<uint8_t> ReadBody(uint16_t param, uint8_t length);
