@@ -16,10 +16,14 @@
 // The same object may run again; its message table stays.
 //
 // Keys and closing, each a virtual that a window may override:
-//  - Enter  → OnEnterKey: clicks the default push button (if enabled), or
-//             sends IDOK when the dialog has none;
+//  - Enter  → OnEnterKey: clicks the focused push button, else the default
+//             push button (nothing when it is disabled), or sends IDOK when
+//             the dialog has none. Fields that take Enter themselves (a
+//             multi-line rich edit) keep it; see EditControls.h;
 //  - Escape → OnEscapeKey: sends IDCANCEL;
 //  - close box (and the system menu's "Закрыть") → OnClose: sends IDCANCEL.
+// Escape and the close box do nothing while a control with ID IDCANCEL is
+// disabled, as with the Windows dialog manager.
 // A command (button click, menu item, the above) goes to the handler mapped
 // for its ID; IDOK and IDCANCEL without one go to OnOK / OnCancel, which end
 // the dialog with that code.

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QListWidget>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -223,6 +225,33 @@ bool ToggleListCheck(CDialog& dlg, int id, int index) {
     if (!list || !Usable(list->Widget()) || index < 0 || index >= list->GetItemCount()) return false;
     list->ToggleCheckAsUser(index);
     return true;
+}
+
+bool SelectListRow(CDialog& dlg, int id, int index) {
+    if (CListCtrl* list = dlg.GetListCtrl(id)) {
+        if (!Usable(list->Widget()) || index < 0 || index >= list->GetItemCount()) return false;
+        list->Widget()->setFocus(Qt::MouseFocusReason);
+        list->SetSelectionMark(index);
+        return true;
+    }
+    if (CListBox* box = dlg.GetListBox(id)) {
+        if (!Usable(box->Widget()) || index < 0 || index >= box->GetCount()) return false;
+        auto* widget = static_cast<QListWidget*>(box->Widget());
+        widget->setFocus(Qt::MouseFocusReason);
+        widget->setCurrentRow(index);   // as the user's click: the notification follows
+        return true;
+    }
+    return false;
+}
+
+void RightClickBackground(CDialog& dlg, const QPoint& clientPos) {
+    QWidget* client = dlg.Client();
+    if (!client) return;
+    QWidget* target = client->childAt(clientPos);
+    if (!target) target = client;
+    QContextMenuEvent event(QContextMenuEvent::Mouse, target->mapFrom(client, clientPos),
+                            client->mapToGlobal(clientPos));
+    QCoreApplication::sendEvent(target, &event);
 }
 
 std::vector<MenuItemState> OpenPopup(CDialog& dlg, const QString& popupText) {

@@ -65,6 +65,10 @@ bool DoubleClickTreeItem(CDialog& dlg, int id, HTREEITEM item);
 HTREEITEM FindTreeItem(CDialog& dlg, int id, const std::vector<QString>& path);
 // A user's click on a list-view row's check box.
 bool ToggleListCheck(CDialog& dlg, int id, int index);
+// A user's click on a list-view row or list-box line (selects it).
+bool SelectListRow(CDialog& dlg, int id, int index);
+// A right click on the dialog's background (opens the system menu).
+void RightClickBackground(CDialog& dlg, const QPoint& clientPos = QPoint(1, 1));
 
 // The menu-bar popup with this text ("Соединение"), as when it opens:
 // command-update handlers run; returns its items. Empty when absent.

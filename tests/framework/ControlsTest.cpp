@@ -174,6 +174,8 @@ TEST_F(Controls, ListViewInReportViewWithCheckBoxes) {
         std::vector<bool> checks;
         for (int i = 0; i < 5; ++i) checks.push_back(list->GetCheck(i));
         EXPECT_EQ(checks, (std::vector<bool>{true, true, false, false, false}));
+        EXPECT_TRUE(t::SelectListRow(d, kList, 2));
+        EXPECT_EQ(list->GetSelectionMark(), 2);
         list->DeleteAllItems();
         EXPECT_EQ(list->GetItemCount(), 0);
         EXPECT_EQ(list->GetColumnCount(), 1);   // the column stays

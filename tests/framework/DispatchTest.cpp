@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 
 #include <string>
 #include <vector>
@@ -196,8 +197,8 @@ TEST_F(Dispatch, SystemMenuHoldsCloseAndTheAppendedItems) {
         EXPECT_EQ(dlg.lastSys, 16);
         EXPECT_TRUE(d.IsWindow());   // an item of the window's own: default does nothing
 
-        // A right click on the background opens it too.
-        d.ShowSystemMenu(d.Window()->mapToGlobal(QPoint(1, 1)));
+        // A right click on the background (or a label on it) opens it too.
+        t::RightClickBackground(d, d.GetDlgItem(kLabel)->GetWindowRect().center());
         EXPECT_EQ(t::OpenMenuItems().size(), 3u);
         EXPECT_TRUE(t::ChooseFromOpenMenu(SC_CLOSE));
     });
@@ -310,6 +311,29 @@ protected:
 private:
     bool m_endEarly;
 };
+
+// The paint hook draws over the dialog's background.
+class PaintingDialog : public CDialog {
+public:
+    PaintingDialog() : CDialog(kMainTemplate) {}
+    int paints = 0;
+
+protected:
+    void OnPaint(QPainter& painter) override {
+        ++paints;
+        painter.fillRect(QRect(0, 0, 3, 3), Qt::red);
+    }
+};
+
+TEST_F(Dispatch, PaintHookDrawsOnTheClientArea) {
+    PaintingDialog dlg;
+    RunWith(dlg, [&](CDialog& d) {
+        const QImage image = t::Render(d);
+        EXPECT_GT(dlg.paints, 0);
+        EXPECT_EQ(image.pixelColor(1, d.Client()->y() + 1), QColor(Qt::red));
+        d.EndDialog(IDOK);
+    });
+}
 
 TEST_F(Dispatch, InitShowDestroyInOrder) {
     LifecycleDialog dlg(false);
