@@ -8,6 +8,7 @@
 #include "res/ResourceIds.h"
 
 #include <QString>
+#include <QTreeWidgetItem>
 
 #include <string_view>
 
@@ -60,6 +61,10 @@ void CNodeBaseDlg::BuildTree() {
     m_kind = Kind::Root;
     UpdateButtons();
 
+    // The last device marked in a marked node is selected once the tree is
+    // built: the same outcome as selecting each in turn, without laying out
+    // an open root on every later insertion.
+    fw::HTREEITEM lastChosen = nullptr;
     for (int n = 0; n < m_list.GetNodeCount(); ++n) {
         const CNodeRecord& node = *m_list.GetNodeAt(n);
         const fw::HTREEITEM nodeItem =
@@ -69,22 +74,22 @@ void CNodeBaseDlg::BuildTree() {
             const CDeviceRecord device = node.GetDevice(d);
             const fw::HTREEITEM deviceItem =
                 tree.InsertItem(Shown(device.Name()), kDeviceImage, kDeviceImage + 1, nodeItem);
-            // Only the last chosen node opens on its last chosen device.
+            // Device flags count only in a node that was chosen itself.
             if (node.Selected() == 0) continue;
             if (d == 0) tree.Expand(nodeItem);
-            if (device.Selected() != 0) tree.SelectItem(deviceItem);
+            if (device.Selected() != 0) lastChosen = deviceItem;
         }
     }
+    if (lastChosen) tree.SelectItem(lastChosen);
     tree.Expand(m_root);
 }
 
 int CNodeBaseDlg::Position(fw::HTREEITEM item) const {
-    const fw::CTreeCtrl& tree = Tree();
-    int position = 0;
-    for (fw::HTREEITEM each = tree.GetChildItem(tree.GetParentItem(item)); each;
-         each = tree.GetNextSiblingItem(each), ++position)
-        if (each == item) return position;
-    return -1;
+    // The index among the parent's children, as a walk from the first child
+    // would count it, in one step: a walk by sibling handles costs a search
+    // per step, too slow for a base of thousands of nodes.
+    const fw::HTREEITEM parent = item ? item->parent() : nullptr;
+    return parent ? parent->indexOfChild(item) : -1;
 }
 
 CNodeRecord* CNodeBaseDlg::NodeOfItem(fw::HTREEITEM nodeItem) const {

@@ -11,6 +11,7 @@
 #include <QApplication>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -44,13 +45,18 @@ int main(int argc, char** argv) {
     CNodeList list;
     Fill(list);
 
-    double best = 1e9;
+    // Wall time counts what the operator waits; processor time shows the
+    // program's own share when the machine is busy with other work.
+    double best = 1e9, bestCpu = 1e9;
     int items = 0;
     for (int round = 0; round < kRounds; ++round) {
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t startCpu = std::clock();
         fw::SetDialogHook([&](fw::CDialog& dlg, int) {
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            const double cpu = double(std::clock() - startCpu) / CLOCKS_PER_SEC;
             if (took.count() < best) best = took.count();
+            if (cpu < bestCpu) bestCpu = cpu;
             items = dlg.GetTreeCtrl(res::nodebase::IDC_TREE)->GetCount();
             dlg.EndDialog(fw::IDCANCEL);
         });
@@ -59,6 +65,7 @@ int main(int argc, char** argv) {
     }
     fw::SetDialogHook({});
     std::printf("node base window %d nodes x %d devices: %d tree items\n", kNodes, kDevices, items);
-    std::printf("open with tree: %.3f s  (goal < 0.5 s)%s\n", best, best < 0.5 ? "" : "  SLOW");
+    std::printf("open with tree: %.3f s, processor %.3f s  (goal < 0.5 s)%s\n", best, bestCpu,
+                best < 0.5 ? "" : "  SLOW");
     return items == 1 + kNodes * (1 + kDevices) ? 0 : 1;
 }
