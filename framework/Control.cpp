@@ -9,6 +9,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
@@ -101,6 +103,8 @@ QString CControl::DoGetText() const {
 
 void CControl::Notify(fw::Notify what) { m_owner.Dispatch(what, m_id); }
 
+}  // namespace fw
+
 // ---- CStatic ----------------------------------------------------------------
 
 namespace {
@@ -113,7 +117,32 @@ void DrawIcon(QWidget* widget) {
     const QSize size = widget->size().isEmpty() ? QSize(32, 32) : widget->size();
     label->setPixmap(icon.value<QIcon>().pixmap(size));
 }
+
+// Our sans face runs a little wider than the Windows dialog font; a label
+// line that would not fit takes the narrow cut of the face rather than lose
+// its last word to the wrap.
+void FitLabelLine(QLabel* label, const QString& shown) {
+    static const bool haveNarrow = QFontDatabase::families().contains(QStringLiteral("Liberation Sans Narrow"));
+    QWidget* parent = label->parentWidget();
+    if (!haveNarrow || !parent) return;
+    const QFont base = parent->font();
+    const bool narrowed = label->property("fwNarrow").toBool();
+    const QFontMetrics fm(base);
+    const bool oneLine = !shown.contains(QLatin1Char('\n')) && label->height() < 2 * fm.height();
+    const bool tooWide = oneLine && fm.horizontalAdvance(shown) > label->contentsRect().width();
+    if (tooWide && !narrowed) {
+        QFont narrow = base;
+        narrow.setFamily(QStringLiteral("Liberation Sans Narrow"));
+        label->setFont(narrow);
+        label->setProperty("fwNarrow", true);
+    } else if (!tooWide && narrowed) {
+        label->setFont(base);
+        label->setProperty("fwNarrow", false);
+    }
+}
 }  // namespace
+
+namespace fw {
 
 CStatic::CStatic(CDialog& owner, const ControlTemplate& tmpl, QWidget* widget)
     : CControl(owner, tmpl, widget), m_text(ToQ(tmpl.text)) {
@@ -129,8 +158,9 @@ CStatic::CStatic(CDialog& owner, const ControlTemplate& tmpl, QWidget* widget)
 void CStatic::DoSetText(const QString& text) {
     m_text = text;
     if (auto* label = qobject_cast<QLabel*>(Widget())) {
-        const QString shown = (Style() & kStyleNoPrefix) ? text : StripMnemonic(text);
-        label->setText(ToLf(shown));
+        const QString shown = ToLf((Style() & kStyleNoPrefix) ? text : StripMnemonic(text));
+        if (Kind() == ControlKind::Static) FitLabelLine(label, shown);
+        label->setText(shown);
     } else if (auto* group = qobject_cast<QGroupBox*>(Widget())) {
         group->setTitle(text);   // a group box shows its mnemonic as Qt does
     }

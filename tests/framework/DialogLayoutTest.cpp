@@ -4,7 +4,9 @@
 
 #include "framework/DialogUnits.h"
 #include "framework/EditControls.h"
+#include "framework/Resources.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenuBar>
 #include <QWidget>
@@ -109,6 +111,31 @@ TEST_F(DialogLayout, CaptionTextsAndStyles) {
         EXPECT_EQ(d.GetDlgItem(4242), nullptr);
         EXPECT_EQ(d.GetDlgItemText(4242), "");
         d.EndDialog(IDCANCEL);
+    });
+}
+
+TEST_F(DialogLayout, AOneLineLabelThatWouldWrapTakesTheNarrowFace) {
+    DialogTemplate tmpl;
+    tmpl.id = 9011;
+    tmpl.cx = 100;
+    tmpl.cy = 40;
+    tmpl.controls = {{1, ControlKind::Static, "Выход F1:", 5, 5, 34, 8, kStyleNone},
+                     {2, ControlKind::Static, "OK", 5, 20, 34, 8, kStyleNone}};
+    ResourceTables tables;
+    tables.dialogs[9011] = tmpl;
+    RegisterResources(tables);
+    CDialog dlg(9011);
+    RunWith(dlg, [](CDialog& d) {
+        QWidget* wide = d.GetDlgItem(1)->Widget();
+        const QFontMetrics base(d.Window()->font());
+        if (base.horizontalAdvance(QString::fromUtf8("Выход F1:")) > wide->width()) {
+            EXPECT_EQ(wide->font().family(), "Liberation Sans Narrow");
+            EXPECT_LE(QFontMetrics(wide->font()).horizontalAdvance(QString::fromUtf8("Выход F1:")), wide->width());
+        }
+        EXPECT_EQ(d.GetDlgItem(2)->Widget()->font().family(), d.Window()->font().family());
+        d.SetDlgItemText(1, "F1");   // fits again: back to the dialog's face
+        EXPECT_EQ(wide->font().family(), d.Window()->font().family());
+        d.EndDialog(IDOK);
     });
 }
 
