@@ -48,7 +48,7 @@ DialogHook g_hook;
 std::vector<CDialog*> g_modalStack;   // user-interface thread only
 
 void EnsureKeyRouter() {
-    static CKeyRouter* router = nullptr;
+    static QPointer<CKeyRouter> router;   // goes with the application object
     if (router || !qApp) return;
     router = new CKeyRouter(qApp);
     qApp->installEventFilter(router);
