@@ -4,8 +4,6 @@
 
 namespace report {
 
-std::string BuildDateText() { return __DATE__; }
-
 CAboutDlg::CAboutDlg(fw::CDialog* parent) : fw::CDialog(res::IDD_ABOUT, parent) {}
 
 bool CAboutDlg::OnInitDialog() {

@@ -11,7 +11,8 @@
 namespace report {
 
 // The date the program was built, as "Apr 21 2011" (a day below 10 is
-// padded with a blank: "Apr  1 2011").
+// padded with a blank: "Apr  1 2011"). Generated at each build
+// (report/BuildDate.cmake).
 std::string BuildDateText();
 
 class CAboutDlg : public fw::CDialog {
