@@ -26,7 +26,7 @@ SettingsWindowHarness::~SettingsWindowHarness()
 void SettingsWindowHarness::Run(const std::function<void(SettingsMainDlg&)>& body)
 {
     SettingsMainDlg main;
-    main.ProgramDir = m_folder.Path().string();
+    main.ProgramDir = programDir.empty() ? m_folder.Path().string() : programDir;
     main.ShutdownPauseMs = 0;
     main.ReleasePauseMs = 0;
     m_main = &main;
@@ -38,8 +38,10 @@ void SettingsWindowHarness::Run(const std::function<void(SettingsMainDlg&)>& bod
             ran = true;
             // The window's own attempt to load Transport.so from the empty
             // folder has failed by now; its message is dropped.
-            main.UseTransport(&transport);
-            presenter->Clear();
+            if (useScriptedTransport) {
+                main.UseTransport(&transport);
+                presenter->Clear();
+            }
             body(main);
             main.EndDialog(fw::IDCANCEL);
             return;

@@ -68,6 +68,10 @@ public:
     test_support::ScriptedTransport transport;
     test_support::ScriptedMeter meter;
     std::shared_ptr<fw::CRecordingPresenter> presenter = std::make_shared<fw::CRecordingPresenter>();
+    // False: the window keeps the transport it loaded itself from
+    // programDir (the real Transport.so when that is the build's bin folder).
+    bool useScriptedTransport = true;
+    std::string programDir;   // empty: an empty folder of the harness
 
 private:
     testsupport::TempFolder m_folder;

@@ -1,0 +1,118 @@
+// The three settings windows with the real transport library against the
+// meter emulator on 127.0.0.1: what they show comes from the meter, and the
+// indication write changes the meter.
+#include "tests/devdlg/SettingsWindowHarness.h"
+
+#include "framework/ListControls.h"
+#include "framework/TestDriver.h"
+#include "nodebase/DeviceRecord.h"
+#include "nodebase/NodeRecord.h"
+#include "res/ResourceIds.h"
+#include "tests/support/EmulatorProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using testsupport::EmulatorLine;
+using testsupport::EmulatorOptions;
+using testsupport::EmulatorProcess;
+
+namespace {
+
+void ChooseTcpDevice(SettingsMainDlg& main, uint16_t port)
+{
+    CNodeRecord node;
+    node.SetName("Котельная");
+    node.SetConnectionType(nodebase::kTypeTcp);
+    CDeviceRecord device;
+    device.SetName("Расходомер");
+    device.SetNetNumber("1");
+    device.SetIpAddress("127.0.0.1");
+    device.SetIpPort(std::to_string(port));
+    main.NeedConnect = true;
+    main.ApplyChosenDevice(node.DataToBytes().data(), device.ToBytes().data());
+}
+
+std::vector<bool> Ticks(fw::CDialog& d)
+{
+    std::vector<bool> ticks;
+    fw::CListCtrl* list = d.GetListCtrl(res::indication::IDC_LIST);
+    for (int i = 0; i < list->GetItemCount(); ++i)
+        ticks.push_back(list->GetCheck(i));
+    return ticks;
+}
+
+TEST(SettingsWindowsEmulator, ModesIndicationAndCalibrationFromTheMeter)
+{
+    EmulatorProcess emu;
+    std::string error;
+    ASSERT_TRUE(emu.Start(EmulatorOptions()
+                              .Line(EmulatorLine::Tcp)
+                              .Firmware(21)
+                              .Frozen()
+                              .Set(48, "2064")   // 0x0810
+                              .Set(39, "19")     // 0x0013
+                              .Set(9, "123.9")
+                              .Set(10, "0.5")
+                              .Set(11, "-20.5")
+                              .Set(12, "12.3456"),
+                          &error))
+        << error;
+    SettingsWindowHarness h;
+    h.useScriptedTransport = false;
+    h.programDir = EmulatorProcess::BinaryFolder();
+    h.Run([&](SettingsMainDlg& main) {
+        ASSERT_TRUE(main.HasTransport()) << "Transport.so was not loaded from " << h.programDir;
+        ChooseTcpDevice(main, emu.Port());
+        h.Search(main);
+
+        h.RunModal(main.outputModes, [&](fw::CDialog& d) {
+            using namespace res::outmodes;
+            EXPECT_EQ(d.GetDlgItemText(IDC_F1_MODE), "Индикатор ошибки измерений");
+            EXPECT_EQ(d.GetDlgItemText(IDC_F2_MODE), "Компаратор превышения порога");
+            d.GetComboBox(IDC_F1_MODE)->SetCurSel(-1);
+            ASSERT_TRUE(fw::test::Click(d, IDC_READ));
+            h.WaitForJobEnd(main);
+            EXPECT_EQ(d.GetDlgItemText(IDC_F1_MODE), "Индикатор ошибки измерений");
+            fw::test::Click(d, IDC_CLOSE);
+        });
+
+        // The meter takes writes only after its password (12 by default).
+        main.SetPassword("12");
+        main.SendPassword();
+        h.WaitForJobEnd(main);
+        h.RunModal(main.indication, [&](fw::CDialog& d) {
+            using namespace res::indication;
+            EXPECT_EQ(Ticks(d), (std::vector<bool>{true, true, false, false, true}));
+            for (int i : {0, 3, 4})
+                fw::test::ToggleListCheck(d, IDC_LIST, i);   // leaves 1 and 3
+            ASSERT_TRUE(fw::test::Click(d, IDC_WRITE));
+        });
+        h.WaitForJobEnd(main);
+        h.RunModal(main.indication, [&](fw::CDialog& d) {
+            using namespace res::indication;
+            main.GetValueStore().SetIndication(0);
+            ASSERT_TRUE(fw::test::Click(d, IDC_READ));
+            h.WaitForJobEnd(main);
+            EXPECT_EQ(Ticks(d), (std::vector<bool>{false, true, false, true, false})) << "the meter took 0x000A";
+            fw::test::Click(d, IDC_CLOSE);
+        });
+
+        h.RunModal(main.calibCoeffs, [&](fw::CDialog& d) {
+            using namespace res::calib;
+            ASSERT_TRUE(fw::test::Click(d, IDC_READ));
+            h.WaitForJobEnd(main);
+            EXPECT_EQ(d.GetDlgItemText(IDC_CODE1), "123");
+            EXPECT_EQ(d.GetDlgItemText(IDC_FLOW1), "0.500");
+            EXPECT_EQ(d.GetDlgItemText(IDC_CODE2), "-20");
+            EXPECT_EQ(d.GetDlgItemText(IDC_FLOW2), "12.346");
+            fw::test::Click(d, IDC_CLOSE);
+        });
+        for (const auto& box : h.presenter->Boxes())
+            ADD_FAILURE() << box.caption << "|" << box.text;
+    });
+}
+
+}  // namespace
