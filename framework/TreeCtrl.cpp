@@ -49,6 +49,7 @@ void CTreeCtrl::EmitSelChange() { Notify(Notify::SelChange); }
 void CTreeCtrl::SetImageList(const CImageList& images) {
     SendToUi([&] {
         m_images = images;
+        m_icons.clear();
         if (images.GetImageCount() > 0) Tree(Widget())->setIconSize(images.Image(0).size());
         // Items inserted before keep their indexes; give them their pictures.
         for (QTreeWidgetItemIterator it(Tree(Widget())); *it; ++it)
@@ -59,11 +60,15 @@ void CTreeCtrl::SetImageList(const CImageList& images) {
 void CTreeCtrl::ApplyIcon(HTREEITEM item, int image, int selectedImage) {
     item->setData(0, kImageRole, image);
     item->setData(0, kSelectedImageRole, selectedImage);
-    QIcon icon;
-    const auto valid = [&](int i) { return i >= 0 && i < m_images.GetImageCount(); };
-    if (valid(image)) icon.addPixmap(m_images.Image(image), QIcon::Normal);
-    if (valid(selectedImage)) icon.addPixmap(m_images.Image(selectedImage), QIcon::Selected);
-    item->setIcon(0, icon);
+    auto cached = m_icons.find({image, selectedImage});
+    if (cached == m_icons.end()) {
+        QIcon icon;
+        const auto valid = [&](int i) { return i >= 0 && i < m_images.GetImageCount(); };
+        if (valid(image)) icon.addPixmap(m_images.Image(image), QIcon::Normal);
+        if (valid(selectedImage)) icon.addPixmap(m_images.Image(selectedImage), QIcon::Selected);
+        cached = m_icons.emplace(std::make_pair(image, selectedImage), icon).first;
+    }
+    item->setIcon(0, cached->second);
 }
 
 HTREEITEM CTreeCtrl::InsertItem(const QString& text, int image, int selectedImage, HTREEITEM parent,
@@ -75,7 +80,8 @@ HTREEITEM CTreeCtrl::InsertItem(const QString& text, int image, int selectedImag
         m_quiet = true;
         if (parent) {
             parent->addChild(item);
-            parent->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+            if (parent->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator)
+                parent->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         } else {
             Tree(Widget())->addTopLevelItem(item);
         }

@@ -16,7 +16,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QTreeWidget;
@@ -98,6 +100,9 @@ private:
     void ApplyIcon(HTREEITEM item, int image, int selectedImage);
     void EmitSelChange();
     CImageList m_images;
+    // One icon per (image, selected image) pair: large bases insert
+    // thousands of items with the same few pictures.
+    std::map<std::pair<int, int>, QIcon> m_icons;
     bool m_quiet = false;
 };
 
