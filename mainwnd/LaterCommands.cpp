@@ -1,38 +1,40 @@
-// Commands of the main window whose windows belong to other parts of the
-// program. Each is the one place where its part connects: until then the
-// command is present and does nothing.
+// Commands of the main window whose windows live in other folders: the
+// settings dialogs, the report, help, About, the agreement and the remote
+// modem dialog.
 #include "mainwnd/MainDlg.h"
 
-// "Использование" (button 1095): COutputModesDlg, run modally. Its window
-// calls ReadOutputModes and sets OutputModesOpen while it is up.
-void CMainDlg::RunOutputModesDlg() {}
+#include "comm/RemoteModemDlg.h"
+#include "framework/WinApp.h"
+#include "report/AboutDlg.h"
+#include "report/AgreementDlg.h"
+#include "report/SaveReport.h"
 
-// "Состав индикации" (button 1101): CIndicationDlg, run modally. Its window
-// calls ReadIndication / WriteIndication and sets IndicationOpen.
-void CMainDlg::RunIndicationDlg() {}
+// "Использование" (button 1095).
+void CMainDlg::RunOutputModesDlg() { m_outputModesDlg.DoModal(); }
 
-// "Калибр. коэффициенты" (button 1133): CCalibCoeffDlg, run modally. Its
-// window calls ReadCalibCoeffs and sets CalibCoeffOpen.
-void CMainDlg::RunCalibCoeffDlg() {}
+// "Состав индикации" (button 1101).
+void CMainDlg::RunIndicationDlg() { m_indicationDlg.DoModal(); }
 
-// The engine calls these while the open flag of the window is set; the flags
-// stay 0 until the windows above exist.
-void CMainDlg::ShowModes() {}
-void CMainDlg::ShowIndication() {}
-void CMainDlg::ShowCoefficients() {}
+// "Калибр. коэффициенты" (button 1133).
+void CMainDlg::RunCalibCoeffDlg() { m_calibCoeffDlg.DoModal(); }
+
+// The engine calls these from the worker; each dialog moves its work to the
+// user-interface thread and does nothing while it is closed.
+void CMainDlg::ShowModes() { m_outputModesDlg.ShowModes(); }
+void CMainDlg::ShowIndication() { m_indicationDlg.ShowIndication(); }
+void CMainDlg::ShowCoefficients() { m_calibCoeffDlg.ShowCoefficients(); }
 
 // "Сохранить как..." (button 1081): the configuration report.
-void CMainDlg::SaveConfigReport() {}
+void CMainDlg::SaveConfigReport() { report::SaveConfigReport(*this, this, ProgramDir); }
 
-// "HELP" (button 57670): the help viewer.
-void CMainDlg::ShowHelp() {}
+// "HELP" (button 57670).
+void CMainDlg::ShowHelp() { m_helpViewer.ShowHelp(this, fw::CurrentExecutablePath()); }
 
-// "Настройка удаленного модема..." (menu 32785): the remote modem dialog,
-// which then calls QueueRemoteModemSetup.
-void CMainDlg::ConfigureRemoteModem() {}
+// "Настройка удаленного модема..." (menu 32785).
+void CMainDlg::ConfigureRemoteModem() { comm::RunRemoteModemDlg(*this, this); }
 
-// "Лицензионное соглашение..." (menu 32791): the agreement viewer.
-void CMainDlg::ShowAgreement() {}
+// "Лицензионное соглашение..." (menu 32791).
+void CMainDlg::ShowAgreement() { report::RunAgreementDlg(this); }
 
-// System menu "&About TALVIK..." (command 16): CAboutDlg, run modally.
-void CMainDlg::ShowAbout() {}
+// System menu "&About TALVIK..." (command 16).
+void CMainDlg::ShowAbout() { report::RunAboutDlg(this); }

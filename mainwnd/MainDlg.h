@@ -13,8 +13,12 @@
 // LaterCommands.cpp (the commands whose windows come with other parts).
 #pragma once
 
+#include "devdlg/CalibCoeffDlg.h"
+#include "devdlg/IndicationDlg.h"
+#include "devdlg/OutputModesDlg.h"
 #include "exchange/CExchange.h"
 #include "framework/Dialog.h"
+#include "report/HelpViewer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -122,4 +126,13 @@ private:
 
     // The worker runs from the end of the initialisation to the shutdown.
     bool m_workerStarted = false;
+
+    // The settings windows live as long as the main window; the engine's
+    // Show* calls reach them while they are open.
+    devdlg::COutputModesDlg m_outputModesDlg{*this, [this] { ReadOutputModes(); }, this};
+    devdlg::CIndicationDlg m_indicationDlg{*this, [this] { ReadIndication(); },
+                                           [this] { WriteIndication(); }, this};
+    devdlg::CCalibCoeffDlg m_calibCoeffDlg{*this, [this] { ReadCalibCoeffs(); }, this};
+    // At most one help viewer; still open at shutdown, it is ended.
+    report::CHelpViewer m_helpViewer;
 };

@@ -436,3 +436,59 @@ TEST(MainWindowCommands, PasteIntoThePasswordKeepsTheFirstCharacters)
 }
 
 }  // namespace
+
+// Every command whose window lives outside the main window opens that window.
+TEST(MainWindowCommands, EachCommandOpensItsWindow)
+{
+    enum class Via { Button, Menu, SystemMenu };
+    struct Case {
+        Via via;
+        int id;
+        int templateId;
+        bool afterSearch;    // the settings buttons need a found device
+    };
+    const Case cases[] = {
+        {Via::Button, res::maindlg::IDC_OUTPUT_MODES, res::IDD_OUTPUT_MODES, true},
+        {Via::Button, res::maindlg::IDC_INDICATION, res::IDD_INDICATION, true},
+        {Via::Button, res::maindlg::IDC_CALIB_COEFF, res::IDD_CALIB_COEFF, true},
+        {Via::Menu, res::ID_REMOTE_MODEM, res::IDD_REMOTE_MODEM, false},
+        {Via::Menu, res::ID_AGREEMENT, res::IDD_AGREEMENT, false},
+        {Via::SystemMenu, res::IDM_ABOUTBOX, res::IDD_ABOUT, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templateId);
+        MainWindowHarness h;
+        h.meter.LoadDefaults(21);
+        int opened = 0;
+        h.OnDialog(c.templateId, [&](fw::CDialog& d) {
+            ++opened;
+            d.EndDialog(fw::IDCANCEL);
+        });
+        h.Run([&](TestMainDlg& dlg) {
+            if (c.afterSearch) h.Search(dlg);
+            switch (c.via) {
+            case Via::Button: EXPECT_TRUE(fw::test::Click(dlg, c.id)); break;
+            case Via::Menu: EXPECT_TRUE(fw::test::InvokeMenuCommand(dlg, c.id)); break;
+            case Via::SystemMenu: EXPECT_TRUE(fw::test::InvokeSystemCommand(dlg, c.id)); break;
+            }
+            EXPECT_EQ(opened, 1);
+            EXPECT_TRUE(dlg.IsRunning());
+        });
+    }
+}
+
+TEST(MainWindowCommands, SaveAsWritesTheReportWhereTheUserChose)
+{
+    MainWindowHarness h;
+    h.meter.LoadDefaults(21);
+    const std::filesystem::path report = std::filesystem::path(h.ProgramFolder()) / "meter.txt";
+    h.Run([&](TestMainDlg& dlg) {
+        h.Search(dlg);
+        h.presenter->QueueSavePath(report.string());
+        EXPECT_TRUE(fw::test::Click(dlg, res::maindlg::IDC_SAVE_REPORT));
+        EXPECT_EQ(h.presenter->SaveRequests().size(), 1u);
+    });
+    EXPECT_TRUE(h.Boxes().empty());
+    ASSERT_TRUE(std::filesystem::exists(report));
+    EXPECT_GT(std::filesystem::file_size(report), 0u);
+}
