@@ -65,9 +65,17 @@ std::unique_ptr<CControl> MakeStatic(CDialog& owner, const ControlTemplate& t, Q
         widget = line;
         break;
     }
-    case ControlKind::GroupBox:
-        widget = new QGroupBox(ToQ(t.text), client);
+    case ControlKind::GroupBox: {
+        // As on Windows, the frame line runs through the middle of the
+        // title, so the controls placed just below the title stay clear of it.
+        auto* group = new QGroupBox(ToQ(t.text), client);
+        group->setStyleSheet(QStringLiteral(
+            "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
+            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+            " left: 6px; top: 0px; padding: 0px 2px; }"));
+        widget = group;
         break;
+    }
     default: {
         auto* label = new QLabel(client);
         label->setAlignment(TextAlignment(t));

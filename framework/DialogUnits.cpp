@@ -34,7 +34,12 @@ QString FamilyFor(const std::string& face) {
 
 QFont MapFont(const std::string& face, int points, bool bold) {
     QFont font(FamilyFor(face));
-    font.setPixelSize(std::max(1, MulDiv(points, 96, 72)));
+    int pixels = MulDiv(points, 96, 72);
+    // "Courier" is a raster face on Windows: a request for 14 pt gets its
+    // nearest smaller cell (16 pixels high, 9 wide), and the readout box is
+    // laid out for that. A scalable mono face matches it at 4/5 of the size.
+    if (face == "Courier") pixels = pixels * 4 / 5;
+    font.setPixelSize(std::max(1, pixels));
     font.setBold(bold);
     font.setStyleHint(face.find("Courier") != std::string::npos ? QFont::TypeWriter : QFont::SansSerif);
     return font;

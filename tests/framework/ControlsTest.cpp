@@ -133,7 +133,7 @@ TEST_F(Controls, RichEditFormatsAndBackground) {
         box->SetWindowText("ПОИСК ДАТЧИКА\r\n");
         const QFont font = box->GetDefaultFont();
         EXPECT_TRUE(font.bold());
-        EXPECT_EQ(font.pixelSize(), 19);
+        EXPECT_EQ(font.pixelSize(), 15);
         EXPECT_TRUE(font.family() == "Liberation Mono" || font.family() == "DejaVu Sans Mono");
         EXPECT_EQ(box->GetParagraphAlignment(), Qt::AlignLeft);
         // Text set later keeps the default format.

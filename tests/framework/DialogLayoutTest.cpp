@@ -33,10 +33,12 @@ TEST(DialogUnits, WindowsFacesMapToInstalledFonts) {
     const QFont sans = MapFont("MS Sans Serif", 8);
     EXPECT_TRUE(sans.family() == "Liberation Sans" || sans.family() == "DejaVu Sans") << sans.family().toStdString();
     EXPECT_EQ(sans.pixelSize(), 11);
-    for (const char* face : {"Courier New", "Courier"}) {
-        const QFont mono = MapFont(face, 14, true);
-        EXPECT_TRUE(mono.family() == "Liberation Mono" || mono.family() == "DejaVu Sans Mono") << face;
-        EXPECT_EQ(mono.pixelSize(), 19);
+    // The raster "Courier" maps a size smaller than the scalable "Courier New".
+    const struct { const char* face; int pixels; } monos[] = {{"Courier New", 19}, {"Courier", 15}};
+    for (const auto& m : monos) {
+        const QFont mono = MapFont(m.face, 14, true);
+        EXPECT_TRUE(mono.family() == "Liberation Mono" || mono.family() == "DejaVu Sans Mono") << m.face;
+        EXPECT_EQ(mono.pixelSize(), m.pixels) << m.face;
         EXPECT_TRUE(mono.bold());
     }
     EXPECT_EQ(TwipsToPoints(160), 8);

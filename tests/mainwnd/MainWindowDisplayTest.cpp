@@ -11,6 +11,9 @@
 #include "mainwnd/FieldTable.h"
 #include "res/ResourceIds.h"
 
+#include <QTextDocument>
+#include <QTextEdit>
+
 #include <gtest/gtest.h>
 
 using namespace res::maindlg;
@@ -268,6 +271,10 @@ TEST(MainWindowDisplay, FontsPicturesAndReadoutLook)
         EXPECT_EQ(readout->GetBackgroundColor(), QColor(145, 190, 160));
         EXPECT_EQ(Text(dlg, IDC_READOUT),
                   "ДЛЯ СВЯЗИ С ПРИБОРОМ\r\nВЫБЕРИТЕ ПУНКТ МЕНЮ\r\n\"СОЕДИНЕНИЕ-БАЗА УЗЛОВ\r\nУЧЕТА\"");
+        // The whole hint is visible: each of its lines on one line, none cut off.
+        auto* box = static_cast<QTextEdit*>(readout->Widget());
+        EXPECT_EQ(box->document()->lineCount(), 4);
+        EXPECT_LE(box->document()->size().height(), box->viewport()->height());
 
         // The write buttons start disabled: the grey picture.
         const QImage grey = fw::LoadBitmap(res::IDB_WRITE_DISABLED).toImage();
