@@ -106,7 +106,10 @@ bool MainWindowTest::ChooseDevice(CMainDlg& dlg, const std::string& node, const 
 
 bool MainWindowTest::WaitIdle(CMainDlg& dlg, int timeoutMs) {
     return fw::test::WaitUntil(
-        [&] { return dlg.WorkerCommand != kWorkerRunJob && dlg.Busy == 0; }, timeoutMs);
+        // Busy falls after the job has started timer 4; the controls' state is
+        // applied once that timer has fired.
+        [&] { return dlg.WorkerCommand != kWorkerRunJob && dlg.Busy == 0 && !dlg.IsTimerRunning(4); },
+        timeoutMs);
 }
 
 bool MainWindowTest::ChooseAndWait(CMainDlg& dlg, const std::string& node, const std::string& device) {

@@ -1,6 +1,11 @@
 // GoogleTest main for tests that need Qt widgets: the offscreen platform,
-// a QApplication for the whole run, and a private settings folder.
+// a QApplication for the whole run, and a private settings folder. Built a
+// second time with the program's resources registered, for the windows.
 #include <QApplication>
+
+#if defined(TALVIK_TEST_WITH_RESOURCES)
+#include "res/Resources.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -22,6 +27,9 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         QApplication app(argc, argv);
+#if defined(TALVIK_TEST_WITH_RESOURCES)
+        res::RegisterAll();
+#endif
         result = RUN_ALL_TESTS();
     }
     if (haveFolder) {
