@@ -9,7 +9,7 @@ packages=(
   fonts-dejavu-core fonts-liberation
   libasio-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  socat ser2net xvfb xauth x11-apps
+  socat ser2net xvfb xauth x11-apps x11vnc
   imagemagick
 )
 

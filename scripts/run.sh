@@ -6,9 +6,9 @@
 # existing base is never touched. The emulators stop when the program ends.
 #
 # With a display (DISPLAY or WAYLAND_DISPLAY set) the window opens there.
-# Without one, the program runs on a virtual X display (Xvfb) and a picture
-# of the screen is written every few seconds, so the window can be looked at
-# with any image viewer; Ctrl+C ends both.
+# Without one, the program runs on a virtual X display (Xvfb), shared with a
+# VNC viewer on 127.0.0.1:5900 (x11vnc, local connections only), and a
+# picture of the screen is written every few seconds; Ctrl+C ends all.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TALVIK_BUILD_DIR:-$root/build}
@@ -46,8 +46,10 @@ shot="$screens/talvik-live.png"
 Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 talvik_pid=""
+vnc_pid=""
 cleanup() {
   [ -n "$talvik_pid" ] && kill "$talvik_pid" 2>/dev/null || true
+  [ -n "$vnc_pid" ] && kill "$vnc_pid" 2>/dev/null || true
   kill "$xvfb_pid" 2>/dev/null || true
   stop_demo_meters
 }
@@ -61,13 +63,28 @@ done
 DISPLAY=":$display" "$build/bin/talvik" &
 talvik_pid=$!
 
+vnc_port=5900
+if command -v x11vnc >/dev/null 2>&1; then
+  while (exec 3<>"/dev/tcp/127.0.0.1/$vnc_port") 2>/dev/null; do vnc_port=$((vnc_port + 1)); done
+  x11vnc -display ":$display" -localhost -rfbport "$vnc_port" -forever -shared -nopw -quiet \
+    >/dev/null 2>&1 &
+  vnc_pid=$!
+fi
+
 cat <<MSG
 No display here: TALVIK runs on the virtual X display :$display.
+MSG
+if [ -n "$vnc_pid" ]; then
+  cat <<MSG
+  - To use the window, connect a VNC viewer to 127.0.0.1:$vnc_port on this machine
+    (from another computer: ssh -L $vnc_port:127.0.0.1:$vnc_port <this machine>,
+    then connect the viewer to localhost:$vnc_port).
+MSG
+fi
+cat <<MSG
   - A picture of its screen is written every 3 seconds to
       $shot
     (open it with any image viewer; it follows what the program shows).
-  - To act on the window, point an X client at it, e.g. from another shell:
-      DISPLAY=:$display xdotool ...    or    import -display :$display -window root shot.png
   - On a machine with a desktop, simply run $build/bin/talvik.
   - Try it: menu "Соединение" > "База узлов учета...", pick "КРОНТ (TCP)" under
     "Демо: TCP" (or the UDP one) and press OK: the meter is found and the
