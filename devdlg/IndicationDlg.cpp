@@ -90,12 +90,13 @@ void CIndicationDlg::OnWrite()
         any = any || ticked[item];
     }
     // An empty selection is refused before anything changes: the value store
-    // keeps the meter's last known composition (the report shows it).
+    // keeps the meter's last known composition (the report shows it). A
+    // chosen one enters the store only when its write request is built.
     if (!any) {
         fw::MessageBox(this, kNothingTicked, "Информация", fw::MB_OK | fw::MB_ICONINFORMATION);
         return;
     }
-    m_engine.GetValueStore().SetIndication(IndicationBits(ticked));
+    m_engine.IndicationToWrite = IndicationBits(ticked);
     EndDialog(fw::IDOK);
     if (m_writeIndication)
         m_writeIndication();

@@ -279,6 +279,10 @@ public:
     std::atomic<uint8_t> AccessDeniedCount{0};
     // Network address being written with parameter 7.
     std::atomic<uint8_t> NewNetAddress{0};
+    // Display composition the indication window asks to write with parameter
+    // 39. It enters DeviceValues when the request is built, after the
+    // backup, so a refused write restores the composition the meter has.
+    std::atomic<uint16_t> IndicationToWrite{0};
 
     // Connection state.
     std::atomic<bool> NeedConnect{true};

@@ -95,9 +95,12 @@ bool CExchange::WriteValue(std::vector<uint8_t>& value) {
         wire::AppendU16(value, static_cast<uint16_t>(filter));
         return true;
     }
-    case params::kIndication:
-        wire::AppendU16(value, values_.Values().indication);
+    case params::kIndication: {
+        const uint16_t bits = IndicationToWrite;
+        values_.Update([&](params::DeviceValues& v) { v.indication = bits; });
+        wire::AppendU16(value, bits);
         return true;
+    }
     case params::kOutputModes:
         wire::AppendU16(value, values_.Values().outputModes);
         return true;

@@ -78,6 +78,19 @@ TEST_F(EngineTest, AccessRefusedWithoutPasswordRestoresTheValuesAndTellsTheUser)
     EXPECT_EQ(engine.Pictures().back(), 142);
 }
 
+TEST_F(EngineTest, ARefusedIndicationWriteKeepsTheMetersComposition) {
+    engine.GetValueStore().SetIndication(0x0013);
+    engine.IndicationToWrite = 0x000A;
+    meter.RequirePassword(1234);
+    ASSERT_TRUE(engine.Run(kJobList, kCommandWrite, {39}));
+    EXPECT_EQ(engine.GetValueStore().Values().indication, 0x0013);
+
+    // With the password the write is accepted and the store follows it.
+    engine.SetPassword("1234");
+    ASSERT_TRUE(engine.Run(kJobList, kCommandWrite, {176, 39}));
+    EXPECT_EQ(engine.GetValueStore().Values().indication, 0x000A);
+}
+
 TEST_F(EngineTest, AnAcceptedPasswordIsRepeatedOnceWithoutMessage) {
     meter.RequirePassword(1234);
     engine.SetPassword("1234");

@@ -38,13 +38,13 @@ TEST_F(EngineTest, EveryReadBodyOfTheRequestTable) {
 
 struct WriteCase {
     uint16_t param;
-    int field;            // 0: the value comes from DeviceValues or the password
+    int field;            // 0: the value comes from the engine (indication, modes, password)
     const char* text;
     std::vector<uint8_t> value;
 };
 
 TEST_F(EngineTest, EveryWriteBodyOfTheRequestTable) {
-    engine.GetValueStore().SetIndication(0x1234);
+    engine.IndicationToWrite = 0x1234;
     engine.GetValueStore().SetOutputModes(0x0503);
     engine.SetPassword("305419896");   // 0x12345678
     const WriteCase cases[] = {
