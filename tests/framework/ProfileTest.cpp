@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -214,13 +215,24 @@ TEST_F(ProfileFile, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(FilesInFolder(), 1u);   // the partial temporary file is gone
 }
 
+// root may write into any folder, so the write is tried by a child process
+// with the rights of an ordinary user.
 TEST_F(ProfileFile, ReadOnlyFolderLeavesTheOldFileUntouched) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders; see FailedWriteLeavesTheOldFileWhole";
     Put("[S]\r\nK=old\r\n");
-    fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(fw::WritePrivateProfileString("S", "K", "new", m_path));
+    fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        _exit(fw::WritePrivateProfileString("S", "K", "new", m_path) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
     fs::permissions(m_dir, fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write was not refused";
     EXPECT_EQ(Bytes(), "[S]\r\nK=old\r\n");
+    EXPECT_EQ(FilesInFolder(), 1u);
 }
 
 TEST_F(ProfileFile, UnreadableFileIsNotReplaced) {
