@@ -1,9 +1,8 @@
 #include "framework/Profile.h"
 
+#include "framework/AtomicFile.h"
 #include "framework/Cp1251.h"
 
-#include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -174,34 +173,12 @@ std::optional<std::string> ReadValue(const std::string& path, std::string_view s
     return std::string(value);
 }
 
-// Writes content to a new file beside path and renames it over path.
+// Creates the folder when missing and replaces the file as a whole.
 bool ReplaceFile(const std::string& path, const std::string& content) {
-    namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-
-    static std::atomic<unsigned> counter{0};
-#ifdef _WIN32
-    const long pid = static_cast<long>(_getpid());
-#else
-    const long pid = static_cast<long>(getpid());
-#endif
-    const std::string temp = path + ".tmp" + std::to_string(pid) + "." + std::to_string(counter++);
-    std::FILE* f = std::fopen(temp.c_str(), "wbx");
-    if (!f) return false;
-    bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-    ok = std::fflush(f) == 0 && ok;
-#ifndef _WIN32
-    ok = ok && fsync(fileno(f)) == 0;
-#endif
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) {
-        fs::rename(temp, target, ec);
-        ok = !ec;
-    }
-    if (!ok) fs::remove(temp, ec);
-    return ok;
+    const std::filesystem::path target(path);
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    return WriteFileAtomically(path, content).Ok();
 }
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }

@@ -11,8 +11,9 @@
 //    (after the section's last entry), replaces an existing value in place
 //    and keeps every other line byte for byte;
 //  - the file is Windows-1251 with CR LF line ends; texts are UTF-8 here;
-//  - a write replaces the file atomically (a temporary file in the same
-//    folder, then rename), so a failure leaves the old file untouched.
+//  - a write replaces the file atomically (WriteFileAtomically: its rights
+//    are kept, a symbolic link is followed), so a failure leaves the old
+//    file untouched.
 // Failures are not reported to the user; the write functions return false
 // for tests and callers that care. A value that Windows-1251 cannot hold is
 // refused (false, file untouched) rather than written garbled.

@@ -21,8 +21,9 @@
 // cannot end it; a CHM viewer started directly is watched and ended.
 #pragma once
 
+#include "framework/ChildProcess.h"
+
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace fw {
@@ -57,11 +58,12 @@ public:
 
     // Whether the viewer of the last launch is still running.
     bool IsRunning();
-    // Ends the viewer of the last launch if it still runs (its process group:
-    // SIGTERM, then SIGKILL when it has not gone within a second).
+    // Ends the viewer of the last launch if it still runs (asked first, then
+    // by force when it has not gone within a second).
     void EndViewer();
 
-    pid_t LastProcess() const { return m_pid; }   // -1: none, or gone and reaped
+    // fw::kNoProcess: none, or gone and reaped.
+    fw::ProcessId LastProcess() const { return m_viewer.Id(); }
     int Launches() const { return m_launches; }
 
 private:
@@ -69,7 +71,7 @@ private:
     std::string FindViewer() const;
 
     std::vector<std::string> m_viewers;
-    pid_t m_pid = -1;
+    fw::CChildProcess m_viewer;
     int m_launches = 0;
 };
 

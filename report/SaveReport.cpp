@@ -1,6 +1,7 @@
 #include "report/SaveReport.h"
 
 #include "exchange/CExchange.h"
+#include "framework/AtomicFile.h"
 #include "framework/Cp1251.h"
 #include "framework/MessageBox.h"
 #include "framework/WinApp.h"
@@ -20,7 +21,7 @@ bool WriteTextFile(const std::string& path, const std::string& text, fw::CDialog
         ShowSystemError(owner, EILSEQ);
         return false;
     }
-    const WriteResult result = WriteFileBytes(path, *bytes);
+    const fw::AtomicWriteResult result = fw::WriteFileAtomically(path, *bytes);
     if (!result.Ok()) {
         ShowSystemError(owner, result.systemError);
         return false;
