@@ -8,9 +8,7 @@
 
 namespace devdlg {
 
-// Values beyond the range of a 32-bit integer show its nearest limit and a
-// value that is not a number shows 0, as the main window's readout does (a
-// garbled answer must not make the conversion undefined).
+// params::TruncatedCode as "%d", as the main window's readout shows it.
 std::string ConverterCodeText(float code);
 // "nan", "inf" and "-inf" for the values that are no number.
 std::string CalibrationFlowText(float flow);

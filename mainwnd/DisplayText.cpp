@@ -1,52 +1,13 @@
 #include "mainwnd/DisplayText.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdlib>
-#include <limits>
 
 namespace mainwnd {
-
-std::string FormatInt(long long value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-std::string FormatFixed(double value, int digits)
-{
-    if (std::isnan(value))
-        return std::signbit(value) ? "-nan" : "nan";
-    if (std::isinf(value))
-        return value < 0 ? "-inf" : "inf";
-    // Large enough for the widest double in fixed notation.
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, digits);
-    return std::string(buffer, result.ptr);
-}
 
 double FlowForDisplay(float litresPerSecond)
 {
     return static_cast<double>(litresPerSecond) * 3.6;
 }
-
-namespace {
-
-// Truncation toward zero, kept inside the range of "%d".
-long long TruncatedCode(float code)
-{
-    if (std::isnan(code))
-        return 0;
-    const double t = std::trunc(static_cast<double>(code));
-    if (t > std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    if (t < std::numeric_limits<int32_t>::min())
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<long long>(t);
-}
-
-}  // namespace
 
 std::string ReadoutText(float flowLitresPerSecond, float converterCode)
 {
@@ -57,7 +18,7 @@ std::string ReadoutText(float flowLitresPerSecond, float converterCode)
     text += FormatFixed(FlowForDisplay(flowLitresPerSecond), 4);
     text += " м^3/ч\r\n";
     text += "Код АЦП: ";
-    text += FormatInt(TruncatedCode(converterCode));
+    text += FormatInt(params::TruncatedCode(converterCode));
     return text;
 }
 

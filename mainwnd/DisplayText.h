@@ -3,6 +3,7 @@
 #pragma once
 
 #include "params/DeviceValues.h"
+#include "params/ValueText.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,10 +11,8 @@
 
 namespace mainwnd {
 
-// "%d" and "%.Nf" as the C library prints them in the "C" locale, whatever
-// locale the process runs in (a point, never a comma).
-std::string FormatInt(long long value);
-std::string FormatFixed(double value, int digits);
+using params::FormatFixed;
+using params::FormatInt;
 
 // A flow stored in litres per second as the window shows it: widened to
 // double, then × 3.6 (cubic metres per hour).

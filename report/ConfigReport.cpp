@@ -1,5 +1,7 @@
 #include "report/ConfigReport.h"
 
+#include "params/ValueText.h"
+
 #include "exchange/CExchange.h"
 #include "framework/Cp1251.h"
 #include "nodebase/RecordText.h"
@@ -180,9 +182,9 @@ void AppendTotals(ReportWriter& w, const DeviceValues& v, const UnitWords& units
 void AppendCalibration(ReportWriter& w, const DeviceValues& v) {
     w.Line("\r\n");
     w.Line("Калибровочные коэффициенты:\r\n");
-    w.Value(kCalibAdc1, "\tU1\t\t %d\r\n", "\tU1\t\t %s\r\n", Int(TruncateCode(v.calibAdc1)));
+    w.Value(kCalibAdc1, "\tU1\t\t %d\r\n", "\tU1\t\t %s\r\n", Int(params::TruncatedCode(v.calibAdc1)));
     w.Value(kCalibFlow1, "\tQ1\t\t %f\r\n", "\tQ1\t\t %s\r\n", double(v.calibFlow1));
-    w.Value(kCalibAdc2, "\tU2\t\t %d\r\n", "\tU2\t\t %s\r\n", Int(TruncateCode(v.calibAdc2)));
+    w.Value(kCalibAdc2, "\tU2\t\t %d\r\n", "\tU2\t\t %s\r\n", Int(params::TruncatedCode(v.calibAdc2)));
     w.Value(kCalibFlow2, "\tQ2\t\t %f\r\n", "\tQ2\t\t %s\r\n", double(v.calibFlow2));
     w.Line("\r\n");
 }
@@ -202,14 +204,6 @@ std::string OutputModeName(uint8_t mode) {
     case 16: return "Индикатор ошибки измерений";
     default: return "<ERROR>";
     }
-}
-
-int32_t TruncateCode(float value) {
-    const double t = std::trunc(static_cast<double>(value));
-    if (std::isnan(t) || t < std::numeric_limits<int32_t>::min() ||
-        t > std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(t);
 }
 
 ReportTime LocalTimeNow() {

@@ -39,8 +39,5 @@ bool BuildConfigReport(std::string& text, const ReportSource& source);
 
 // Names used by the report.
 std::string OutputModeName(uint8_t mode);     // "<ERROR>" outside the table
-// Truncation toward zero of a converter code, as a C cast does it on the
-// platform's processors: NaN and values outside int range give INT32_MIN.
-int32_t TruncateCode(float value);
 
 }  // namespace report

@@ -1,20 +1,12 @@
 #include "report/PrintfText.h"
 
+#include "params/ValueText.h"
+
 #include <charconv>
 #include <cmath>
 #include <vector>
 
 namespace report {
-
-std::string FormatFixed6(double value) {
-    // to_chars is defined as printf in the "C" locale, so it matches "%f"
-    // digit for digit, and it never looks at the process locale.
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed, 6);
-    if (result.ec != std::errc()) return {};
-    return std::string(buffer, result.ptr);
-}
 
 std::string FormatDecimal(int64_t value, int minDigits) {
     const bool negative = value < 0;
@@ -59,7 +51,7 @@ std::string Printf(std::string_view pattern, std::initializer_list<PrintfArg> ar
             i += 3;
         } else if (rest.starts_with('f')) {
             if (const auto* a = take(); a && std::holds_alternative<double>(*a))
-                out += FormatFixed6(std::get<double>(*a));
+                out += params::FormatFixed(std::get<double>(*a), 6);
             i += 1;
         } else {
             out += c;

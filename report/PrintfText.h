@@ -20,8 +20,6 @@ using PrintfArg = std::variant<std::string, int64_t, double>;
 
 std::string Printf(std::string_view pattern, std::initializer_list<PrintfArg> args);
 
-// "%f" of a value: six digits after the point, rounded as printf does.
-std::string FormatFixed6(double value);
 // "%d" of a value, with at least minDigits digits (leading zeros).
 std::string FormatDecimal(int64_t value, int minDigits = 1);
 

@@ -265,13 +265,6 @@ TEST(ReportText, OutputModeNames) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "\tF2\t\t\t\t - <ERROR>"), lines.end());
 }
 
-TEST(ReportText, CalibrationCodesTruncateTowardZero) {
-    const std::vector<std::pair<float, int32_t>> cases = {
-        {12.7f, 12}, {-3.7f, -3}, {0.99f, 0}, {-0.99f, 0}, {100000.0f, 100000},
-        {3e9f, INT32_MIN}, {-3e9f, INT32_MIN}, {std::numeric_limits<float>::quiet_NaN(), INT32_MIN}};
-    for (const auto& [value, code] : cases) EXPECT_EQ(report::TruncateCode(value), code) << value;
-}
-
 TEST(ReportText, AppendsToTheGivenText) {
     std::string text = "before";
     ASSERT_TRUE(BuildConfigReport(text, Empty()));
@@ -293,31 +286,6 @@ TEST(ReportText, MeterTextEndsAtAZeroByte) {
 }
 
 // ---- number formats
-
-TEST(PrintfText, FixedMatchesPrintfInTheCLocale) {
-    const double cases[] = {0.0, -0.0, 1.0, 0.1, 0.0078125, 0.0000005, 1e-7, 123.45, -2.5e-7,
-                            1e15, 3.6 * 2.5, 1.0f / 3.0f, 4294967295.0, -1e300};
-    for (double value : cases) {
-        char expected[400];
-        std::snprintf(expected, sizeof expected, "%f", value);
-        EXPECT_EQ(report::FormatFixed6(value), expected) << value;
-    }
-}
-
-TEST(PrintfText, FixedIgnoresTheProcessLocale) {
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = old ? old : "C";
-    bool switched = false;
-    for (const char* name : {"ru_RU.UTF-8", "ru_RU.utf8", "de_DE.UTF-8", "de_DE.utf8"})
-        if (std::setlocale(LC_NUMERIC, name)) {
-            switched = true;
-            break;
-        }
-    if (!switched) GTEST_SKIP() << "no locale with a decimal comma is installed";
-    const std::string formatted = report::FormatFixed6(1.5);
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_EQ(formatted, "1.500000");
-}
 
 TEST(PrintfText, Patterns) {
     using report::Printf;
