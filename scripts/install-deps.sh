@@ -10,7 +10,7 @@ packages=(
   libasio-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   socat ser2net xvfb xauth x11-apps x11vnc
-  imagemagick
+  imagemagick locales
 )
 
 missing=()
@@ -20,17 +20,30 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  echo "install-deps: everything is installed"
-  exit 0
-fi
+# The meters' users run Russian desktops: the tests check number formats
+# under a Russian locale, so one is generated when the system lacks it.
+ensure_russian_locale() {
+  locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$' && return 0
+  command -v locale-gen >/dev/null 2>&1 || return 0
+  $sudo_cmd sed -i 's/^# *\(ru_RU.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^ru_RU.UTF-8 UTF-8' /etc/locale.gen || echo 'ru_RU.UTF-8 UTF-8' | $sudo_cmd tee -a /etc/locale.gen >/dev/null
+  $sudo_cmd locale-gen >/dev/null
+}
 
-echo "install-deps: installing ${missing[*]}"
 if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=sudo
 else
   sudo_cmd=
 fi
+
+if [ ${#missing[@]} -eq 0 ]; then
+  ensure_russian_locale
+  echo "install-deps: everything is installed"
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo_cmd apt-get update -qq
 $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+ensure_russian_locale
