@@ -1,21 +1,13 @@
 #include "transport/ModemReply.h"
 
+#include "transport/AsciiText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
 namespace wire {
 namespace {
-
-std::string Trimmed(const std::string& text)
-{
-    size_t begin = 0, end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    return text.substr(begin, end - begin);
-}
 
 std::string Upper(std::string text)
 {

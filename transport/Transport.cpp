@@ -103,14 +103,26 @@ std::string CTransport::PortPath(int comNumber) const
     return wire::ResolvePortPath(ReadTransportIni(), comNumber);
 }
 
-int32_t CTransport::OpenDirect(const ConnectParams& p)
+std::unique_ptr<SerialLine> CTransport::OpenSerialPort(const ConnectParams& p)
 {
-    if (p.port < 1)
-        return Fail("Недопустимый номер порта: COM" + std::to_string(p.port));
+    if (p.port < 1) {
+        Fail("Недопустимый номер порта: COM" + std::to_string(p.port));
+        return nullptr;
+    }
     auto serial = std::make_unique<SerialLine>(wait_, p.port, PortPath(p.port));
     std::string error;
-    if (!serial->Open(p.speed, error))
-        return Fail(error);
+    if (!serial->Open(p.speed, error)) {
+        Fail(error);
+        return nullptr;
+    }
+    return serial;
+}
+
+int32_t CTransport::OpenDirect(const ConnectParams& p)
+{
+    auto serial = OpenSerialPort(p);
+    if (!serial)
+        return 1;   // Fail has set the text
     Notify("Порт " + serial->Name() + " открыт", kMsgProgress, 0);
     line_ = std::move(serial);
     return 0;
@@ -118,12 +130,10 @@ int32_t CTransport::OpenDirect(const ConnectParams& p)
 
 int32_t CTransport::OpenModem(const ConnectParams& p)
 {
-    if (p.port < 1)
-        return Fail("Недопустимый номер порта: COM" + std::to_string(p.port));
-    auto serial = std::make_unique<SerialLine>(wait_, p.port, PortPath(p.port));
+    auto serial = OpenSerialPort(p);
+    if (!serial)
+        return 1;   // Fail has set the text
     std::string error;
-    if (!serial->Open(p.speed, error))
-        return Fail(error);
     auto modem = std::make_unique<ModemLine>(wait_, std::move(serial));
     ModemLine::DialRequest request;
     request.initString = TextOf(p.text1);
@@ -188,12 +198,10 @@ int32_t CTransport::OpenTcp(const ConnectParams& p)
 
 int32_t CTransport::SetUpRemoteModem(const ConnectParams& p)
 {
-    if (p.port < 1)
-        return Fail("Недопустимый номер порта: COM" + std::to_string(p.port));
-    SerialLine serial(wait_, p.port, PortPath(p.port));
-    std::string error;
-    if (!serial.Open(p.speed, error))
-        return Fail(error);
+    const auto port = OpenSerialPort(p);
+    if (!port)
+        return 1;   // Fail has set the text
+    SerialLine& serial = *port;
     std::string command = TextOf(p.text1);
     if (command.find('\r') == std::string::npos)
         command += "\r";

@@ -15,6 +15,7 @@
 namespace transport {
 
 class ModemLine;
+class SerialLine;
 
 class CTransport final : public ITransport {
 public:
@@ -42,6 +43,8 @@ private:
     void Notify(const std::string& text, uint32_t kind, int32_t linkState);
     int32_t LinkState() const;
 
+    // The COM port of p opened at its speed; nullptr after Fail.
+    std::unique_ptr<SerialLine> OpenSerialPort(const ConnectParams& p);
     int32_t OpenDirect(const ConnectParams& p);
     int32_t OpenModem(const ConnectParams& p);
     int32_t OpenUdp(const ConnectParams& p);
