@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   socat ser2net xvfb xauth x11-apps x11vnc
   imagemagick locales
+  fp-utils-3.2.2 xchm
 )
 
 missing=()
