@@ -5,9 +5,8 @@
 
 #include "framework/ListControls.h"
 #include "framework/TestDriver.h"
-#include "nodebase/DeviceRecord.h"
-#include "nodebase/NodeRecord.h"
 #include "res/ResourceIds.h"
+#include "tests/support/ChosenMeter.h"
 #include "tests/support/EmulatorProcess.h"
 
 #include <gtest/gtest.h>
@@ -20,20 +19,6 @@ using testsupport::EmulatorOptions;
 using testsupport::EmulatorProcess;
 
 namespace {
-
-void ChooseTcpDevice(SettingsMainDlg& main, uint16_t port)
-{
-    CNodeRecord node;
-    node.SetName("Котельная");
-    node.SetConnectionType(nodebase::kTypeTcp);
-    CDeviceRecord device;
-    device.SetName("Расходомер");
-    device.SetNetNumber("1");
-    device.SetIpAddress("127.0.0.1");
-    device.SetIpPort(std::to_string(port));
-    main.NeedConnect = true;
-    main.ApplyChosenDevice(node.DataToBytes().data(), device.ToBytes().data());
-}
 
 std::vector<bool> Ticks(fw::CDialog& d)
 {
@@ -65,7 +50,7 @@ TEST(SettingsWindowsEmulator, ModesIndicationAndCalibrationFromTheMeter)
     h.programDir = EmulatorProcess::BinaryFolder();
     h.Run([&](SettingsMainDlg& main) {
         ASSERT_TRUE(main.HasTransport()) << "Transport.so was not loaded from " << h.programDir;
-        ChooseTcpDevice(main, emu.Port());
+        testsupport::ChooseEmulatedTcpMeter(main, emu.Port());
         h.Search(main);
 
         h.RunModal(main.outputModes, [&](fw::CDialog& d) {

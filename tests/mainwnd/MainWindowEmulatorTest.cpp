@@ -6,9 +6,8 @@
 
 #include "framework/Profile.h"
 #include "framework/TestDriver.h"
-#include "nodebase/DeviceRecord.h"
-#include "nodebase/NodeRecord.h"
 #include "res/ResourceIds.h"
+#include "tests/support/ChosenMeter.h"
 #include "tests/support/EmulatorProcess.h"
 
 #include <QImage>
@@ -23,21 +22,6 @@ using testsupport::EmulatorOptions;
 using testsupport::EmulatorProcess;
 
 namespace {
-
-// What SelectDevice hands the engine for a TCP node of the node base.
-void ChooseTcpDevice(TestMainDlg& dlg, uint16_t port)
-{
-    CNodeRecord node;
-    node.SetName("Котельная");
-    node.SetConnectionType(nodebase::kTypeTcp);
-    CDeviceRecord device;
-    device.SetName("Расходомер");
-    device.SetNetNumber("1");
-    device.SetIpAddress("127.0.0.1");
-    device.SetIpPort(std::to_string(port));
-    dlg.NeedConnect = true;
-    dlg.ApplyChosenDevice(node.DataToBytes().data(), device.ToBytes().data());
-}
 
 class MainWindowEmulator : public ::testing::Test {
 protected:
@@ -65,7 +49,7 @@ TEST_F(MainWindowEmulator, SearchFillsTheWindowAndAWriteReachesTheMeter)
     fw::WriteProfileInt("Vortak", "AutoUpdateCurrent", 1);
     h.Run([&](TestMainDlg& dlg) {
         ASSERT_TRUE(dlg.HasTransport()) << "Transport.so was not loaded from " << h.ProgramFolder();
-        ChooseTcpDevice(dlg, emu.Port());
+        testsupport::ChooseEmulatedTcpMeter(dlg, emu.Port());
         h.Search(dlg);
         ASSERT_EQ(dlg.DeviceFound, 1) << (h.Boxes().empty() ? "" : h.Boxes().front());
         EXPECT_EQ(Text(dlg, IDC_VERSION_LABEL), "КРОНТ ПО 21");
