@@ -1,14 +1,15 @@
 // From the node base to a filled window, polling and writes, through the
 // real main window, the real Transport.so and the meter emulator.
-#include "tests/comm/MainWindowHarness.h"
-
 #include "comm/DemoNodeBase.h"
 #include "exchange/ChannelSettings.h"
+#include "framework/Profile.h"
+#include "framework/TestDriver.h"
 #include "nodebase/NodeBaseFile.h"
 #include "nodebase/NodeList.h"
-#include "tests/support/TempFolder.h"
 #include "framework/ListControls.h"
 #include "res/ResourceIds.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/window/MainWindowHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,26 @@
 namespace {
 
 using namespace res::maindlg;
-using commtest::MainWindowTest;
-using commtest::Text;
 using testsupport::EmulatorLine;
 using testsupport::EmulatorOptions;
+
+// The main window on the real Transport.so linked into its program folder;
+// NodeBase.dat and Transport.ini are written there by the test.
+class MainWindowTest : public ::testing::Test, protected MainWindowHarness {
+protected:
+    using MainWindowHarness::Run;
+
+    void SetUp() override {
+        UseRealTransport();
+        // One quick attempt per request, so that a meter that stays silent
+        // ends the request at once.
+        fw::WriteProfileInt(kChannelSection, "NumOfTry", 1);
+        fw::WriteProfileInt(kChannelSection, "ErrTimeout", 0);
+        fw::WriteProfileInt(kChannelSection, "UseCalcHwTout", 0);
+        fw::WriteProfileInt(kChannelSection, "HardwareTout", 500);
+    }
+    void TearDown() override { EXPECT_EQ(Unexpected(), 0) << "a window opened that the test did not expect"; }
+};
 
 constexpr const char* kNotFound = "ДАТЧИК НЕ НАЙДЕН\r\n";
 
@@ -87,7 +104,7 @@ class IpSearch : public MainWindowTest, public ::testing::WithParamInterface<IpC
 TEST_P(IpSearch, ChosenDeviceIsFoundAndFillsEveryField) {
     StartEmulator(FrozenMeter(GetParam().line, 21));
     WriteIpBase(GetParam().type, emulator.Port());
-    RunMain([&](CMainDlg& dlg) {
+    Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
         EXPECT_EQ(dlg.DeviceFound, 1);
         EXPECT_FALSE(dlg.NeedConnect);
@@ -123,7 +140,7 @@ class SearchList : public MainWindowTest, public ::testing::WithParamInterface<F
 TEST_P(SearchList, ReadsTheListOfTheFirmware) {
     StartEmulator(FrozenMeter(EmulatorLine::Tcp, GetParam().firmware));
     WriteIpBase("IP network(TCP)", emulator.Port());
-    RunMain([&](CMainDlg& dlg) {
+    Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
         EXPECT_EQ(dlg.DeviceFound, 1);
         EXPECT_EQ(Requests(), GetParam().reads);
@@ -140,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, FirmwareFifteenLeavesTheLongListEmpty) {
     StartEmulator(FrozenMeter(EmulatorLine::Tcp, 15));
     WriteIpBase("IP network(TCP)", emulator.Port());
-    RunMain([&](CMainDlg& dlg) {
+    Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
         EXPECT_EQ(Text(dlg, IDC_DEAD_ZONE), "1.800000");
         EXPECT_EQ(Text(dlg, IDC_COMPARATOR1), "");
@@ -154,7 +171,7 @@ TEST_F(MainWindowTest, SilentMeterIsNotFoundAndNothingMoreIsSent) {
     o.extraArgs = {"--no-answer=8"};
     StartEmulator(o);
     WriteIpBase("IP network(TCP)", emulator.Port());
-    RunMain([&](CMainDlg& dlg) {
+    Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
         EXPECT_EQ(Text(dlg, IDC_READOUT), kNotFound);
         EXPECT_EQ(dlg.DeviceFound, 0);
@@ -170,7 +187,7 @@ TEST_F(MainWindowTest, PollingUpdatesTheReadoutUntilUnticked) {
     fw::WriteProfileInt("Vortak", "AutoUpdateCurrent", 1);
     StartEmulator(FrozenMeter(EmulatorLine::Tcp, 21));
     WriteIpBase("IP network(TCP)", emulator.Port());
-    RunMain([&](CMainDlg& dlg) {
+    Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
         EXPECT_TRUE(fw::test::WaitUntil(
             [&] { return Text(dlg, IDC_READOUT).find("Код АЦП: 1234") != std::string::npos; }));
@@ -192,7 +209,7 @@ TEST_F(MainWindowTest, PollingStopsAfterAFailedRequest) {
     o.extraArgs = {"--no-answer=5"};
     StartEmulator(o);
     WriteIpBase("IP network(TCP)", emulator.Port());
-    RunMain([&](CMainDlg& dlg) {
+    Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
         EXPECT_EQ(dlg.DeviceFound, 1);
         EXPECT_TRUE(fw::test::WaitUntil([&] { return Count(Requests(), 5) == 1; }));
@@ -215,7 +232,7 @@ bool TimeStampBeforeEachWrite(const std::vector<int>& writes) {
 TEST_F(MainWindowTest, WritesReachTheMeterAndReadBack) {
     StartEmulator(FrozenMeter(EmulatorLine::Tcp, 21));
     WriteIpBase("IP network(TCP)", emulator.Port());
-    RunMain([&](CMainDlg& dlg) {
+    Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
         ASSERT_TRUE(EnterPassword(dlg, "12"));
         EXPECT_TRUE(emulator.WaitForLog("ACCESS granted", std::chrono::seconds(2)));
@@ -249,7 +266,7 @@ class TimeStamp : public MainWindowTest, public ::testing::WithParamInterface<St
 TEST_P(TimeStamp, SentFirstFromFirmware21) {
     StartEmulator(FrozenMeter(EmulatorLine::Tcp, GetParam().firmware));
     WriteIpBase("IP network(TCP)", emulator.Port());
-    RunMain([&](CMainDlg& dlg) {
+    Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
         ASSERT_TRUE(EnterPassword(dlg, "12"));
         ASSERT_TRUE(WriteField(dlg, IDC_DEAD_ZONE, IDC_WRITE_DEAD_ZONE, "3.6"));
@@ -268,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Firmware, TimeStamp,
 TEST_F(MainWindowTest, WriteRefusedForAccessRestoresTheFields) {
     StartEmulator(FrozenMeter(EmulatorLine::Tcp, 21));
     WriteIpBase("IP network(TCP)", emulator.Port());
-    RunMain([&](CMainDlg& dlg) {
+    Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
         ASSERT_TRUE(WriteField(dlg, IDC_DEAD_ZONE, IDC_WRITE_DEAD_ZONE, "7.2"));
         EXPECT_TRUE(emulator.WaitForLog("ACCESS denied", std::chrono::seconds(2)));
@@ -290,11 +307,11 @@ TEST_F(MainWindowTest, WriteRefusedForAccessRestoresTheFields) {
 TEST_F(MainWindowTest, CancelInTheNodeBaseStartsNothing) {
     StartEmulator(FrozenMeter(EmulatorLine::Tcp, 21));
     WriteIpBase("IP network(TCP)", emulator.Port());
-    RunMain([&](CMainDlg& dlg) {
+    Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
         ASSERT_FALSE(dlg.NeedConnect);
         const size_t sent = Requests().size();
-        script->On(res::IDD_NODE_BASE, [](fw::CDialog& d) { fw::test::Click(d, fw::IDCANCEL); });
+        OnNextDialog(res::IDD_NODE_BASE, [](fw::CDialog& d) { fw::test::Click(d, fw::IDCANCEL); });
         ASSERT_TRUE(fw::test::InvokeMenuCommand(dlg, res::ID_NODE_BASE));
         EXPECT_TRUE(WaitIdle(dlg));
         EXPECT_TRUE(dlg.NeedConnect);     // the next search opens the line anew
@@ -310,8 +327,8 @@ TEST_F(MainWindowTest, CancelInTheNodeBaseStartsNothing) {
 TEST_F(MainWindowTest, ChannelCommandChangesTheNextConnection) {
     StartEmulator(FrozenMeter(EmulatorLine::Tcp, 21));
     WriteIpBase("IP network(TCP)", emulator.Port());
-    RunMain([&](CMainDlg& dlg) {
-        script->On(res::IDD_CHANNEL, [](fw::CDialog& d) {
+    Run([&](CMainDlg& dlg) {
+        OnNextDialog(res::IDD_CHANNEL, [](fw::CDialog& d) {
             fw::test::PasteText(d, res::channel::IDC_ATTEMPTS, "2");
             fw::test::PasteText(d, res::channel::IDC_PAUSE, "1");
             fw::test::Click(d, fw::IDOK);
@@ -334,7 +351,7 @@ TEST_F(MainWindowTest, DirectLineFindsTheMeterOnTheMappedPort) {
     fw::WriteProfileInt(kChannelSection, "CommNum", 4);
     fw::WriteProfileInt(kChannelSection, "BaudRate", 9600);
     WriteBase({{"Щитовая", "прямое", "", {{"Счетчик", "1", "", ""}}}});
-    RunMain([&](CMainDlg& dlg) {
+    Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Щитовая", "Счетчик"));
         EXPECT_EQ(dlg.DeviceFound, 1);
         EXPECT_EQ(Text(dlg, IDC_DEAD_ZONE), "1.800000");
@@ -368,7 +385,7 @@ protected:
 
 TEST_F(ModemTest, SameNodeReusesTheCallAndBreakHangsUp) {
     StartModem();
-    RunMain([&](CMainDlg& dlg) {
+    Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Котельная", "Первый"));
         EXPECT_EQ(dlg.DeviceFound, 1);
         EXPECT_EQ(emulator.CountLog("MODEM DIAL"), 1u);
@@ -393,7 +410,7 @@ TEST_F(ModemTest, SameNodeReusesTheCallAndBreakHangsUp) {
 
 TEST_F(ModemTest, AnotherNodeIsDialledAnew) {
     StartModem();
-    RunMain([&](CMainDlg& dlg) {
+    Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Котельная", "Первый"));
         ASSERT_TRUE(ChooseAndWait(dlg, "Насосная", "Третий"));
         EXPECT_EQ(dlg.DeviceFound, 1);
@@ -408,7 +425,7 @@ TEST_F(ModemTest, AnotherNodeIsDialledAnew) {
 TEST_F(ModemTest, ConnectTimeOutShowsItsMessage) {
     StartModem({"--dial-result", "none"});
     fw::WriteProfileInt(kChannelSection, "ModemConnectTimeout", 1);
-    RunMain([&](CMainDlg& dlg) {
+    Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseDevice(dlg, "Котельная", "Первый"));
         ASSERT_TRUE(WaitIdle(dlg, 20000));
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Не удалось установить соединение!"});
@@ -434,9 +451,9 @@ TEST_F(DemoBaseTest, DemoMetersAreFoundOverTcpAndUdp) {
     std::string error;
     EmulatorOptions udpOptions = FrozenMeter(EmulatorLine::Udp, 21);
     ASSERT_TRUE(udp.Start(udpOptions, &error)) << error;
-    ASSERT_EQ(comm::CreateDemoNodeBase(ProgramDir(), emulator.Port(), udp.Port()),
+    ASSERT_EQ(comm::CreateDemoNodeBase(ProgramFolder(), emulator.Port(), udp.Port()),
               comm::DemoBaseOutcome::Created);
-    RunMain([&](CMainDlg& dlg) {
+    Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, comm::kDemoTcpNode, comm::kDemoTcpMeter));
         EXPECT_EQ(dlg.DeviceFound, 1);
         EXPECT_EQ(Text(dlg, IDC_DEAD_ZONE), "1.800000");

@@ -1,6 +1,6 @@
 // What the main window does when the user acts: writes by button and Enter,
 // the job frame, the polling box and its setting, the menu rules, Escape.
-#include "tests/mainwnd/MainWindowHarness.h"
+#include "tests/support/window/MainWindowHarness.h"
 
 #include "framework/Control.h"
 #include "framework/EditControls.h"

@@ -1,6 +1,6 @@
 // What the main window shows: the field <-> parameter table, colours, the
 // enabled groups, the input filters, the units list and the readout box.
-#include "tests/mainwnd/MainWindowHarness.h"
+#include "tests/support/window/MainWindowHarness.h"
 
 #include "framework/Control.h"
 #include "framework/DialogUnits.h"

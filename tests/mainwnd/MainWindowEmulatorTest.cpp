@@ -2,13 +2,12 @@
 // emulator on 127.0.0.1: a device search fills the window, a write reaches
 // the meter, and a picture of the window is written to
 // <build>/screens/main-window.png for people to look at.
-#include "tests/mainwnd/MainWindowHarness.h"
+#include "tests/support/window/MainWindowHarness.h"
 
 #include "framework/Profile.h"
 #include "framework/TestDriver.h"
 #include "res/ResourceIds.h"
 #include "tests/support/ChosenMeter.h"
-#include "tests/support/EmulatorProcess.h"
 
 #include <QImage>
 
@@ -19,7 +18,6 @@
 using namespace res::maindlg;
 using testsupport::EmulatorLine;
 using testsupport::EmulatorOptions;
-using testsupport::EmulatorProcess;
 
 namespace {
 
@@ -27,20 +25,11 @@ class MainWindowEmulator : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(emu.Start(EmulatorOptions()
-                                  .Line(EmulatorLine::Tcp)
-                                  .Firmware(21)
-                                  .Frozen()
-                                  .Set(5, "2.5")
-                                  .Set(3, "1234.7"),
-                              &error))
-            << error;
-        h.useScriptedTransport = false;
-        h.programDir = EmulatorProcess::BinaryFolder();   // Transport.so lies there
+        h.StartEmulator(
+            EmulatorOptions().Line(EmulatorLine::Tcp).Firmware(21).Frozen().Set(5, "2.5").Set(3, "1234.7"));
+        h.UseRealTransport();
     }
 
-    EmulatorProcess emu;
     MainWindowHarness h;
 };
 
@@ -49,7 +38,7 @@ TEST_F(MainWindowEmulator, SearchFillsTheWindowAndAWriteReachesTheMeter)
     fw::WriteProfileInt("Vortak", "AutoUpdateCurrent", 1);
     h.Run([&](TestMainDlg& dlg) {
         ASSERT_TRUE(dlg.HasTransport()) << "Transport.so was not loaded from " << h.ProgramFolder();
-        testsupport::ChooseEmulatedTcpMeter(dlg, emu.Port());
+        testsupport::ChooseEmulatedTcpMeter(dlg, h.emulator.Port());
         h.Search(dlg);
         ASSERT_EQ(dlg.DeviceFound, 1) << (h.Boxes().empty() ? "" : h.Boxes().front());
         EXPECT_EQ(Text(dlg, IDC_VERSION_LABEL), "КРОНТ ПО 21");
@@ -84,11 +73,11 @@ TEST_F(MainWindowEmulator, SearchFillsTheWindowAndAWriteReachesTheMeter)
         });
         ASSERT_TRUE(fw::test::Click(dlg, IDC_PASSWORD));
         h.WaitForJobEnd(dlg);
-        EXPECT_TRUE(emu.WaitForLog("ACCESS granted", std::chrono::seconds(2)));
+        EXPECT_TRUE(h.emulator.WaitForLog("ACCESS granted", std::chrono::seconds(2)));
         fw::test::PasteText(dlg, IDC_DISPLAY_TIME, "7");
         ASSERT_TRUE(fw::test::Click(dlg, IDC_WRITE_DISPLAY_TIME));
         h.WaitForJobEnd(dlg);
-        EXPECT_TRUE(emu.WaitForLog("WRITE 40 7", std::chrono::seconds(2)));
+        EXPECT_TRUE(h.emulator.WaitForLog("WRITE 40 7", std::chrono::seconds(2)));
         EXPECT_TRUE(h.Boxes().empty()) << h.Boxes().front();
     });
 }

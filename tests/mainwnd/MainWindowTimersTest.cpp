@@ -1,5 +1,5 @@
 // Timers of the main window, the activity lamps and the status picture.
-#include "tests/mainwnd/MainWindowHarness.h"
+#include "tests/support/window/MainWindowHarness.h"
 
 #include "framework/Control.h"
 #include "framework/TestDriver.h"
