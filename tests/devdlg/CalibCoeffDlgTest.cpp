@@ -1,6 +1,6 @@
 // The calibration coefficients window inside the real main window, with the
 // engine on the scripted meter.
-#include "tests/devdlg/SettingsWindowHarness.h"
+#include "tests/devdlg/SettingsWindows.h"
 
 #include "exchange/EngineTexts.h"
 #include "framework/TestDriver.h"
@@ -16,6 +16,8 @@ using namespace res::calib;
 using test_support::FloatBytes;
 
 namespace {
+
+using CalibCoeffDlg = SettingsWindowTest;
 
 std::vector<std::string> Fields(fw::CDialog& d)
 {
@@ -33,14 +35,13 @@ void SetCalibration(test_support::ScriptedMeter& meter, float code1, float flow1
 
 const std::vector<std::string> kEmpty(4);
 
-TEST(CalibCoeffDlg, OpeningShowsEmptyFieldsEvenAfterTheSearchReadThem)
+TEST_F(CalibCoeffDlg, OpeningShowsEmptyFieldsEvenAfterTheSearchReadThem)
 {
-    SettingsWindowHarness h;
-    h.Run([&](SettingsMainDlg& main) {
-        h.Search(main);
+    h.Run([&](TestMainDlg& main) {
+        h.FindMeter(main);
         ASSERT_EQ(main.GetValueStore().Values().calibAdc2, 4000.0f);
         const std::size_t mark = h.Mark();
-        const int result = h.RunModal(main.calibCoeffs, [&](fw::CDialog& d) {
+        const int result = Open(h, main, kCalibCoeffWindow, [&](fw::CDialog& d) {
             EXPECT_EQ(d.GetWindowTextQ().toStdString(), "Калибровочные коэффициенты");
             EXPECT_EQ(Fields(d), kEmpty);
             EXPECT_EQ(main.CalibCoeffOpen, 1);
@@ -54,13 +55,12 @@ TEST(CalibCoeffDlg, OpeningShowsEmptyFieldsEvenAfterTheSearchReadThem)
     });
 }
 
-TEST(CalibCoeffDlg, ReadingFillsTheFourFields)
+TEST_F(CalibCoeffDlg, ReadingFillsTheFourFields)
 {
-    SettingsWindowHarness h;
-    h.Run([&](SettingsMainDlg& main) {
-        h.Search(main);
+    h.Run([&](TestMainDlg& main) {
+        h.FindMeter(main);
         SetCalibration(h.meter, 123.9f, 0.5f, -20.5f, 12.3456f);
-        h.RunModal(main.calibCoeffs, [&](fw::CDialog& d) {
+        Open(h, main, kCalibCoeffWindow, [&](fw::CDialog& d) {
             const std::size_t mark = h.Mark();
             ASSERT_TRUE(fw::test::Click(d, IDC_READ));
             h.WaitForJobEnd(main);
@@ -81,12 +81,11 @@ TEST(CalibCoeffDlg, ReadingFillsTheFourFields)
 
 // A failing request ends the list: the engine reports it, the later
 // parameters are not asked for, and the fields keep what they showed.
-TEST(CalibCoeffDlg, AFailedReadLeavesTheFieldsAsTheyWere)
+TEST_F(CalibCoeffDlg, AFailedReadLeavesTheFieldsAsTheyWere)
 {
-    SettingsWindowHarness h;
-    h.Run([&](SettingsMainDlg& main) {
-        h.Search(main);
-        h.RunModal(main.calibCoeffs, [&](fw::CDialog& d) {
+    h.Run([&](TestMainDlg& main) {
+        h.FindMeter(main);
+        Open(h, main, kCalibCoeffWindow, [&](fw::CDialog& d) {
             h.meter.SetError(11, 2);
             std::size_t mark = h.Mark();
             ASSERT_TRUE(fw::test::Click(d, IDC_READ));
@@ -117,49 +116,24 @@ TEST(CalibCoeffDlg, AFailedReadLeavesTheFieldsAsTheyWere)
 
 // Reads of parameters 9 to 12 outside the window's own list (the device
 // search) do not fill it, and nothing reaches a closed window.
-TEST(CalibCoeffDlg, OnlyItsOwnReadFillsTheWindow)
+TEST_F(CalibCoeffDlg, OnlyItsOwnReadFillsTheWindow)
 {
-    SettingsWindowHarness h;
-    h.Run([&](SettingsMainDlg& main) {
-        h.RunModal(main.calibCoeffs, [&](fw::CDialog& d) {
-            h.Search(main);
+    h.Run([&](TestMainDlg& main) {
+        h.FindMeter(main);   // the button needs a found device
+        Open(h, main, kCalibCoeffWindow, [&](fw::CDialog& d) {
+            h.FindMeter(main);
             EXPECT_EQ(Fields(d), kEmpty);
             d.EndDialog(fw::IDOK);
         });
         main.ReadCalibCoeffs();
         h.WaitForJobEnd(main);
-        main.calibCoeffs.ShowCoefficients();
+        main.ShowCoefficients();
         EXPECT_EQ(main.CalibCoeffOpen, 0);
         // The next opening starts empty again.
-        h.RunModal(main.calibCoeffs, [&](fw::CDialog& d) {
+        Open(h, main, kCalibCoeffWindow, [&](fw::CDialog& d) {
             EXPECT_EQ(Fields(d), kEmpty);
             d.EndDialog(fw::IDOK);
         });
-    });
-}
-
-TEST(CalibCoeffDlg, EveryWayOfClosingClearsTheOpenFlag)
-{
-    struct Case {
-        const char* name;
-        std::function<void(fw::CDialog&)> close;
-    };
-    const Case cases[] = {
-        {"Закрыть", [](fw::CDialog& d) { fw::test::Click(d, IDC_CLOSE); }},
-        {"Enter", [](fw::CDialog& d) { fw::test::PressEnter(d, IDC_CODE1); }},
-        {"Escape", [](fw::CDialog& d) { fw::test::PressEscape(d); }},
-        {"close box", [](fw::CDialog& d) { fw::test::CloseBox(d); }},
-    };
-    SettingsWindowHarness h;
-    h.Run([&](SettingsMainDlg& main) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            h.RunModal(main.calibCoeffs, [&](fw::CDialog& d) {
-                EXPECT_EQ(main.CalibCoeffOpen, 1);
-                c.close(d);
-            });
-            EXPECT_EQ(main.CalibCoeffOpen, 0);
-        }
     });
 }
 

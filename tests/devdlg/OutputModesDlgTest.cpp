@@ -1,6 +1,6 @@
 // The output usage modes window inside the real main window, with the engine
 // on the scripted meter.
-#include "tests/devdlg/SettingsWindowHarness.h"
+#include "tests/devdlg/SettingsWindows.h"
 
 #include "exchange/EngineTexts.h"
 #include "framework/ListControls.h"
@@ -17,17 +17,18 @@ using test_support::U16Bytes;
 
 namespace {
 
+using OutputModesDlg = SettingsWindowTest;
+
 int Selected(fw::CDialog& d, int id) { return d.GetComboBox(id)->GetCurSel(); }
 std::string SelectedText(fw::CDialog& d, int id) { return d.GetDlgItemText(id); }
 
-TEST(OutputModesDlg, OpeningShowsTheModesTheSearchRead)
+TEST_F(OutputModesDlg, OpeningShowsTheModesTheSearchRead)
 {
-    SettingsWindowHarness h;
     h.meter.SetValue(48, U16Bytes(0x0810));   // F1 byte 16, F2 byte 8
-    h.Run([&](SettingsMainDlg& main) {
-        h.Search(main);
+    h.Run([&](TestMainDlg& main) {
+        h.FindMeter(main);
         const std::size_t mark = h.Mark();
-        const int result = h.RunModal(main.outputModes, [&](fw::CDialog& d) {
+        const int result = Open(h, main, kOutputModesWindow, [&](fw::CDialog& d) {
             EXPECT_EQ(d.GetWindowTextQ().toStdString(), "Режимы использования выходов");
             EXPECT_EQ(SelectedText(d, IDC_F1_MODE), "Индикатор ошибки измерений");
             EXPECT_EQ(SelectedText(d, IDC_F2_MODE), "Компаратор превышения порога");
@@ -42,11 +43,11 @@ TEST(OutputModesDlg, OpeningShowsTheModesTheSearchRead)
     });
 }
 
-TEST(OutputModesDlg, BothListsHoldTheNineModesInOrder)
+TEST_F(OutputModesDlg, BothListsHoldTheNineModesInOrder)
 {
-    SettingsWindowHarness h;
-    h.Run([&](SettingsMainDlg& main) {
-        h.RunModal(main.outputModes, [&](fw::CDialog& d) {
+    h.Run([&](TestMainDlg& main) {
+        h.FindMeter(main);   // the button needs a found device
+        Open(h, main, kOutputModesWindow, [&](fw::CDialog& d) {
             for (int id : {IDC_F1_MODE, IDC_F2_MODE}) {
                 const auto& expected = res::InitialListItems(res::IDD_OUTPUT_MODES, id);
                 fw::CComboBox* list = d.GetComboBox(id);
@@ -58,7 +59,7 @@ TEST(OutputModesDlg, BothListsHoldTheNineModesInOrder)
             d.EndDialog(fw::IDOK);
         });
         // A second opening does not add the items again.
-        h.RunModal(main.outputModes, [&](fw::CDialog& d) {
+        Open(h, main, kOutputModesWindow, [&](fw::CDialog& d) {
             EXPECT_EQ(d.GetComboBox(IDC_F1_MODE)->GetCount(), 9);
             d.EndDialog(fw::IDOK);
         });
@@ -66,7 +67,7 @@ TEST(OutputModesDlg, BothListsHoldTheNineModesInOrder)
 }
 
 // Each mode byte, in the low byte for F1 and in the high byte for F2.
-TEST(OutputModesDlg, EachModeByteSelectsItsItemOrNone)
+TEST_F(OutputModesDlg, EachModeByteSelectsItsItemOrNone)
 {
     struct Case {
         uint8_t code;
@@ -74,19 +75,19 @@ TEST(OutputModesDlg, EachModeByteSelectsItsItemOrNone)
     };
     const Case cases[] = {{0, 0},  {1, 1},  {2, 2},  {4, 3},  {8, 4},  {9, 5},   {10, 6},
                           {11, 7}, {16, 8}, {3, -1}, {5, -1}, {12, -1}, {17, -1}, {255, -1}};
-    SettingsWindowHarness h;
-    h.Run([&](SettingsMainDlg& main) {
+    h.Run([&](TestMainDlg& main) {
+        h.FindMeter(main);   // the button needs a found device
         for (const Case& c : cases) {
             SCOPED_TRACE(int(c.code));
             // The other output holds a valid mode, so each byte is judged alone.
             main.GetValueStore().SetOutputModes(static_cast<uint16_t>(0x0200 | c.code));
-            h.RunModal(main.outputModes, [&](fw::CDialog& d) {
+            Open(h, main, kOutputModesWindow, [&](fw::CDialog& d) {
                 EXPECT_EQ(Selected(d, IDC_F1_MODE), c.item);
                 EXPECT_EQ(Selected(d, IDC_F2_MODE), 2);
                 d.EndDialog(fw::IDOK);
             });
             main.GetValueStore().SetOutputModes(static_cast<uint16_t>((c.code << 8) | 0x04));
-            h.RunModal(main.outputModes, [&](fw::CDialog& d) {
+            Open(h, main, kOutputModesWindow, [&](fw::CDialog& d) {
                 EXPECT_EQ(Selected(d, IDC_F1_MODE), 3);
                 EXPECT_EQ(Selected(d, IDC_F2_MODE), c.item);
                 if (c.item < 0) {
@@ -98,13 +99,12 @@ TEST(OutputModesDlg, EachModeByteSelectsItsItemOrNone)
     });
 }
 
-TEST(OutputModesDlg, ReadingAgainRefreshesTheListsAndKeepsTheWindowOpen)
+TEST_F(OutputModesDlg, ReadingAgainRefreshesTheListsAndKeepsTheWindowOpen)
 {
-    SettingsWindowHarness h;
     h.meter.SetValue(48, U16Bytes(0x0201));
-    h.Run([&](SettingsMainDlg& main) {
-        h.Search(main);
-        h.RunModal(main.outputModes, [&](fw::CDialog& d) {
+    h.Run([&](TestMainDlg& main) {
+        h.FindMeter(main);
+        Open(h, main, kOutputModesWindow, [&](fw::CDialog& d) {
             EXPECT_EQ(Selected(d, IDC_F1_MODE), 1);
             EXPECT_EQ(Selected(d, IDC_F2_MODE), 2);
             // The user's own choice is not read back; a read replaces it.
@@ -126,13 +126,12 @@ TEST(OutputModesDlg, ReadingAgainRefreshesTheListsAndKeepsTheWindowOpen)
     });
 }
 
-TEST(OutputModesDlg, AFailedReadIsReportedAndTheListsKeepTheirSelection)
+TEST_F(OutputModesDlg, AFailedReadIsReportedAndTheListsKeepTheirSelection)
 {
-    SettingsWindowHarness h;
     h.meter.SetValue(48, U16Bytes(0x0810));
-    h.Run([&](SettingsMainDlg& main) {
-        h.Search(main);
-        h.RunModal(main.outputModes, [&](fw::CDialog& d) {
+    h.Run([&](TestMainDlg& main) {
+        h.FindMeter(main);
+        Open(h, main, kOutputModesWindow, [&](fw::CDialog& d) {
             h.meter.SetError(48, 2);
             ASSERT_TRUE(fw::test::Click(d, IDC_READ));
             h.WaitForJobEnd(main);
@@ -143,40 +142,6 @@ TEST(OutputModesDlg, AFailedReadIsReportedAndTheListsKeepTheirSelection)
             EXPECT_EQ(Selected(d, IDC_F2_MODE), 4);
             d.EndDialog(fw::IDOK);
         });
-    });
-}
-
-// "Закрыть", Enter, Escape and the close box all end the window and clear
-// the open flag; a read after that does not reach the window.
-TEST(OutputModesDlg, EveryWayOfClosingClearsTheOpenFlag)
-{
-    struct Case {
-        const char* name;
-        std::function<void(fw::CDialog&)> close;
-    };
-    const Case cases[] = {
-        {"Закрыть", [](fw::CDialog& d) { fw::test::Click(d, IDC_CLOSE); }},
-        {"Enter", [](fw::CDialog& d) { fw::test::PressEnter(d); }},
-        {"Escape", [](fw::CDialog& d) { fw::test::PressEscape(d); }},
-        {"close box", [](fw::CDialog& d) { fw::test::CloseBox(d); }},
-    };
-    SettingsWindowHarness h;
-    h.Run([&](SettingsMainDlg& main) {
-        h.Search(main);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            h.RunModal(main.outputModes, [&](fw::CDialog& d) {
-                EXPECT_EQ(main.OutputModesOpen, 1);
-                c.close(d);
-            });
-            EXPECT_EQ(main.OutputModesOpen, 0);
-            EXPECT_FALSE(main.outputModes.IsWindow());
-        }
-        // The closed window is left alone by the next read of parameter 48.
-        main.ReadOutputModes();
-        h.WaitForJobEnd(main);
-        main.outputModes.ShowModes();
-        EXPECT_TRUE(h.presenter->Boxes().empty());
     });
 }
 

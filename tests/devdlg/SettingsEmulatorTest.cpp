@@ -1,13 +1,12 @@
 // The three settings windows with the real transport library against the
 // meter emulator on 127.0.0.1: what they show comes from the meter, and the
 // indication write changes the meter.
-#include "tests/devdlg/SettingsWindowHarness.h"
+#include "tests/devdlg/SettingsWindows.h"
 
 #include "framework/ListControls.h"
 #include "framework/TestDriver.h"
 #include "res/ResourceIds.h"
 #include "tests/support/ChosenMeter.h"
-#include "tests/support/EmulatorProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -16,44 +15,29 @@
 
 using testsupport::EmulatorLine;
 using testsupport::EmulatorOptions;
-using testsupport::EmulatorProcess;
 
 namespace {
 
-std::vector<bool> Ticks(fw::CDialog& d)
-{
-    std::vector<bool> ticks;
-    fw::CListCtrl* list = d.GetListCtrl(res::indication::IDC_LIST);
-    for (int i = 0; i < list->GetItemCount(); ++i)
-        ticks.push_back(list->GetCheck(i));
-    return ticks;
-}
-
 TEST(SettingsWindowsEmulator, ModesIndicationAndCalibrationFromTheMeter)
 {
-    EmulatorProcess emu;
-    std::string error;
-    ASSERT_TRUE(emu.Start(EmulatorOptions()
-                              .Line(EmulatorLine::Tcp)
-                              .Firmware(21)
-                              .Frozen()
-                              .Set(48, "2064")   // 0x0810
-                              .Set(39, "19")     // 0x0013
-                              .Set(9, "123.9")
-                              .Set(10, "0.5")
-                              .Set(11, "-20.5")
-                              .Set(12, "12.3456"),
-                          &error))
-        << error;
-    SettingsWindowHarness h;
-    h.useScriptedTransport = false;
-    h.programDir = EmulatorProcess::BinaryFolder();
-    h.Run([&](SettingsMainDlg& main) {
-        ASSERT_TRUE(main.HasTransport()) << "Transport.so was not loaded from " << h.programDir;
-        testsupport::ChooseEmulatedTcpMeter(main, emu.Port());
-        h.Search(main);
+    MainWindowHarness h;
+    ASSERT_NO_FATAL_FAILURE(h.StartEmulator(EmulatorOptions()
+                        .Line(EmulatorLine::Tcp)
+                        .Firmware(21)
+                        .Frozen()
+                        .Set(48, "2064")   // 0x0810
+                        .Set(39, "19")     // 0x0013
+                        .Set(9, "123.9")
+                        .Set(10, "0.5")
+                        .Set(11, "-20.5")
+                        .Set(12, "12.3456")));
+    h.UseRealTransport();
+    h.Run([&](TestMainDlg& main) {
+        ASSERT_TRUE(main.HasTransport()) << "Transport.so was not loaded from " << h.ProgramFolder();
+        testsupport::ChooseEmulatedTcpMeter(main, h.emulator.Port());
+        h.FindMeter(main);
 
-        h.RunModal(main.outputModes, [&](fw::CDialog& d) {
+        Open(h, main, kOutputModesWindow, [&](fw::CDialog& d) {
             using namespace res::outmodes;
             EXPECT_EQ(d.GetDlgItemText(IDC_F1_MODE), "Индикатор ошибки измерений");
             EXPECT_EQ(d.GetDlgItemText(IDC_F2_MODE), "Компаратор превышения порога");
@@ -68,24 +52,24 @@ TEST(SettingsWindowsEmulator, ModesIndicationAndCalibrationFromTheMeter)
         main.SetPassword("12");
         main.SendPassword();
         h.WaitForJobEnd(main);
-        h.RunModal(main.indication, [&](fw::CDialog& d) {
+        Open(h, main, kIndicationWindow, [&](fw::CDialog& d) {
             using namespace res::indication;
-            EXPECT_EQ(Ticks(d), (std::vector<bool>{true, true, false, false, true}));
+            EXPECT_EQ(IndicationTicks(d), (std::vector<bool>{true, true, false, false, true}));
             for (int i : {0, 3, 4})
                 fw::test::ToggleListCheck(d, IDC_LIST, i);   // leaves 1 and 3
             ASSERT_TRUE(fw::test::Click(d, IDC_WRITE));
         });
         h.WaitForJobEnd(main);
-        h.RunModal(main.indication, [&](fw::CDialog& d) {
+        Open(h, main, kIndicationWindow, [&](fw::CDialog& d) {
             using namespace res::indication;
             main.GetValueStore().SetIndication(0);
             ASSERT_TRUE(fw::test::Click(d, IDC_READ));
             h.WaitForJobEnd(main);
-            EXPECT_EQ(Ticks(d), (std::vector<bool>{false, true, false, true, false})) << "the meter took 0x000A";
+            EXPECT_EQ(IndicationTicks(d), (std::vector<bool>{false, true, false, true, false})) << "the meter took 0x000A";
             fw::test::Click(d, IDC_CLOSE);
         });
 
-        h.RunModal(main.calibCoeffs, [&](fw::CDialog& d) {
+        Open(h, main, kCalibCoeffWindow, [&](fw::CDialog& d) {
             using namespace res::calib;
             ASSERT_TRUE(fw::test::Click(d, IDC_READ));
             h.WaitForJobEnd(main);

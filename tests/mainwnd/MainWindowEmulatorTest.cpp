@@ -25,8 +25,8 @@ class MainWindowEmulator : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        h.StartEmulator(
-            EmulatorOptions().Line(EmulatorLine::Tcp).Firmware(21).Frozen().Set(5, "2.5").Set(3, "1234.7"));
+        ASSERT_NO_FATAL_FAILURE(h.StartEmulator(
+            EmulatorOptions().Line(EmulatorLine::Tcp).Firmware(21).Frozen().Set(5, "2.5").Set(3, "1234.7")));
         h.UseRealTransport();
     }
 
