@@ -10,7 +10,9 @@
 
 #include <atomic>
 #include <functional>
+#include <ostream>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -137,87 +139,63 @@ TEST(ChannelDlg, TonePulseAndDefaultInitString) {
     EXPECT_EQ(fw::GetProfileString(kSection, "InitString", ""), "AT&FL1E0V1&D2X4S7=120S10=90");
 }
 
-// A speed the list does not offer is shown as 19200 and kept; picking an
-// entry sets the entry's speed.
-struct SpeedCase {
+// The port and speed lists: what a stored value shows and what OK saves. A
+// speed the list does not offer is shown as 19200 and kept; a port number
+// outside 1 to 32 leaves the list without a selection and is kept; picking
+// an entry sets the entry's value.
+struct ListCase {
+    int listId;
+    const char* key;
+    int32_t ChannelSettings::*field;
+    int32_t missing;   // the key's default when read back
     int32_t stored;
-    int shownIndex;
+    int shownIndex;    // CB_ERR: none
     int pickIndex;     // -1: the list is not touched
     int32_t saved;
 };
 
-class ChannelSpeed : public ::testing::TestWithParam<SpeedCase> {};
-
-TEST_P(ChannelSpeed, ShownAndSaved) {
-    const SpeedCase c = GetParam();
-    ProfileEngine engine;
-    fw::WriteProfileInt(kSection, "BaudRate", c.stored);
-    engine.LoadChannelSettings();
-    RunDialog(engine, [&](fw::CDialog& d) {
-        EXPECT_EQ(Selection(d, IDC_SPEED), c.shownIndex);
-        if (c.pickIndex >= 0) fw::test::SelectComboItem(d, IDC_SPEED, c.pickIndex);
-        fw::test::Click(d, fw::IDOK);
-    });
-    EXPECT_EQ(engine.GetChannelSettings().BaudRate, c.saved);
-    EXPECT_EQ(fw::GetProfileInt(kSection, "BaudRate", 0), c.saved);
+ListCase Speed(int32_t stored, int shown, int pick, int32_t saved) {
+    return {IDC_SPEED, "BaudRate", &ChannelSettings::BaudRate, 0, stored, shown, pick, saved};
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ChannelSpeed,
-                         ::testing::Values(SpeedCase{14400, 4, -1, 14400},
-                                           SpeedCase{0, 4, -1, 0},
-                                           SpeedCase{19200, 4, -1, 19200},
-                                           SpeedCase{1200, 0, -1, 1200},
-                                           SpeedCase{2400, 1, -1, 2400},
-                                           SpeedCase{4800, 2, -1, 4800},
-                                           SpeedCase{9600, 3, -1, 9600},
-                                           SpeedCase{38400, 5, -1, 38400},
-                                           SpeedCase{57600, 6, -1, 57600},
-                                           SpeedCase{115200, 7, -1, 115200},
-                                           SpeedCase{14400, 4, 3, 9600}),
-                         [](const auto& info) {
-                             return "Stored" + std::to_string(info.param.stored) + "Pick" +
-                                    std::to_string(info.param.pickIndex + 1);
-                         });
-
-// A port number outside 1 to 32 leaves the list without a selection and is
-// kept unless a port is picked.
-struct PortCase {
-    int32_t stored;
-    int shownIndex;    // CB_ERR: none
-    int pickIndex;
-    int32_t saved;
-};
-
-class ChannelPort : public ::testing::TestWithParam<PortCase> {};
-
-TEST_P(ChannelPort, ShownAndSaved) {
-    const PortCase c = GetParam();
-    ProfileEngine engine;
-    fw::WriteProfileInt(kSection, "CommNum", c.stored);
-    engine.LoadChannelSettings();
-    RunDialog(engine, [&](fw::CDialog& d) {
-        EXPECT_EQ(Selection(d, IDC_PORT), c.shownIndex);
-        if (c.pickIndex >= 0) fw::test::SelectComboItem(d, IDC_PORT, c.pickIndex);
-        fw::test::Click(d, fw::IDOK);
-    });
-    EXPECT_EQ(engine.GetChannelSettings().CommNum, c.saved);
-    EXPECT_EQ(fw::GetProfileInt(kSection, "CommNum", -100), c.saved);
+ListCase Port(int32_t stored, int shown, int pick, int32_t saved) {
+    return {IDC_PORT, "CommNum", &ChannelSettings::CommNum, -100, stored, shown, pick, saved};
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ChannelPort,
-                         ::testing::Values(PortCase{0, fw::CB_ERR, -1, 0},
-                                           PortCase{33, fw::CB_ERR, -1, 33},
-                                           PortCase{-4, fw::CB_ERR, -1, -4},
-                                           PortCase{33, fw::CB_ERR, 4, 5},
-                                           PortCase{1, 0, -1, 1},
-                                           PortCase{32, 31, -1, 32},
-                                           PortCase{7, 6, 0, 1}),
-                         [](const auto& info) {
-                             const int32_t n = info.param.stored;
-                             return (n < 0 ? "StoredMinus" + std::to_string(-n)
-                                           : "Stored" + std::to_string(n)) +
-                                    "Pick" + std::to_string(info.param.pickIndex + 1);
-                         });
+std::string CaseName(const ListCase& c) {
+    return c.key + (c.stored < 0 ? "StoredMinus" + std::to_string(-c.stored) : "Stored" + std::to_string(c.stored)) +
+           "Pick" + std::to_string(c.pickIndex + 1);
+}
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << CaseName(c); }
+
+class ChannelList : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(ChannelList, ShownAndSaved) {
+    const ListCase c = GetParam();
+    ProfileEngine engine;
+    fw::WriteProfileInt(kSection, c.key, c.stored);
+    engine.LoadChannelSettings();
+    RunDialog(engine, [&](fw::CDialog& d) {
+        EXPECT_EQ(Selection(d, c.listId), c.shownIndex);
+        if (c.pickIndex >= 0) fw::test::SelectComboItem(d, c.listId, c.pickIndex);
+        fw::test::Click(d, fw::IDOK);
+    });
+    EXPECT_EQ(engine.GetChannelSettings().*c.field, c.saved);
+    EXPECT_EQ(fw::GetProfileInt(kSection, c.key, c.missing), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChannelList,
+                         ::testing::Values(Speed(14400, 4, -1, 14400), Speed(0, 4, -1, 0),
+                                           Speed(19200, 4, -1, 19200), Speed(1200, 0, -1, 1200),
+                                           Speed(2400, 1, -1, 2400), Speed(4800, 2, -1, 4800),
+                                           Speed(9600, 3, -1, 9600), Speed(38400, 5, -1, 38400),
+                                           Speed(57600, 6, -1, 57600), Speed(115200, 7, -1, 115200),
+                                           Speed(14400, 4, 3, 9600),
+                                           Port(0, fw::CB_ERR, -1, 0), Port(33, fw::CB_ERR, -1, 33),
+                                           Port(-4, fw::CB_ERR, -1, -4), Port(33, fw::CB_ERR, 4, 5),
+                                           Port(1, 0, -1, 1), Port(32, 31, -1, 32), Port(7, 6, 0, 1)),
+                         [](const auto& info) { return CaseName(info.param); });
 
 // The digit filter, in each of the four numeric fields.
 enum class Input { Type, Paste, InsertAt1 };

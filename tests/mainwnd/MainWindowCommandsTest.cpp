@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using namespace res::maindlg;
 using namespace test_support;
@@ -297,26 +298,32 @@ TEST(MainWindowCommands, ChannelCommandOpensTheChannelSettings)
     });
 }
 
+// Escape never closes the window; "Закрыть", the close box and the system
+// menu's "Закрыть" close it at once, with no Escape left over.
 TEST(MainWindowCommands, EscapeNeverClosesTheWindowAndCloseDoes)
 {
+    struct Case {
+        const char* name;
+        std::function<bool(TestMainDlg&)> close;
+    };
+    const Case cases[] = {
+        {"Закрыть", [](TestMainDlg& dlg) { return fw::test::Click(dlg, IDC_CLOSE); }},
+        {"close box", [](TestMainDlg& dlg) { fw::test::CloseBox(dlg); return true; }},
+        {"system menu", [](TestMainDlg& dlg) { return fw::test::InvokeSystemCommand(dlg, fw::SC_CLOSE); }},
+    };
     MainWindowHarness h;
-    h.Run([&](TestMainDlg& dlg) {
-        fw::test::PressEscape(dlg);
-        fw::test::PressEscape(dlg, IDC_NET_ADDRESS);
-        fw::test::ProcessEvents();
-        EXPECT_TRUE(dlg.IsRunning());
-        EXPECT_EQ(dlg.EscapePressed, 0);
-        ASSERT_TRUE(fw::test::Click(dlg, IDC_CLOSE));    // at once, no Escape left over
-        EXPECT_TRUE(dlg.closed);
-    });
-    h.Run([&](TestMainDlg& dlg) {
-        fw::test::CloseBox(dlg);
-        EXPECT_TRUE(dlg.closed);
-    });
-    h.Run([&](TestMainDlg& dlg) {
-        EXPECT_TRUE(fw::test::InvokeSystemCommand(dlg, fw::SC_CLOSE));
-        EXPECT_TRUE(dlg.closed);
-    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.Run([&](TestMainDlg& dlg) {
+            fw::test::PressEscape(dlg);
+            fw::test::PressEscape(dlg, IDC_NET_ADDRESS);
+            fw::test::ProcessEvents();
+            EXPECT_TRUE(dlg.IsRunning());
+            EXPECT_EQ(dlg.EscapePressed, 0);
+            ASSERT_TRUE(c.close(dlg));
+            EXPECT_TRUE(dlg.closed);
+        });
+    }
 }
 
 TEST(MainWindowCommands, SystemMenuHasTheAboutEntry)
