@@ -45,6 +45,12 @@ protected:
         fw::WriteProfileInt(kChannelSection, "HardwareTout", 500);
     }
     void TearDown() override { EXPECT_EQ(Unexpected(), 0) << "a window opened that the test did not expect"; }
+
+    // The emulator and a node base whose one device is it, over TCP or UDP.
+    void StartIpMeter(const EmulatorOptions& options, const std::string& type = "IP network(TCP)") {
+        ASSERT_NO_FATAL_FAILURE(StartEmulator(options));
+        WriteIpBase(type, emulator.Port());
+    }
 };
 
 constexpr const char* kNotFound = "ДАТЧИК НЕ НАЙДЕН\r\n";
@@ -102,8 +108,7 @@ struct IpCase {
 class IpSearch : public MainWindowTest, public ::testing::WithParamInterface<IpCase> {};
 
 TEST_P(IpSearch, ChosenDeviceIsFoundAndFillsEveryField) {
-    StartEmulator(FrozenMeter(GetParam().line, 21));
-    WriteIpBase(GetParam().type, emulator.Port());
+    StartIpMeter(FrozenMeter(GetParam().line, 21), GetParam().type);
     Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
         EXPECT_EQ(dlg.DeviceFound, 1);
@@ -138,8 +143,7 @@ struct FirmwareCase {
 class SearchList : public MainWindowTest, public ::testing::WithParamInterface<FirmwareCase> {};
 
 TEST_P(SearchList, ReadsTheListOfTheFirmware) {
-    StartEmulator(FrozenMeter(EmulatorLine::Tcp, GetParam().firmware));
-    WriteIpBase("IP network(TCP)", emulator.Port());
+    StartIpMeter(FrozenMeter(EmulatorLine::Tcp, GetParam().firmware));
     Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
         EXPECT_EQ(dlg.DeviceFound, 1);
@@ -155,8 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "Version" + std::to_string(info.param.firmware); });
 
 TEST_F(MainWindowTest, FirmwareFifteenLeavesTheLongListEmpty) {
-    StartEmulator(FrozenMeter(EmulatorLine::Tcp, 15));
-    WriteIpBase("IP network(TCP)", emulator.Port());
+    StartIpMeter(FrozenMeter(EmulatorLine::Tcp, 15));
     Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
         EXPECT_EQ(Text(dlg, IDC_DEAD_ZONE), "1.800000");
@@ -169,8 +172,7 @@ TEST_F(MainWindowTest, FirmwareFifteenLeavesTheLongListEmpty) {
 TEST_F(MainWindowTest, SilentMeterIsNotFoundAndNothingMoreIsSent) {
     EmulatorOptions o = FrozenMeter(EmulatorLine::Tcp, 21);
     o.extraArgs = {"--no-answer=8"};
-    StartEmulator(o);
-    WriteIpBase("IP network(TCP)", emulator.Port());
+    StartIpMeter(o);
     Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
         EXPECT_EQ(Text(dlg, IDC_READOUT), kNotFound);
@@ -185,8 +187,7 @@ TEST_F(MainWindowTest, SilentMeterIsNotFoundAndNothingMoreIsSent) {
 
 TEST_F(MainWindowTest, PollingUpdatesTheReadoutUntilUnticked) {
     fw::WriteProfileInt("Vortak", "AutoUpdateCurrent", 1);
-    StartEmulator(FrozenMeter(EmulatorLine::Tcp, 21));
-    WriteIpBase("IP network(TCP)", emulator.Port());
+    StartIpMeter(FrozenMeter(EmulatorLine::Tcp, 21));
     Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
         EXPECT_TRUE(fw::test::WaitUntil(
@@ -207,8 +208,7 @@ TEST_F(MainWindowTest, PollingStopsAfterAFailedRequest) {
     fw::WriteProfileInt("Vortak", "AutoUpdateCurrent", 1);
     EmulatorOptions o = FrozenMeter(EmulatorLine::Tcp, 21);
     o.extraArgs = {"--no-answer=5"};
-    StartEmulator(o);
-    WriteIpBase("IP network(TCP)", emulator.Port());
+    StartIpMeter(o);
     Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
         EXPECT_EQ(dlg.DeviceFound, 1);
@@ -230,8 +230,7 @@ bool TimeStampBeforeEachWrite(const std::vector<int>& writes) {
 }
 
 TEST_F(MainWindowTest, WritesReachTheMeterAndReadBack) {
-    StartEmulator(FrozenMeter(EmulatorLine::Tcp, 21));
-    WriteIpBase("IP network(TCP)", emulator.Port());
+    StartIpMeter(FrozenMeter(EmulatorLine::Tcp, 21));
     Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
         ASSERT_TRUE(EnterPassword(dlg, "12"));
@@ -264,8 +263,7 @@ struct StampCase {
 class TimeStamp : public MainWindowTest, public ::testing::WithParamInterface<StampCase> {};
 
 TEST_P(TimeStamp, SentFirstFromFirmware21) {
-    StartEmulator(FrozenMeter(EmulatorLine::Tcp, GetParam().firmware));
-    WriteIpBase("IP network(TCP)", emulator.Port());
+    StartIpMeter(FrozenMeter(EmulatorLine::Tcp, GetParam().firmware));
     Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
         ASSERT_TRUE(EnterPassword(dlg, "12"));
@@ -283,8 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Firmware, TimeStamp,
                          [](const auto& info) { return "Version" + std::to_string(info.param.firmware); });
 
 TEST_F(MainWindowTest, WriteRefusedForAccessRestoresTheFields) {
-    StartEmulator(FrozenMeter(EmulatorLine::Tcp, 21));
-    WriteIpBase("IP network(TCP)", emulator.Port());
+    StartIpMeter(FrozenMeter(EmulatorLine::Tcp, 21));
     Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
         ASSERT_TRUE(WriteField(dlg, IDC_DEAD_ZONE, IDC_WRITE_DEAD_ZONE, "7.2"));
@@ -305,8 +302,7 @@ TEST_F(MainWindowTest, WriteRefusedForAccessRestoresTheFields) {
 }
 
 TEST_F(MainWindowTest, CancelInTheNodeBaseStartsNothing) {
-    StartEmulator(FrozenMeter(EmulatorLine::Tcp, 21));
-    WriteIpBase("IP network(TCP)", emulator.Port());
+    StartIpMeter(FrozenMeter(EmulatorLine::Tcp, 21));
     Run([&](CMainDlg& dlg) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
         ASSERT_FALSE(dlg.NeedConnect);
@@ -325,8 +321,7 @@ TEST_F(MainWindowTest, CancelInTheNodeBaseStartsNothing) {
 // "Канал связи..." from the menu: the dialog edits the engine's record, and
 // the next connection uses it.
 TEST_F(MainWindowTest, ChannelCommandChangesTheNextConnection) {
-    StartEmulator(FrozenMeter(EmulatorLine::Tcp, 21));
-    WriteIpBase("IP network(TCP)", emulator.Port());
+    StartIpMeter(FrozenMeter(EmulatorLine::Tcp, 21));
     Run([&](CMainDlg& dlg) {
         OnNextDialog(res::IDD_CHANNEL, [](fw::CDialog& d) {
             fw::test::PasteText(d, res::channel::IDC_ATTEMPTS, "2");

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPainter>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -126,14 +127,19 @@ TEST_F(Dispatch, EnterInASingleLineFieldPressesTheDefaultButton) {
 }
 
 TEST_F(Dispatch, EscapeAndCloseBoxCancel) {
-    for (int way = 0; way < 3; ++way) {
+    struct Way {
+        const char* name;
+        std::function<void(CDialog&)> close;
+    };
+    const Way ways[] = {
+        {"Escape", [](CDialog& d) { t::PressEscape(d, kEdit); }},
+        {"close box", [](CDialog& d) { t::CloseBox(d); }},
+        {"system menu", [](CDialog& d) { t::InvokeSystemCommand(d, SC_CLOSE); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
         CDialog dlg(kMainTemplate);
-        const int result = RunWith(dlg, [&](CDialog& d) {
-            if (way == 0) t::PressEscape(d, kEdit);
-            if (way == 1) t::CloseBox(d);
-            if (way == 2) t::InvokeSystemCommand(d, SC_CLOSE);
-        });
-        EXPECT_EQ(result, IDCANCEL) << way;
+        EXPECT_EQ(RunWith(dlg, way.close), IDCANCEL);
     }
 }
 

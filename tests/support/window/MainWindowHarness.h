@@ -6,7 +6,7 @@
 //
 //   MainWindowHarness h;
 //   h.meter.LoadDefaults(21);
-//   h.Run([&](CMainDlg& dlg) {
+//   h.Run([&](TestMainDlg& dlg) {
 //       h.Search(dlg);
 //       h.OpenWindow(dlg, IDC_INDICATION, res::IDD_INDICATION, [&](fw::CDialog& d) { ... });
 //   });
