@@ -2,15 +2,15 @@
 // DeviceValues. Only the bytes the transport delivered are ever read.
 #include "exchange/ByteOrder.h"
 #include "exchange/CExchange.h"
-#include "exchange/EngineIds.h"
 #include "exchange/EngineTexts.h"
 #include "params/ParamCatalogue.h"
 #include "params/ValueConversions.h"
+#include "res/ResourceIds.h"
 
 #include <cstdio>
 
 using namespace engine_text;
-namespace id = engine_id;
+namespace id = res::maindlg;
 
 namespace {
 
@@ -129,7 +129,7 @@ bool CExchange::DecodeAnswer(bool writeAnswer) {
         return true;
     case params::kFirmware:
         values_.Update([&](DeviceValues& d) { d.firmware = data[0]; });
-        if (JobKind == kJobSearch) SetControlText(id::kReadoutBox, kDeviceFound);
+        if (JobKind == kJobSearch) SetControlText(id::IDC_READOUT, kDeviceFound);
         return true;
     case params::kOperatingTime:
     case params::kDose: {
@@ -186,7 +186,7 @@ bool CExchange::DecodeAnswer(bool writeAnswer) {
                          static_cast<std::size_t>(length > 0 ? length : 0));
         if (text.size() > params::kBuildDateMaxChars) text.resize(params::kBuildDateMaxChars);
         values_.Update([&](DeviceValues& d) { d.buildDate = text; });
-        SetControlText(id::kBuildDateLabel, text);
+        SetControlText(id::IDC_BUILD_DATE, text);
         return true;
     }
     case params::kPassword:

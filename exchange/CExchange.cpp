@@ -2,14 +2,14 @@
 // loop, one request's way through the transport, and the notifications.
 #include "exchange/CExchange.h"
 
-#include "exchange/EngineIds.h"
 #include "exchange/EngineTexts.h"
 #include "params/ParamCatalogue.h"
+#include "res/ResourceIds.h"
 
 #include <chrono>
 
 using namespace engine_text;
-namespace id = engine_id;
+namespace id = res::maindlg;
 
 namespace {
 
@@ -59,11 +59,11 @@ void CExchange::ShowApplicationError(const std::string& text) {
 
 void CExchange::SetControlsBusy(bool busy) {
     ControlsEnabled = busy ? 0 : 1;
-    StartTimer(id::kTimerControls, 1);
+    StartTimer(id::ID_TIMER_CONTROLS, 1);
 }
 
 void CExchange::ShowStatusPicture(int pictureId) {
-    if (pictureId == 0) pictureId = id::kPictureIdle;
+    if (pictureId == 0) pictureId = res::IDB_STATUS_IDLE;
     StatusPictureId = pictureId;
     DrawStatusPicture(pictureId);
 }
@@ -73,7 +73,7 @@ void CExchange::ShowStatusPicture(int pictureId) {
 void CExchange::AttachOwner() { ownerAttached_ = true; }
 
 void CExchange::InitTransport() {
-    SetControlText(id::kReadoutBox, kConnectHint);
+    SetControlText(id::IDC_READOUT, kConnectHint);
     LoadChannelSettings();
     LoadTransport();
 }
@@ -289,7 +289,7 @@ void CExchange::RunRequestJob() {
 
 bool CExchange::ProcessRequestList() {
     const int trigger = TriggerControl;
-    ShowStatusPicture(id::kPictureWait);
+    ShowStatusPicture(res::IDB_STATUS_WAIT);
     if (const int status = StatusTextControl) SetControlText(status, "");
     if (trigger) SetControlText(trigger, kTriggerBusy);
     SetControlsBusy(true);
@@ -321,8 +321,8 @@ bool CExchange::ProcessRequestList() {
 
     if (ok && JobKind == kJobCalibration && CalibCoeffOpen) ShowCoefficients();
     SetControlsBusy(false);
-    ShowStatusPicture(ok ? id::kPictureOk : id::kPictureError);
-    StartTimer(id::kTimerStatusIdle, id::kStatusIdlePeriodMs);
+    ShowStatusPicture(ok ? res::IDB_STATUS_OK : res::IDB_STATUS_ERROR);
+    StartTimer(id::ID_TIMER_STATUS_IDLE, kStatusIdlePeriodMs);
     RepaintWindow();
     if (trigger) SetControlText(trigger, "");
     // The button belongs to this job only; later requests (polling) leave it alone.
@@ -380,12 +380,12 @@ bool CExchange::CallExchange() {
 // ---------------------------------------------------------------- notifications
 
 int32_t CExchange::OnActivity2(int32_t, int32_t) {
-    if (HasOwner()) StartTimer(id::kTimerActivity2, 1);
+    if (HasOwner()) StartTimer(id::ID_TIMER_ACTIVITY2, 1);
     return 0;
 }
 
 int32_t CExchange::OnActivity1(int32_t, int32_t) {
-    if (HasOwner()) StartTimer(id::kTimerActivity1, 1);
+    if (HasOwner()) StartTimer(id::ID_TIMER_ACTIVITY1, 1);
     return 0;
 }
 

@@ -72,6 +72,7 @@ inline constexpr int kBufferSize = 2148;         // request and answer buffers
 inline constexpr int kNodeDataSize = 208;        // node record data part
 inline constexpr int kDeviceRecordSize = 254;    // device record
 inline constexpr int kConnectTextSize = 260;     // each ConnectParams text buffer
+inline constexpr int kStatusIdlePeriodMs = 750;   // result picture to idle picture
 
 inline constexpr const char* kProductSection = "Vortak";
 inline constexpr const char* kLastNetNumKey = "LastNetNum";

@@ -1,12 +1,12 @@
 // The device search (version, then the whole configuration) and the
 // polling of the current flow and converter code.
 #include "exchange/CExchange.h"
-#include "exchange/EngineIds.h"
 #include "exchange/EngineTexts.h"
 #include "params/ParamCatalogue.h"
+#include "res/ResourceIds.h"
 
 using namespace engine_text;
-namespace id = engine_id;
+namespace id = res::maindlg;
 using namespace params;
 
 namespace {
@@ -34,14 +34,14 @@ void CExchange::SearchDevice() {
     LinkAlive = 0;
     values_.ClearExceptAddress();
 
-    SetControlText(id::kVersionLabel, "");
+    SetControlText(id::IDC_VERSION_LABEL, "");
     ClearFields();
     SetControlsBusy(true);
-    ShowStatusPicture(id::kPictureWait);
+    ShowStatusPicture(res::IDB_STATUS_WAIT);
     if (const int status = StatusTextControl) SetControlText(status, "");
     const int trigger = TriggerControl;
     if (trigger) SetControlText(trigger, kTriggerBusy);
-    SetControlText(id::kReadoutBox, kSearching);
+    SetControlText(id::IDC_READOUT, kSearching);
 
     RequestCommand = kCommandRead;
     RequestList = {kFirmware};
@@ -60,13 +60,13 @@ void CExchange::SearchDevice() {
     if (ok)
         ShowValues(kJobSearch);
     else
-        SetControlText(id::kReadoutBox, kDeviceNotFound);
+        SetControlText(id::IDC_READOUT, kDeviceNotFound);
 
     SetControlsBusy(false);
-    ShowStatusPicture(ok ? id::kPictureOk : id::kPictureError);
+    ShowStatusPicture(ok ? res::IDB_STATUS_OK : res::IDB_STATUS_ERROR);
     NeedConnect = !ok;
     DeviceFound = ok ? 1 : 0;
-    StartTimer(id::kTimerStatusIdle, id::kStatusIdlePeriodMs);
+    StartTimer(id::ID_TIMER_STATUS_IDLE, kStatusIdlePeriodMs);
     RepaintWindow();
     if (trigger) SetControlText(trigger, "");
     TriggerControl = 0;

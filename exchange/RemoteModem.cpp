@@ -1,12 +1,12 @@
 // Programming the modem at the remote site: a one-off connection of type 4.
 #include "exchange/CExchange.h"
-#include "exchange/EngineIds.h"
 #include "exchange/EngineTexts.h"
+#include "res/ResourceIds.h"
 
 #include <cstring>
 
 using namespace engine_text;
-namespace id = engine_id;
+namespace id = res::maindlg;
 
 void CExchange::QueueRemoteModemSetup(const std::string& initString) {
     {
@@ -24,8 +24,8 @@ std::string CExchange::GetRemoteModemInitString() const {
 
 void CExchange::RunRemoteModemSetup() {
     const bool ok = ProgramRemoteModem();
-    ShowStatusPicture(ok ? id::kPictureOk : id::kPictureError);
-    StartTimer(id::kTimerStatusIdle, id::kStatusIdlePeriodMs);
+    ShowStatusPicture(ok ? res::IDB_STATUS_OK : res::IDB_STATUS_ERROR);
+    StartTimer(id::ID_TIMER_STATUS_IDLE, kStatusIdlePeriodMs);
 }
 
 bool CExchange::ProgramRemoteModem() {

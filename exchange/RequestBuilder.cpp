@@ -1,15 +1,15 @@
 // Request bodies and the values of writes.
 #include "exchange/ByteOrder.h"
 #include "exchange/CExchange.h"
-#include "exchange/EngineIds.h"
 #include "exchange/EngineTexts.h"
 #include "params/ParamCatalogue.h"
 #include "params/ValueConversions.h"
+#include "res/ResourceIds.h"
 
 #include <ctime>
 
 using namespace engine_text;
-namespace id = engine_id;
+namespace id = res::maindlg;
 
 namespace {
 
@@ -68,13 +68,13 @@ bool CExchange::WriteValue(std::vector<uint8_t>& value) {
     std::string text;
     switch (CurrentParam) {
     case params::kDeadZone:
-        return flowField(id::kDeadZoneField, kEnterDeadZone, &params::DeviceValues::deadZone);
+        return flowField(id::IDC_DEAD_ZONE, kEnterDeadZone, &params::DeviceValues::deadZone);
     case params::kComparator2:
-        return flowField(id::kComparator2Field, kEnterValue, &params::DeviceValues::comparator2);
+        return flowField(id::IDC_COMPARATOR2, kEnterValue, &params::DeviceValues::comparator2);
     case params::kComparator1:
-        return flowField(id::kComparator1Field, kEnterValue, &params::DeviceValues::comparator1);
+        return flowField(id::IDC_COMPARATOR1, kEnterValue, &params::DeviceValues::comparator1);
     case params::kNetAddress: {
-        if (!fieldText(id::kNetAddressField, kEnterNetAddress, text)) return false;
+        if (!fieldText(id::IDC_NET_ADDRESS, kEnterNetAddress, text)) return false;
         const auto address = static_cast<uint8_t>(params::TextToInteger(text));
         // The address changes only when the device accepts the write.
         NewNetAddress = address;
@@ -82,14 +82,14 @@ bool CExchange::WriteValue(std::vector<uint8_t>& value) {
         return true;
     }
     case params::kIndicationTime: {
-        if (!fieldText(id::kIndicationTimeField, kEnterIndicationTime, text)) return false;
+        if (!fieldText(id::IDC_DISPLAY_TIME, kEnterIndicationTime, text)) return false;
         const auto seconds = static_cast<uint8_t>(params::TextToInteger(text));
         values_.Update([&](params::DeviceValues& v) { v.indicationTime = seconds; });
         value.push_back(seconds);
         return true;
     }
     case params::kIndicationFilter: {
-        if (!fieldText(id::kIndicationFilterField, kEnterIndicationFilter, text)) return false;
+        if (!fieldText(id::IDC_DISPLAY_FILTER, kEnterIndicationFilter, text)) return false;
         const auto filter = static_cast<int16_t>(static_cast<uint16_t>(params::TextToInteger(text)));
         values_.Update([&](params::DeviceValues& v) { v.indicationFilter = filter; });
         wire::AppendU16(value, static_cast<uint16_t>(filter));

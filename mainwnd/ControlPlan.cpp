@@ -10,7 +10,7 @@ ControlPlan PlanControls(bool enable, int softwareVersion, const FlagTable& know
         plan.enabled[id] = enable;
     for (int id : kGroupB)
         plan.enabled[id] = open;
-    plan.enabled[kUnitsList] = false;    // the list only displays
+    plan.enabled[ids::IDC_UNITS] = false;    // the list only displays
 
     if (!enable)
         return plan;    // colours stay as they are

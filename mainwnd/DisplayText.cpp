@@ -1,5 +1,7 @@
 #include "mainwnd/DisplayText.h"
 
+#include "params/ParamCatalogue.h"
+
 #include <cstdlib>
 
 namespace mainwnd {
@@ -25,20 +27,20 @@ std::string ReadoutText(float flowLitresPerSecond, float converterCode)
 std::string FieldText(const params::DeviceValues& v, int param)
 {
     switch (param) {
-    case 1: return FormatFixed(v.pulseWeight, 6);
-    case 2: return FormatInt(v.nominalDiameter);
-    case 4: return FormatFixed(FlowForDisplay(v.deadZone), 6);
-    case 7: return FormatInt(v.netAddress);
-    case 27: return FormatInt(v.operatingTime);
-    case 28: return FormatFixed(v.totalPlus, 6);
-    case 29: return FormatFixed(v.totalMinus, 6);
-    case 30: return FormatFixed(v.total, 6);
-    case 35: return FormatFixed(FlowForDisplay(v.currentLowLimit), 6);
-    case 36: return FormatFixed(FlowForDisplay(v.currentHighLimit), 6);
-    case 40: return FormatInt(v.indicationTime);
-    case 41: return FormatInt(std::abs(static_cast<int>(v.indicationFilter)));
-    case 43: return FormatFixed(FlowForDisplay(v.comparator2), 6);
-    case 44: return FormatFixed(FlowForDisplay(v.comparator1), 6);
+    case params::kPulseWeight: return FormatFixed(v.pulseWeight, 6);
+    case params::kNominalDiameter: return FormatInt(v.nominalDiameter);
+    case params::kDeadZone: return FormatFixed(FlowForDisplay(v.deadZone), 6);
+    case params::kNetAddress: return FormatInt(v.netAddress);
+    case params::kOperatingTime: return FormatInt(v.operatingTime);
+    case params::kTotalPlus: return FormatFixed(v.totalPlus, 6);
+    case params::kTotalMinus: return FormatFixed(v.totalMinus, 6);
+    case params::kTotal: return FormatFixed(v.total, 6);
+    case params::kCurrentLowLimit: return FormatFixed(FlowForDisplay(v.currentLowLimit), 6);
+    case params::kCurrentHighLimit: return FormatFixed(FlowForDisplay(v.currentHighLimit), 6);
+    case params::kIndicationTime: return FormatInt(v.indicationTime);
+    case params::kIndicationFilter: return FormatInt(std::abs(static_cast<int>(v.indicationFilter)));
+    case params::kComparator2: return FormatFixed(FlowForDisplay(v.comparator2), 6);
+    case params::kComparator1: return FormatFixed(FlowForDisplay(v.comparator1), 6);
     default: return {};
     }
 }

@@ -3,11 +3,15 @@
 #pragma once
 
 #include "mainwnd/InputFilter.h"
+#include "params/ParamCatalogue.h"
+#include "res/ResourceIds.h"
 
 #include <array>
 #include <cstdint>
 
 namespace mainwnd {
+
+namespace ids = res::maindlg;
 
 struct ValueField {
     int fieldId;
@@ -17,25 +21,28 @@ struct ValueField {
 
 // The fourteen value fields.
 inline constexpr std::array<ValueField, 14> kValueFields = {{
-    {1019, 7, FieldFilter::Address},
-    {1004, 2, FieldFilter::Digits},
-    {1002, 1, FieldFilter::Decimal},
-    {1008, 4, FieldFilter::Decimal},
-    {1031, 28, FieldFilter::SignedDecimal},
-    {1033, 29, FieldFilter::SignedDecimal},
-    {1083, 30, FieldFilter::SignedDecimal},
-    {102, 43, FieldFilter::Decimal},
-    {1175, 44, FieldFilter::Decimal},
-    {1087, 27, FieldFilter::Any},
-    {1089, 36, FieldFilter::Any},
-    {1092, 35, FieldFilter::Any},
-    {1163, 40, FieldFilter::DisplayTime},
-    {1167, 41, FieldFilter::Digits},
+    {ids::IDC_NET_ADDRESS, params::kNetAddress, FieldFilter::Address},
+    {ids::IDC_DIAMETER, params::kNominalDiameter, FieldFilter::Digits},
+    {ids::IDC_PULSE_WEIGHT, params::kPulseWeight, FieldFilter::Decimal},
+    {ids::IDC_DEAD_ZONE, params::kDeadZone, FieldFilter::Decimal},
+    {ids::IDC_TOTAL_PLUS, params::kTotalPlus, FieldFilter::SignedDecimal},
+    {ids::IDC_TOTAL_MINUS, params::kTotalMinus, FieldFilter::SignedDecimal},
+    {ids::IDC_TOTAL, params::kTotal, FieldFilter::SignedDecimal},
+    {ids::IDC_COMPARATOR2, params::kComparator2, FieldFilter::Decimal},
+    {ids::IDC_COMPARATOR1, params::kComparator1, FieldFilter::Decimal},
+    {ids::IDC_RUNNING_TIME, params::kOperatingTime, FieldFilter::Any},
+    {ids::IDC_UPPER_LIMIT, params::kCurrentHighLimit, FieldFilter::Any},
+    {ids::IDC_LOWER_LIMIT, params::kCurrentLowLimit, FieldFilter::Any},
+    {ids::IDC_DISPLAY_TIME, params::kIndicationTime, FieldFilter::DisplayTime},
+    {ids::IDC_DISPLAY_FILTER, params::kIndicationFilter, FieldFilter::Digits},
 }};
 
 // The order in which ClearFields empties them.
-inline constexpr std::array<int, 14> kClearOrder = {1019, 1002, 1004, 1008, 1089, 1092, 1031,
-                                                    1033, 1083, 102,  1175, 1163, 1167, 1087};
+inline constexpr std::array<int, 14> kClearOrder = {
+    ids::IDC_NET_ADDRESS, ids::IDC_PULSE_WEIGHT, ids::IDC_DIAMETER,     ids::IDC_DEAD_ZONE,
+    ids::IDC_UPPER_LIMIT, ids::IDC_LOWER_LIMIT,  ids::IDC_TOTAL_PLUS,   ids::IDC_TOTAL_MINUS,
+    ids::IDC_TOTAL,       ids::IDC_COMPARATOR2,  ids::IDC_COMPARATOR1,  ids::IDC_DISPLAY_TIME,
+    ids::IDC_DISPLAY_FILTER, ids::IDC_RUNNING_TIME};
 
 struct WriteButton {
     int buttonId;
@@ -45,33 +52,42 @@ struct WriteButton {
 };
 
 inline constexpr std::array<WriteButton, 6> kWriteButtons = {{
-    {1023, 7, 1019, true},
-    {1015, 4, 1008, true},
-    {1177, 44, 1175, false},
-    {1173, 43, 102, false},
-    {1165, 40, 1163, false},
-    {1169, 41, 1167, false},
+    {ids::IDC_WRITE_NET_ADDRESS, params::kNetAddress, ids::IDC_NET_ADDRESS, true},
+    {ids::IDC_WRITE_DEAD_ZONE, params::kDeadZone, ids::IDC_DEAD_ZONE, true},
+    {ids::IDC_WRITE_COMPARATOR1, params::kComparator1, ids::IDC_COMPARATOR1, false},
+    {ids::IDC_WRITE_COMPARATOR2, params::kComparator2, ids::IDC_COMPARATOR2, false},
+    {ids::IDC_WRITE_DISPLAY_TIME, params::kIndicationTime, ids::IDC_DISPLAY_TIME, false},
+    {ids::IDC_WRITE_DISPLAY_FILTER, params::kIndicationFilter, ids::IDC_DISPLAY_FILTER, false},
 }};
 
 // Everything enabled with the window (group A) and everything enabled only
 // with firmware 16 or higher (group B), write buttons included.
-inline constexpr std::array<int, 11> kGroupA = {1050, 1052, 1053, 1054, 1019, 1002,
-                                                1004, 1008, 1023, 1015, 1133};
-inline constexpr std::array<int, 25> kGroupB = {1176, 1172, 1075, 1076, 1084, 1088, 1164, 1168, 1185,
-                                                1175, 102,  1031, 1033, 1083, 1087, 1089, 1092, 1163,
-                                                1167, 1177, 1173, 1165, 1169, 1095, 1101};
+inline constexpr std::array<int, 11> kGroupA = {
+    ids::IDC_NET_ADDRESS_LABEL, ids::IDC_PULSE_WEIGHT_LABEL, ids::IDC_DIAMETER_LABEL,
+    ids::IDC_DEAD_ZONE_LABEL,   ids::IDC_NET_ADDRESS,        ids::IDC_PULSE_WEIGHT,
+    ids::IDC_DIAMETER,          ids::IDC_DEAD_ZONE,          ids::IDC_WRITE_NET_ADDRESS,
+    ids::IDC_WRITE_DEAD_ZONE,   ids::IDC_CALIB_COEFF};
+inline constexpr std::array<int, 25> kGroupB = {
+    // labels
+    ids::IDC_COMPARATOR1_LABEL, ids::IDC_COMPARATOR2_LABEL, ids::IDC_TOTAL_PLUS_LABEL,
+    ids::IDC_TOTAL_MINUS_LABEL, ids::IDC_TOTAL_LABEL, ids::IDC_RUNNING_TIME_LABEL,
+    ids::IDC_DISPLAY_TIME_LABEL, ids::IDC_DISPLAY_FILTER_LABEL, ids::IDC_UNITS_LABEL,
+    // fields
+    ids::IDC_COMPARATOR1, ids::IDC_COMPARATOR2, ids::IDC_TOTAL_PLUS, ids::IDC_TOTAL_MINUS,
+    ids::IDC_TOTAL, ids::IDC_RUNNING_TIME, ids::IDC_UPPER_LIMIT, ids::IDC_LOWER_LIMIT,
+    ids::IDC_DISPLAY_TIME, ids::IDC_DISPLAY_FILTER,
+    // buttons
+    ids::IDC_WRITE_COMPARATOR1, ids::IDC_WRITE_COMPARATOR2, ids::IDC_WRITE_DISPLAY_TIME,
+    ids::IDC_WRITE_DISPLAY_FILTER, ids::IDC_OUTPUT_MODES, ids::IDC_INDICATION};
 
 // Fields whose colour follows the error flag for firmware below 16.
 inline constexpr std::array<ValueField, 4> kErrorColouredFields = {{
-    {1019, 7, FieldFilter::Address},
-    {1002, 1, FieldFilter::Decimal},
-    {1004, 2, FieldFilter::Digits},
-    {1008, 4, FieldFilter::Decimal},
+    {ids::IDC_NET_ADDRESS, params::kNetAddress, FieldFilter::Address},
+    {ids::IDC_PULSE_WEIGHT, params::kPulseWeight, FieldFilter::Decimal},
+    {ids::IDC_DIAMETER, params::kNominalDiameter, FieldFilter::Digits},
+    {ids::IDC_DEAD_ZONE, params::kDeadZone, FieldFilter::Decimal},
 }};
 
-inline constexpr int kUnitsList = 1104;
-inline constexpr int kReadoutBox = 1011;
-inline constexpr int kVersionLabel = 1058;
 inline constexpr int kFirstFullFirmware = 16;
 
 struct Rgb {

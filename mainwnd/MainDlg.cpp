@@ -65,7 +65,7 @@ bool CMainDlg::OnInitDialog()
 
     StartWorker();
     m_workerStarted = true;
-    SetTimer(1, 500);
+    SetTimer(ID_TIMER_TICK, 500);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "devdlg/PasswordDlg.h"
 #include "framework/EditControls.h"
 #include "mainwnd/FieldTable.h"
+#include "params/ParamCatalogue.h"
 #include "res/ResourceIds.h"
 
 using namespace res::maindlg;
@@ -65,27 +66,28 @@ void CMainDlg::WriteParameter(uint16_t number, int button)
 
 void CMainDlg::SendPassword()
 {
-    StartJob(kJobList, kCommandWrite, {176}, 0);
+    StartJob(kJobList, kCommandWrite, {params::kPassword}, 0);
 }
 
 void CMainDlg::ReadOutputModes()
 {
-    StartJob(kJobList, kCommandRead, {48}, 0);
+    StartJob(kJobList, kCommandRead, {params::kOutputModes}, 0);
 }
 
 void CMainDlg::ReadIndication()
 {
-    StartJob(kJobList, kCommandRead, {39}, 0);
+    StartJob(kJobList, kCommandRead, {params::kIndication}, 0);
 }
 
 void CMainDlg::WriteIndication()
 {
-    StartJob(kJobList, kCommandWrite, {39}, 0);
+    StartJob(kJobList, kCommandWrite, {params::kIndication}, 0);
 }
 
 void CMainDlg::ReadCalibCoeffs()
 {
-    StartJob(kJobCalibration, kCommandRead, {9, 10, 11, 12}, 0);
+    StartJob(kJobCalibration, kCommandRead,
+             {params::kCalibAdc1, params::kCalibFlow1, params::kCalibAdc2, params::kCalibFlow2}, 0);
 }
 
 // ===== Buttons =====

@@ -2,7 +2,6 @@
 // paint of the window.
 #include "mainwnd/MainDlg.h"
 
-#include "exchange/EngineIds.h"
 #include "framework/Control.h"
 #include "framework/MessageBox.h"
 #include "framework/Resources.h"
@@ -25,11 +24,11 @@ constexpr int kLampFlashMs = 50;
 void CMainDlg::OnTimer(int id)
 {
     switch (id) {
-    case engine_id::kTimerStatusIdle:
+    case ID_TIMER_STATUS_IDLE:
         KillTimer(id);
-        ShowStatusPicture(engine_id::kPictureIdle);
+        ShowStatusPicture(res::IDB_STATUS_IDLE);
         break;
-    case engine_id::kTimerControls:
+    case ID_TIMER_CONTROLS:
         KillTimer(id);
         UpdateControls(ControlsEnabled != 0);
         // The button that started the running job stays usable whenever this
@@ -38,21 +37,21 @@ void CMainDlg::OnTimer(int id)
             if (const int trigger = TriggerControl)
                 EnableDlgItem(trigger, true);
         break;
-    case engine_id::kTimerActivity1:
+    case ID_TIMER_ACTIVITY1:
         KillTimer(id);
         SetActivityLamp(1, true);
-        SetTimer(engine_id::kTimerLamp1Off, kLampFlashMs);
+        SetTimer(ID_TIMER_LAMP1_OFF, kLampFlashMs);
         break;
-    case engine_id::kTimerActivity2:
+    case ID_TIMER_ACTIVITY2:
         KillTimer(id);
         SetActivityLamp(2, true);
-        SetTimer(engine_id::kTimerLamp2Off, kLampFlashMs);
+        SetTimer(ID_TIMER_LAMP2_OFF, kLampFlashMs);
         break;
-    case engine_id::kTimerLamp1Off:
+    case ID_TIMER_LAMP1_OFF:
         KillTimer(id);
         SetActivityLamp(1, false);
         break;
-    case engine_id::kTimerLamp2Off:
+    case ID_TIMER_LAMP2_OFF:
         KillTimer(id);
         SetActivityLamp(2, false);
         break;

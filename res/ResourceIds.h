@@ -1,6 +1,8 @@
 // Resource numbers and control IDs. Windows refer to templates, pictures and
 // controls only through these names; the numbers themselves are fixed (the
-// meter's service tools and the help file refer to them too).
+// meter's service tools and the help file refer to them too). Plain
+// constants without Qt: the engine names the main window's controls, timers
+// and pictures through this header too.
 #pragma once
 
 namespace res {
@@ -119,6 +121,15 @@ inline constexpr int IDC_WRITE_LOWER_LIMIT = 1094;  // hidden, nothing writes th
 inline constexpr int IDC_CALIB_COEFF = 1133;
 inline constexpr int IDC_CLOSE = IDCANCEL;        // "Закрыть"
 inline constexpr int IDC_STATUS_TEXT = 1005;      // hidden status text of the engine
+
+// Main-window timers; the engine starts 2, 4, 1082 and 1083.
+inline constexpr int ID_TIMER_TICK = 1;            // 500 ms, keeps the modal loop turning
+inline constexpr int ID_TIMER_STATUS_IDLE = 2;     // back to the idle status picture
+inline constexpr int ID_TIMER_CONTROLS = 4;        // UpdateControls(ControlsEnabled)
+inline constexpr int ID_TIMER_ACTIVITY1 = 1082;    // light lamp 1
+inline constexpr int ID_TIMER_ACTIVITY2 = 1083;    // light lamp 2
+inline constexpr int ID_TIMER_LAMP1_OFF = 1084;
+inline constexpr int ID_TIMER_LAMP2_OFF = 1085;
 }  // namespace maindlg
 
 // Output usage modes (IDD_OUTPUT_MODES).

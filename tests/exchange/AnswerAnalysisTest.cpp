@@ -5,7 +5,7 @@
 namespace {
 
 using namespace test_support;
-namespace id = engine_id;
+namespace id = res::maindlg;
 
 struct CodeCase {
     uint8_t code;
@@ -59,7 +59,7 @@ TEST_F(EngineTest, CodeOneIsSoftAndKeepsTheValue) {
 
 TEST_F(EngineTest, AccessRefusedWithoutPasswordRestoresTheValuesAndTellsTheUser) {
     engine.GetValueStore().Update([](params::DeviceValues& v) { v.deadZone = 1.5f; });
-    engine.SetField(id::kDeadZoneField, "36");
+    engine.SetField(id::IDC_DEAD_ZONE, "36");
     meter.RequirePassword(1234);
     ASSERT_TRUE(engine.Run(kJobList, kCommandWrite, {4, 44}));
     EXPECT_EQ(transport.ExchangeCount(), 1u);
@@ -99,7 +99,7 @@ TEST_F(EngineTest, AnAcceptedPasswordIsRepeatedOnceWithoutMessage) {
     // The device forgets the access (time over): the first refusal repeats
     // the password and the write, silently.
     meter.RevokeAccess();
-    engine.SetField(id::kComparator1Field, "3.6");
+    engine.SetField(id::IDC_COMPARATOR1, "3.6");
     transport.ClearRecords();
     ASSERT_TRUE(engine.Run(kJobList, kCommandWrite, {44}));
     const auto bodies = transport.Bodies();
@@ -117,7 +117,7 @@ TEST_F(EngineTest, TheSecondRefusalAfterTheRepeatShowsTheMessage) {
     ASSERT_TRUE(engine.Run(kJobList, kCommandWrite, {176}));
     ASSERT_EQ(engine.PasswordAccepted, 1);
     meter.SetError(44, 6);   // refused whatever the password
-    engine.SetField(id::kComparator1Field, "3.6");
+    engine.SetField(id::IDC_COMPARATOR1, "3.6");
     transport.ClearRecords();
     ASSERT_TRUE(engine.Run(kJobList, kCommandWrite, {44, 43}));
     const auto bodies = transport.Bodies();
@@ -147,7 +147,7 @@ TEST_F(EngineTest, AFailedPasswordRepeatEndsTheList) {
     ASSERT_TRUE(engine.Run(kJobList, kCommandWrite, {176}));
     meter.SetError(44, 6);
     meter.SetError(176, 5);
-    engine.SetField(id::kComparator1Field, "3.6");
+    engine.SetField(id::IDC_COMPARATOR1, "3.6");
     transport.ClearRecords();
     ASSERT_TRUE(engine.Run(kJobList, kCommandWrite, {44}));
     EXPECT_EQ(transport.ExchangeCount(), 2u);
@@ -220,7 +220,7 @@ TEST_F(EngineTest, ReadAnswersAreDecodedIntoTheirStoredTypes) {
     // Reading the address stores it as the last one used.
     EXPECT_EQ(engine.store.Get("Vortak", "LastNetNum"), "1");
     // Outside a search the version does not touch the readout box.
-    EXPECT_TRUE(engine.TextsOf(id::kReadoutBox).empty());
+    EXPECT_TRUE(engine.TextsOf(id::IDC_READOUT).empty());
     EXPECT_EQ(engine.LogCount("ShowIndication"), 0);
     EXPECT_EQ(engine.LogCount("ShowModes"), 0);
 }
@@ -230,12 +230,12 @@ TEST_F(EngineTest, TheBuildDateIsCutTo99CharactersAndShown) {
     meter.SetValue(80, TextBytes(longText));
     ASSERT_TRUE(engine.Run(kJobList, kCommandRead, {80}));
     EXPECT_EQ(engine.GetValueStore().Values().buildDate, std::string(99, 'D'));
-    EXPECT_EQ(engine.TextsOf(id::kBuildDateLabel).back(), std::string(99, 'D'));
+    EXPECT_EQ(engine.TextsOf(id::IDC_BUILD_DATE).back(), std::string(99, 'D'));
 
     meter.SetValue(80, {});
     ASSERT_TRUE(engine.Run(kJobList, kCommandRead, {80}));
     EXPECT_EQ(engine.GetValueStore().Values().buildDate, "");
-    EXPECT_EQ(engine.TextsOf(id::kBuildDateLabel).back(), "");
+    EXPECT_EQ(engine.TextsOf(id::IDC_BUILD_DATE).back(), "");
 }
 
 TEST_F(EngineTest, OpenSettingsWindowsAreRefreshedByTheirReads) {
@@ -324,7 +324,7 @@ TEST_F(EngineTest, AnAnswerLengthBeyondTheBufferIsRefused) {
 }
 
 TEST_F(EngineTest, AShortWriteAcknowledgementIsRefusedToo) {
-    engine.SetField(id::kNetAddressField, "25");
+    engine.SetField(id::IDC_NET_ADDRESS, "25");
     transport.QueueAnswer({1, 0x65});
     ASSERT_TRUE(engine.Run(kJobList, kCommandWrite, {7}));
     EXPECT_EQ(engine.GetValueStore().NetAddress(), 1);

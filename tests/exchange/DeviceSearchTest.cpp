@@ -5,7 +5,7 @@
 namespace {
 
 using namespace test_support;
-namespace id = engine_id;
+namespace id = res::maindlg;
 
 std::vector<std::vector<uint8_t>> ReadBodies(const std::vector<uint16_t>& params) {
     static const std::map<uint16_t, uint8_t> lengths = {
@@ -33,7 +33,7 @@ TEST_P(SearchPasses, ReadTheListOfTheFirmware) {
     EXPECT_EQ(engine.DeviceFound, 1);
     EXPECT_FALSE(engine.NeedConnect);
     EXPECT_EQ(engine.ShownKinds(), std::vector<uint8_t>{1});
-    EXPECT_EQ(engine.TextsOf(id::kReadoutBox),
+    EXPECT_EQ(engine.TextsOf(id::IDC_READOUT),
               (std::vector<std::string>{"ПОИСК ДАТЧИКА\r\n", "ДАТЧИК НАЙДЕН\r\n"}));
     const auto v = engine.GetValueStore().Values();
     EXPECT_EQ(v.firmware, GetParam().firmware);
@@ -92,7 +92,7 @@ TEST_F(EngineTest, AMeterThatDoesNotAnswerTheVersionIsNotFound) {
     params::DeviceValues expected;
     expected.netAddress = 1;
     EXPECT_EQ(engine.GetValueStore().Values(), expected);
-    EXPECT_EQ(engine.TextsOf(id::kReadoutBox),
+    EXPECT_EQ(engine.TextsOf(id::IDC_READOUT),
               (std::vector<std::string>{"ПОИСК ДАТЧИКА\r\n", "ДАТЧИК НЕ НАЙДЕН\r\n"}));
     EXPECT_EQ(engine.BoxTexts(), std::vector<std::string>{"Превышен тайм-аут ожидания ответа"});
     EXPECT_EQ(engine.Pictures().back(), 142);
@@ -113,7 +113,7 @@ TEST_F(EngineTest, AFailureInTheSecondPassLeavesTheRestUnread) {
     EXPECT_EQ(v.calibAdc1, 0.0f);
     EXPECT_FALSE(engine.GetValueStore().IsKnown(27));
     EXPECT_FALSE(engine.GetValueStore().IsKnown(49));
-    EXPECT_EQ(engine.TextsOf(id::kReadoutBox).back(), "ДАТЧИК НЕ НАЙДЕН\r\n");
+    EXPECT_EQ(engine.TextsOf(id::IDC_READOUT).back(), "ДАТЧИК НЕ НАЙДЕН\r\n");
     EXPECT_EQ(engine.DeviceFound, 0);
     EXPECT_TRUE(engine.NeedConnect);
     // The line answered, so polling may run.
@@ -249,7 +249,7 @@ TEST_F(PollingPass, APreparedJobKeepsItsFields) {
 
 TEST_F(PollingPass, ATriggerButtonOfAnEarlierJobIsLeftAlone) {
     engine.StartWorker();
-    engine.SetField(id::kComparator1Field, "3.6");
+    engine.SetField(id::IDC_COMPARATOR1, "3.6");
     ASSERT_TRUE(engine.Run(kJobList, kCommandWrite, {44}, 1177));
     engine.ClearRecords();
     engine.PollCurrent = 1;

@@ -7,10 +7,10 @@
 namespace {
 
 using namespace test_support;
-namespace id = engine_id;
+namespace id = res::maindlg;
 
 TEST_F(EngineTest, AJobShowsItsProgressInTheWindow) {
-    engine.SetField(id::kDeadZoneField, "36");
+    engine.SetField(id::IDC_DEAD_ZONE, "36");
     ASSERT_TRUE(engine.Run(kJobList, kCommandWrite, {4}, 1015));
     const std::vector<std::string> expected = {
         "picture 139",
@@ -216,7 +216,7 @@ TEST_F(EngineTest, JobsPreparedDuringPollingKeepTheirFields) {
     ASSERT_TRUE(engine.Run(kJobList, kCommandRead, {8}));   // LinkAlive := 1
     engine.PollCurrent = 1;
     ASSERT_TRUE(transport.WaitForExchanges(5));
-    engine.SetField(id::kComparator1Field, "3.6");
+    engine.SetField(id::IDC_COMPARATOR1, "3.6");
     for (int k = 0; k < 20; ++k) {
         ASSERT_TRUE(engine.Run(kJobList, kCommandWrite, {44}));
     }

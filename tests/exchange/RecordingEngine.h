@@ -4,7 +4,7 @@
 #pragma once
 
 #include "exchange/CExchange.h"
-#include "exchange/EngineIds.h"
+#include "res/ResourceIds.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/ScriptedMeter.h"
 #include "tests/support/ScriptedTransport.h"
@@ -32,7 +32,7 @@ public:
         ShutdownPauseMs = 0;
         ReleasePauseMs = 0;
         if (attachOwner) AttachOwner();
-        StatusTextControl = engine_id::kStatusText;
+        StatusTextControl = res::maindlg::IDC_STATUS_TEXT;
     }
     ~RecordingEngine() override { Shutdown(); }
 
@@ -66,7 +66,7 @@ public:
     void StartTimer(int timerId, int periodMs) override {
         std::lock_guard lock(mutex_);
         timers_.emplace_back(timerId, periodMs);
-        if (timerId == engine_id::kTimerControls)
+        if (timerId == res::maindlg::ID_TIMER_CONTROLS)
             log_.push_back("timer 4 controls " + std::to_string(ControlsEnabled.load()));
     }
     void KillTimer(int timerId) override { Log("kill " + std::to_string(timerId)); }

@@ -7,7 +7,7 @@
 namespace {
 
 using namespace test_support;
-namespace id = engine_id;
+namespace id = res::maindlg;
 
 struct ReadCase {
     uint16_t param;
@@ -48,12 +48,12 @@ TEST_F(EngineTest, EveryWriteBodyOfTheRequestTable) {
     engine.GetValueStore().SetOutputModes(0x0503);
     engine.SetPassword("305419896");   // 0x12345678
     const WriteCase cases[] = {
-        {40, id::kIndicationTimeField, "25", {0x19}},
-        {4, id::kDeadZoneField, "36", FloatBytes(10.0f)},
-        {7, id::kNetAddressField, "1", {0x01}},
-        {41, id::kIndicationFilterField, "300", {0x2C, 0x01}},
-        {43, id::kComparator2Field, "3.6", FloatBytes(1.0f)},
-        {44, id::kComparator1Field, "7.2", FloatBytes(2.0f)},
+        {40, id::IDC_DISPLAY_TIME, "25", {0x19}},
+        {4, id::IDC_DEAD_ZONE, "36", FloatBytes(10.0f)},
+        {7, id::IDC_NET_ADDRESS, "1", {0x01}},
+        {41, id::IDC_DISPLAY_FILTER, "300", {0x2C, 0x01}},
+        {43, id::IDC_COMPARATOR2, "3.6", FloatBytes(1.0f)},
+        {44, id::IDC_COMPARATOR1, "7.2", FloatBytes(2.0f)},
         {39, 0, "", {0x34, 0x12}},
         {48, 0, "", {0x03, 0x05}},
         {176, 0, "", {0x78, 0x56, 0x34, 0x12}},
@@ -113,12 +113,12 @@ struct EmptyFieldCase {
 
 TEST_F(EngineTest, AnEmptyFieldShowsItsMessageAndSendsNothing) {
     const EmptyFieldCase cases[] = {
-        {4, id::kDeadZoneField, "Введите значение для зоны нечувствительности!"},
-        {7, id::kNetAddressField, "Введите сетевой адрес!"},
-        {40, id::kIndicationTimeField, "Введите значение времени индикации!"},
-        {41, id::kIndicationFilterField, "Введите значение постоянной фильтра индикации!"},
-        {43, id::kComparator2Field, "Введите значение!"},
-        {44, id::kComparator1Field, "Введите значение!"},
+        {4, id::IDC_DEAD_ZONE, "Введите значение для зоны нечувствительности!"},
+        {7, id::IDC_NET_ADDRESS, "Введите сетевой адрес!"},
+        {40, id::IDC_DISPLAY_TIME, "Введите значение времени индикации!"},
+        {41, id::IDC_DISPLAY_FILTER, "Введите значение постоянной фильтра индикации!"},
+        {43, id::IDC_COMPARATOR2, "Введите значение!"},
+        {44, id::IDC_COMPARATOR1, "Введите значение!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.param);
@@ -136,7 +136,7 @@ TEST_F(EngineTest, AnEmptyFieldShowsItsMessageAndSendsNothing) {
 }
 
 TEST_F(EngineTest, BlanksAreNotEmptyAndConvertToZero) {
-    engine.SetField(id::kComparator2Field, "  ");
+    engine.SetField(id::IDC_COMPARATOR2, "  ");
     ASSERT_TRUE(engine.Run(kJobList, kCommandWrite, {43}));
     ASSERT_EQ(transport.ExchangeCount(), 1u);
     EXPECT_EQ(transport.Bodies()[0], WriteBody(43, FloatBytes(0.0f)));
@@ -144,7 +144,7 @@ TEST_F(EngineTest, BlanksAreNotEmptyAndConvertToZero) {
 }
 
 TEST_F(EngineTest, AWrittenFlowIsStoredInLitresPerSecondAtBuildTime) {
-    engine.SetField(id::kDeadZoneField, "36");
+    engine.SetField(id::IDC_DEAD_ZONE, "36");
     // The device does not answer: the value stored at build time stays.
     meter.SetSilent(4);
     ASSERT_TRUE(engine.Run(kJobList, kCommandWrite, {4}));
@@ -160,10 +160,10 @@ TEST_F(EngineTest, IntegerFieldsKeepTheirLowBytes) {
         std::vector<uint8_t> value;
     };
     const Case cases[] = {
-        {40, id::kIndicationTimeField, "300", {44}},
-        {41, id::kIndicationFilterField, "-5", {0xFB, 0xFF}},
-        {41, id::kIndicationFilterField, "70000", {0x70, 0x11}},
-        {40, id::kIndicationTimeField, "12abc", {12}},
+        {40, id::IDC_DISPLAY_TIME, "300", {44}},
+        {41, id::IDC_DISPLAY_FILTER, "-5", {0xFB, 0xFF}},
+        {41, id::IDC_DISPLAY_FILTER, "70000", {0x70, 0x11}},
+        {40, id::IDC_DISPLAY_TIME, "12abc", {12}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -177,7 +177,7 @@ TEST_F(EngineTest, IntegerFieldsKeepTheirLowBytes) {
 }
 
 TEST_F(EngineTest, FirmwareTwentyOneStampsEveryWriteFirst) {
-    engine.SetField(id::kComparator1Field, "3.6");
+    engine.SetField(id::IDC_COMPARATOR1, "3.6");
     for (const uint8_t firmware : {uint8_t{20}, uint8_t{21}, uint8_t{30}}) {
         SCOPED_TRACE(int{firmware});
         SetFirmware(firmware);
@@ -199,7 +199,7 @@ TEST_F(EngineTest, FirmwareTwentyOneStampsEveryWriteFirst) {
 
 TEST_F(EngineTest, AFailedTimeStampEndsTheListBeforeTheWrite) {
     SetFirmware(21);
-    engine.SetField(id::kComparator1Field, "3.6");
+    engine.SetField(id::IDC_COMPARATOR1, "3.6");
     meter.SetError(179, 5);
     ASSERT_TRUE(engine.Run(kJobList, kCommandWrite, {44, 43}));
     const auto bodies = transport.Bodies();
@@ -211,7 +211,7 @@ TEST_F(EngineTest, AFailedTimeStampEndsTheListBeforeTheWrite) {
 }
 
 TEST_F(EngineTest, TheNetworkAddressChangesOnlyWhenTheDeviceAccepts) {
-    engine.SetField(id::kNetAddressField, "25");
+    engine.SetField(id::IDC_NET_ADDRESS, "25");
     // Refused: the address stays, later requests still go to 1.
     meter.SetError(7, 5);
     ASSERT_TRUE(engine.Run(kJobList, kCommandWrite, {7}));

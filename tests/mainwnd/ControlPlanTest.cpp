@@ -61,7 +61,7 @@ TEST(ControlPlan, FullFirmwareColoursEveryFieldByKnownFlags)
         EXPECT_EQ(plan.background.at(field.fieldId), field.param == 41 ? kUnknownColour : kKnownColour)
             << field.fieldId;
     for (const auto& [id, on] : plan.enabled)
-        EXPECT_EQ(on, id != 1177 && id != kUnitsList) << id;
+        EXPECT_EQ(on, id != 1177 && id != ids::IDC_UNITS) << id;
 }
 
 TEST(ControlPlan, WriteButtonsFollowTheirParametersErrorFlag)
@@ -80,7 +80,7 @@ TEST(ControlPlan, WriteButtonsFollowTheirParametersErrorFlag)
 TEST(ControlPlan, UnitsListIsNeverEnabled)
 {
     Flags f;
-    EXPECT_FALSE(PlanControls(true, 30, f.known, f.rejected).enabled.at(kUnitsList));
+    EXPECT_FALSE(PlanControls(true, 30, f.known, f.rejected).enabled.at(ids::IDC_UNITS));
 }
 
 }  // namespace
