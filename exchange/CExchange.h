@@ -28,6 +28,8 @@
 #include "exchange/ITransport.h"
 #include "exchange/SettingsStore.h"
 #include "exchange/SharedLibrary.h"
+#include "nodebase/DeviceRecord.h"
+#include "nodebase/NodeRecord.h"
 #include "params/ValueStore.h"
 
 #include <array>
@@ -69,8 +71,8 @@ inline constexpr int32_t kConnectionRemoteModem = 4;
 inline constexpr int32_t kConnectionTcp = 5;
 
 inline constexpr int kBufferSize = 2148;         // request and answer buffers
-inline constexpr int kNodeDataSize = 208;        // node record data part
-inline constexpr int kDeviceRecordSize = 254;    // device record
+inline constexpr int kNodeDataSize = static_cast<int>(CNodeRecord::kDataSize);
+inline constexpr int kDeviceRecordSize = static_cast<int>(CDeviceRecord::kSize);
 inline constexpr int kConnectTextSize = 260;     // each ConnectParams text buffer
 inline constexpr int kStatusIdlePeriodMs = 750;   // result picture to idle picture
 

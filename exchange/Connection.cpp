@@ -1,6 +1,8 @@
 // The way from the chosen device to an open line, and back.
 #include "exchange/CExchange.h"
 #include "exchange/EngineTexts.h"
+#include "nodebase/DeviceRecord.h"
+#include "nodebase/NodeRecord.h"
 #include "params/ValueConversions.h"
 
 #include <algorithm>
@@ -10,26 +12,14 @@ using namespace engine_text;
 
 namespace {
 
-constexpr int kTextField = 50;         // every text field of a node or device record
-constexpr int kNodeNameOffset = 0;
-constexpr int kNodeTypeOffset = 50;
-constexpr int kNodePhoneOffset = 100;
-constexpr int kDeviceNetNumberOffset = 50;
-constexpr int kDeviceIpAddressOffset = 100;
-constexpr int kDeviceIpPortOffset = 150;
 constexpr int32_t kOtherLinesConnectTimeoutS = 25;
 constexpr int32_t kNormalConnectionMode = 2;
 
-// The connection type texts as NodeBase.dat stores them (Windows-1251).
-constexpr const char* kTypeDirect = "\xEF\xF0\xFF\xEC\xEE\xE5";   // "прямое"
-constexpr const char* kTypeModem = "\xEC\xEE\xE4\xE5\xEC";        // "модем"
-constexpr const char* kTypeUdp = "IP network(UDP)";
-constexpr const char* kTypeTcp = "IP network(TCP)";
-
-// A record's text field up to its terminating zero (or its end).
-std::string FieldText(const uint8_t* record, int offset) {
-    const char* start = reinterpret_cast<const char*>(record + offset);
-    return std::string(start, strnlen(start, kTextField));
+// The node name of a node data part.
+std::string NodeName(const std::array<uint8_t, kNodeDataSize>& data) {
+    CNodeRecord node;
+    node.DataFromBytes(data.data());
+    return node.Name();
 }
 
 // Copies text into a zero-filled 260-byte buffer; what does not fit before
@@ -44,25 +34,27 @@ void FillConnectText(std::array<char, kConnectTextSize>& buffer, const std::stri
 void CExchange::ApplyChosenDevice(const uint8_t* nodeData, const uint8_t* device) {
     // The running job ends before the target and the address change under it.
     auto jobLock = WaitForIdleJob();
+    CNodeRecord node;
+    node.DataFromBytes(nodeData);
+    CDeviceRecord meter;
+    meter.FromBytes(device);
     {
         std::lock_guard lock(connectionLock_);
         std::memcpy(target_.TargetNode.data(), nodeData, kNodeDataSize);
         std::memcpy(target_.TargetDevice.data(), device, kDeviceRecordSize);
-        const std::string type = FieldText(nodeData, kNodeTypeOffset);
-        if (type == kTypeDirect) {
+        const std::string type = node.ConnectionType();
+        if (type == nodebase::kTypeDirect) {
             target_.ConnectionType = kConnectionDirect;
-        } else if (type == kTypeModem) {
+        } else if (type == nodebase::kTypeModem) {
             target_.ConnectionType = kConnectionModem;
-            target_.Phone = FieldText(nodeData, kNodePhoneOffset);
-        } else if (type == kTypeUdp || type == kTypeTcp) {
-            target_.ConnectionType = type == kTypeUdp ? kConnectionUdp : kConnectionTcp;
-            target_.IpAddress = FieldText(device, kDeviceIpAddressOffset);
-            target_.IpPort = static_cast<int32_t>(
-                params::TextToInteger(FieldText(device, kDeviceIpPortOffset)));
+            target_.Phone = node.Phone();
+        } else if (nodebase::IsIpType(type)) {
+            target_.ConnectionType = type == nodebase::kTypeUdp ? kConnectionUdp : kConnectionTcp;
+            target_.IpAddress = meter.IpAddress();
+            target_.IpPort = static_cast<int32_t>(params::TextToInteger(meter.IpPort()));
         }
     }
-    values_.SetNetAddress(static_cast<uint8_t>(
-        params::TextToInteger(FieldText(device, kDeviceNetNumberOffset))));
+    values_.SetNetAddress(static_cast<uint8_t>(params::TextToInteger(meter.NetNumber())));
     Quiet = 1;
 }
 
@@ -99,10 +91,9 @@ std::string CExchange::ConnectFailureText() {
 
 bool CExchange::EnsureConnected() {
     const ConnectionTarget target = GetTarget();
-    const std::string targetName = FieldText(target.TargetNode.data(), kNodeNameOffset);
     // A modem call to the same node is still up: reuse it.
     if (target.ConnectionType == kConnectionModem && LinkState > 0 &&
-        targetName == FieldText(GetConnectedNode().data(), kNodeNameOffset)) {
+        NodeName(target.TargetNode) == NodeName(GetConnectedNode())) {
         std::lock_guard lock(connectionLock_);
         connectedNode_ = target.TargetNode;
         return true;

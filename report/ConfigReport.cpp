@@ -4,7 +4,8 @@
 
 #include "exchange/CExchange.h"
 #include "framework/Cp1251.h"
-#include "nodebase/RecordText.h"
+#include "nodebase/DeviceRecord.h"
+#include "nodebase/NodeRecord.h"
 #include "params/ParamCatalogue.h"
 #include "params/ValueConversions.h"
 #include "report/PrintfText.h"
@@ -75,10 +76,6 @@ PrintfArg Int(int64_t value) { return value; }
 // string would end them.
 std::string MeterText(const std::string& bytes) {
     return fw::DecodeCp1251(std::string_view(bytes.c_str()));
-}
-
-std::string RecordName(const uint8_t* field) {
-    return fw::DecodeCp1251(nodebase::ReadTextField(field));
 }
 
 constexpr std::array<const char*, 5> kIndicatedValues = {"G", "V+", "V-", "V", "T"};
@@ -218,8 +215,10 @@ ReportSource ReportSourceOf(const CExchange& engine) {
     ReportSource source;
     source.snapshot = engine.GetValueStore().Snapshot();
     const CExchange::ConnectionTarget target = engine.GetTarget();
-    source.nodeName = RecordName(target.TargetNode.data());
-    source.deviceName = RecordName(target.TargetDevice.data());
+    CNodeRecord node;
+    node.DataFromBytes(target.TargetNode.data());
+    source.nodeName = fw::DecodeCp1251(node.Name());
+    source.deviceName = fw::DecodeCp1251(CDeviceRecord(target.TargetDevice).Name());
     source.time = LocalTimeNow();
     return source;
 }

@@ -15,6 +15,7 @@
 #include "mainwnd/MainDlg.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
+#include "tests/support/ChosenMeter.h"
 #include "tests/support/EmulatorProcess.h"
 #include "tests/support/TempFolder.h"
 #include "transport/Frame.h"
@@ -113,19 +114,6 @@ struct Window {
     bool found = false;
 };
 
-// The node data part and the device record of a TCP node at 127.0.0.1:port.
-void TcpTarget(uint16_t port, std::array<uint8_t, kNodeDataSize>& node,
-               std::array<uint8_t, kDeviceRecordSize>& device) {
-    const std::string name = "bench", type = "IP network(TCP)", ip = "127.0.0.1",
-                      portText = std::to_string(port);
-    std::copy(name.begin(), name.end(), node.begin());
-    std::copy(type.begin(), type.end(), node.begin() + 50);
-    std::copy(name.begin(), name.end(), device.begin());
-    device[50] = '1';
-    std::copy(ip.begin(), ip.end(), device.begin() + 100);
-    std::copy(portText.begin(), portText.end(), device.begin() + 150);
-}
-
 Window MeasureWindow(testsupport::EmulatorProcess& emu, const std::string& programDir, double seconds) {
     Window result;
     CMainDlg dlg;
@@ -133,12 +121,8 @@ Window MeasureWindow(testsupport::EmulatorProcess& emu, const std::string& progr
     dlg.ShutdownPauseMs = 0;
     fw::SetDialogHook([&](fw::CDialog& d, int templateId) {
         if (templateId != res::IDD_MAIN) return;
-        std::array<uint8_t, kNodeDataSize> node{};
-        std::array<uint8_t, kDeviceRecordSize> device{};
-        TcpTarget(emu.Port(), node, device);
         dlg.PollCurrent = 0;
-        dlg.NeedConnect = true;
-        dlg.ApplyChosenDevice(node.data(), device.data());
+        testsupport::ChooseEmulatedTcpMeter(dlg, emu.Port());
         dlg.StartDeviceSearch();
         fw::test::WaitUntil([&] { return dlg.WorkerCommand != kWorkerRunJob && dlg.Busy == 0; }, 10000);
         result.found = dlg.DeviceFound == 1;

@@ -233,27 +233,27 @@ private:
 // A node data part and a device record as NodeBase.dat holds them.
 inline std::array<uint8_t, kNodeDataSize> NodeData(const std::string& name, const std::string& type,
                                                    const std::string& phone = "") {
-    std::array<uint8_t, kNodeDataSize> node{};
-    std::copy(name.begin(), name.end(), node.begin());
-    std::copy(type.begin(), type.end(), node.begin() + 50);
-    std::copy(phone.begin(), phone.end(), node.begin() + 100);
-    return node;
+    CNodeRecord node;
+    node.SetName(name);
+    node.SetConnectionType(type);
+    node.SetPhone(phone);
+    return node.DataToBytes();
 }
 
 inline std::array<uint8_t, kDeviceRecordSize> DeviceRecord(const std::string& name,
                                                            const std::string& netNumber,
                                                            const std::string& ip = "",
                                                            const std::string& port = "") {
-    std::array<uint8_t, kDeviceRecordSize> device{};
-    std::copy(name.begin(), name.end(), device.begin());
-    std::copy(netNumber.begin(), netNumber.end(), device.begin() + 50);
-    std::copy(ip.begin(), ip.end(), device.begin() + 100);
-    std::copy(port.begin(), port.end(), device.begin() + 150);
-    return device;
+    CDeviceRecord device;
+    device.SetName(name);
+    device.SetNetNumber(netNumber);
+    device.SetIpAddress(ip);
+    device.SetIpPort(port);
+    return device.ToBytes();
 }
 
 // Windows-1251 bytes of the two Russian connection type texts.
-inline const std::string kTypeDirect1251 = "\xEF\xF0\xFF\xEC\xEE\xE5";   // "прямое"
-inline const std::string kTypeModem1251 = "\xEC\xEE\xE4\xE5\xEC";        // "модем"
+inline const std::string kTypeDirect1251{nodebase::kTypeDirect};   // "прямое"
+inline const std::string kTypeModem1251{nodebase::kTypeModem};     // "модем"
 
 }  // namespace test_support
