@@ -2,7 +2,7 @@
 
 #include "exchange/CExchange.h"
 #include "framework/EditControls.h"
-#include "framework/InputFilter.h"
+#include "framework/FilterRules.h"
 #include "framework/ListControls.h"
 #include "params/ValueConversions.h"
 #include "res/ListItems.h"

@@ -1,7 +1,7 @@
 #include "comm/RemoteModemDlg.h"
 
 #include "exchange/CExchange.h"
-#include "framework/InputFilter.h"
+#include "framework/FilterRules.h"
 #include "res/ResourceIds.h"
 
 namespace comm {

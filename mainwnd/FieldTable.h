@@ -2,7 +2,7 @@
 // which controls change together when the window is enabled or disabled.
 #pragma once
 
-#include "mainwnd/InputFilter.h"
+#include "mainwnd/FieldFilter.h"
 #include "params/ParamCatalogue.h"
 #include "res/ResourceIds.h"
 

@@ -10,7 +10,7 @@
 // Files: MainDlg.cpp (start-up, shutdown, engine window operations),
 // MainDlgDisplay.cpp (fields, colours, filters), MainDlgCommands.cpp
 // (buttons, menus, keys), MainDlgTimers.cpp (timers, lamps, pictures, paint),
-// LaterCommands.cpp (the commands whose windows come with other parts).
+// MainDlgOtherWindows.cpp (the commands that open windows of other folders).
 #pragma once
 
 #include "devdlg/CalibCoeffDlg.h"
@@ -114,7 +114,7 @@ private:
     void OnNodeBaseCommand();
     void OnChannelCommand();
 
-    // The commands whose windows come with other parts (LaterCommands.cpp).
+    // The commands that open windows of other folders (MainDlgOtherWindows.cpp).
     void RunOutputModesDlg();
     void RunIndicationDlg();
     void RunCalibCoeffDlg();

@@ -2,7 +2,7 @@
 
 #include "framework/Cp1251.h"
 #include "framework/Dialog.h"
-#include "framework/InputFilter.h"
+#include "framework/FilterRules.h"
 #include "nodebase/RecordText.h"
 
 namespace nodebase {

@@ -3,7 +3,7 @@
 #include "TestTemplates.h"
 
 #include "framework/EditControls.h"
-#include "framework/InputFilter.h"
+#include "framework/FilterRules.h"
 #include "framework/IpAddressCtrl.h"
 #include "framework/ListControls.h"
 #include "framework/Resources.h"

@@ -1,4 +1,4 @@
-#include "framework/InputFilter.h"
+#include "framework/FilterRules.h"
 
 #include "framework/Cp1251.h"
 

@@ -1,10 +1,10 @@
-#include "framework/InputFilter.h"
+#include "framework/FilterRules.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(InputFilter, FirstOffendingCharacter) {
+TEST(FilterRules, FirstOffendingCharacter) {
     struct Case { const char* text; int digits; int decimal; int signedDecimal; int cp1251; };
     const Case cases[] = {
         {"", -1, -1, -1, -1},
@@ -28,7 +28,7 @@ TEST(InputFilter, FirstOffendingCharacter) {
     EXPECT_EQ(fw::FirstOffending(QStringLiteral("aab"), [](const QString& t, int i) { return t[i] == 'a'; }), 2);
 }
 
-TEST(InputFilter, Utf8OffsetToCharacterIndex) {
+TEST(FilterRules, Utf8OffsetToCharacterIndex) {
     const std::string text = "Узел 12";
     EXPECT_EQ(fw::CharIndexOfUtf8Offset(text, 0), 0);
     EXPECT_EQ(fw::CharIndexOfUtf8Offset(text, 8), 4);

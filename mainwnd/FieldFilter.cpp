@@ -1,6 +1,6 @@
-#include "mainwnd/InputFilter.h"
+#include "mainwnd/FieldFilter.h"
 
-#include "framework/InputFilter.h"
+#include "framework/FilterRules.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "mainwnd/InputFilter.h"
+#include "mainwnd/FieldFilter.h"
 
 #include <QString>
 
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{FieldFilter::Any, "абв 12,5 xyz", "абв 12,5 xyz"},
         FilterCase{FieldFilter::Any, "12\r\n", "12"}));
 
-TEST(InputFilter, TypingTwoFiveSixIntoTheAddressLeavesTwentyFive)
+TEST(FieldFilter, TypingTwoFiveSixIntoTheAddressLeavesTwentyFive)
 {
     QString text;
     for (QChar c : QString("256")) {
@@ -81,7 +81,7 @@ TEST(InputFilter, TypingTwoFiveSixIntoTheAddressLeavesTwentyFive)
     EXPECT_EQ(text, "25");
 }
 
-TEST(InputFilter, RangeRuleCutsOnlyTheLastCharacter)
+TEST(FieldFilter, RangeRuleCutsOnlyTheLastCharacter)
 {
     EXPECT_EQ(FilterCutPosition(FieldFilter::Address, "999"), 2);
     EXPECT_EQ(FilterCutPosition(FieldFilter::DisplayTime, "2560"), 3);
@@ -89,13 +89,13 @@ TEST(InputFilter, RangeRuleCutsOnlyTheLastCharacter)
     EXPECT_EQ(FilterCutPosition(FieldFilter::Address, ""), -1);
 }
 
-TEST(InputFilter, OffendingCharacterCutsToTheEnd)
+TEST(FieldFilter, OffendingCharacterCutsToTheEnd)
 {
     EXPECT_EQ(FilterCutPosition(FieldFilter::Decimal, "1.5x.7.8"), 3);
     EXPECT_EQ(FilterCutPosition(FieldFilter::Decimal, "12.5"), -1);
 }
 
-TEST(InputFilter, AnyRefusesWhatWindows1251CannotHold)
+TEST(FieldFilter, AnyRefusesWhatWindows1251CannotHold)
 {
     EXPECT_EQ(FilterCutPosition(FieldFilter::Any, QString::fromUtf8("ab\u4e2dc")), 2);
     EXPECT_EQ(FilterCutPosition(FieldFilter::Any, QString::fromUtf8("€ 12,5 л")), -1);
