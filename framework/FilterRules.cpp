@@ -1,6 +1,6 @@
 #include "framework/FilterRules.h"
 
-#include "framework/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace fw {
 

@@ -1,6 +1,6 @@
 #include "framework/WinApp.h"
 
-#include "framework/Profile.h"
+#include "base/Profile.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -4,19 +4,14 @@
 // exit code.
 #pragma once
 
+#include "base/PathSeparators.h"
+
 #include <string>
 #include <string_view>
 
 namespace fw {
 
 class CDialog;
-
-// The platform's path separators: "/" here, "\\/" on Windows.
-#ifdef _WIN32
-inline constexpr std::string_view kPathSeparators = "\\/";
-#else
-inline constexpr std::string_view kPathSeparators = "/";
-#endif
 
 // The path cut before its last separator (the separator dropped); a path
 // without a separator stays whole.

@@ -1,6 +1,6 @@
 #include "nodebase/DeviceEditDlg.h"
 
-#include "framework/Cp1251.h"
+#include "base/Cp1251.h"
 #include "framework/IpAddressCtrl.h"
 #include "framework/MessageBox.h"
 #include "nodebase/TextBoxRules.h"

@@ -1,6 +1,6 @@
 #include "nodebase/NodeBaseDlg.h"
 
-#include "framework/Cp1251.h"
+#include "base/Cp1251.h"
 #include "framework/MessageBox.h"
 #include "nodebase/DeviceEditDlg.h"
 #include "nodebase/NodeEditDlg.h"

@@ -1,16 +1,16 @@
 #include "nodebase/NodeBaseFile.h"
 
+#include "base/AtomicFile.h"
+#include "base/SystemError.h"
 #include "nodebase/RecordText.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -23,12 +23,10 @@ using Damage = NodeBaseFileResult::Damage;
 
 constexpr std::size_t kIoBuffer = 1 << 16;
 
-std::string SystemText(int error) { return std::generic_category().message(error); }
-
 void SetSystemError(NodeBaseFileResult& result, Outcome outcome, int error) {
     result.outcome = outcome;
     result.systemError = error;
-    result.systemMessage = SystemText(error);
+    result.systemMessage = fw::SystemErrorText(error);
 }
 
 struct FileCloser {
@@ -128,54 +126,33 @@ bool ContentsEqual(const fs::path& a, const fs::path& b) {
     return left.eof() && right.eof();
 }
 
-std::string TempName(const std::string& path) {
-    static std::mt19937 generator{std::random_device{}()};
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".tmp-%08x", unsigned(generator()));
-    return path + suffix;
-}
+// The file's bytes, built whole so the atomic writer gets them in one piece.
+std::string FileBytes(const CNodeList& list) {
+    std::size_t size = kFileHeaderSize;
+    for (int n = 0; n < list.GetNodeCount(); ++n)
+        size += kNodeBlockHeaderSize +
+                std::size_t(list.GetNodeAt(n)->GetDeviceCount()) * CDeviceRecord::kSize;
+    std::string bytes;
+    bytes.reserve(size);
+    const auto append = [&bytes](const auto& part) { bytes.append(part.begin(), part.end()); };
 
-// Opens a fresh temporary file beside the target; never reuses an existing one.
-FilePtr CreateTemp(const std::string& path, std::string& tempPath, int& error) {
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        tempPath = TempName(path);
-        errno = 0;
-        if (std::FILE* file = std::fopen(tempPath.c_str(), "wbx")) return FilePtr(file);
-        error = errno ? errno : EIO;
-        if (error != EEXIST) return nullptr;
-    }
-    return nullptr;
-}
-
-// The old file must be writable for us, as it would be for an in-place write:
-// a file the operator made read-only is not replaced behind his back.
-int CheckReplaceable(const std::string& path) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return 0;
-    errno = 0;
-    std::FILE* probe = std::fopen(path.c_str(), "ab");
-    if (!probe) return errno ? errno : EACCES;
-    std::fclose(probe);
-    return 0;
-}
-
-bool WriteBlocks(std::FILE* file, const CNodeList& list) {
     std::array<uint8_t, kFileHeaderSize> header{};
     WriteInt32(&header[kNodeCountOffset], list.GetNodeCount());
-    if (std::fwrite(header.data(), 1, header.size(), file) != header.size()) return false;
+    append(header);
     std::array<uint8_t, kNodeBlockHeaderSize> block{};
     for (int n = 0; n < list.GetNodeCount(); ++n) {
         const CNodeRecord& node = *list.GetNodeAt(n);
         const auto& data = node.DataToBytes();
         std::copy(data.begin(), data.end(), block.begin());
         WriteInt32(&block[kDeviceCountOffset], node.GetDeviceCount());
-        if (std::fwrite(block.data(), 1, block.size(), file) != block.size()) return false;
+        append(block);
         for (int d = 0; d < node.GetDeviceCount(); ++d) {
-            const auto& bytes = node.GetDevice(d).ToBytes();
-            if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
+            // GetDevice gives a copy: it is held while its bytes are read.
+            const CDeviceRecord device = node.GetDevice(d);
+            append(device.ToBytes());
         }
     }
-    return std::fflush(file) == 0;
+    return bytes;
 }
 
 }  // namespace
@@ -225,42 +202,13 @@ NodeBaseFileResult ReadNodeBaseFile(const std::string& path, CNodeList& list) {
     return result;
 }
 
-NodeBaseFileResult WriteNodeBaseFile(const std::string& path, const CNodeList& list) {
+NodeBaseFileResult WriteNodeBaseFile(const std::string& path, const CNodeList& list,
+                                     fw::IFileOperations& operations) {
     NodeBaseFileResult result;
     result.path = path;
-    if (const int error = CheckReplaceable(path)) {
-        SetSystemError(result, Outcome::WriteFailed, error);
-        return result;
-    }
-    std::string tempPath;
-    int error = 0;
-    FilePtr file = CreateTemp(path, tempPath, error);
-    if (!file) {
-        SetSystemError(result, Outcome::WriteFailed, error);
-        return result;
-    }
-    std::setvbuf(file.get(), nullptr, _IOFBF, kIoBuffer);
-    errno = 0;
-    bool written = WriteBlocks(file.get(), list);
-    error = errno;
-    if (std::fclose(file.release()) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    std::error_code ec;
-    if (written) {
-        // Keep the old file's permissions on its replacement.
-        const auto old = fs::status(path, ec);
-        if (!ec && fs::exists(old)) fs::permissions(tempPath, old.permissions(), ec);
-        fs::rename(tempPath, path, ec);
-        if (ec) {
-            written = false;
-            error = ec.value();
-        }
-    }
-    if (!written) {
-        fs::remove(tempPath, ec);
-        SetSystemError(result, Outcome::WriteFailed, error ? error : EIO);
+    const fw::AtomicWriteResult written = fw::WriteFileAtomically(path, FileBytes(list), operations);
+    if (!written.Ok()) {
+        SetSystemError(result, Outcome::WriteFailed, written.systemError);
         return result;
     }
     result.outcome = Outcome::Saved;
@@ -290,7 +238,7 @@ void KeepDamagedCopy(const std::string& path, NodeBaseFileResult& result) {
             return;
         }
     }
-    result.copyError = SystemText(EEXIST);
+    result.copyError = fw::SystemErrorText(EEXIST);
 }
 
 }  // namespace nodebase

@@ -7,6 +7,7 @@
 // An empty base is 1204 bytes.
 #pragma once
 
+#include "base/FileOperations.h"
 #include "nodebase/NodeBaseFileResult.h"
 #include "nodebase/NodeList.h"
 
@@ -31,10 +32,14 @@ std::string NodeBaseFilePath(const std::string& programDir);
 // is copied or shown here.
 NodeBaseFileResult ReadNodeBaseFile(const std::string& path, CNodeList& list);
 
-// Writes the list to a temporary file beside `path` and then puts it in the
-// old file's place, so a failure at any point leaves the previous file as it
-// was. A file that cannot be opened for writing is not replaced either.
-NodeBaseFileResult WriteNodeBaseFile(const std::string& path, const CNodeList& list);
+// Writes the list through the durable atomic writer (fw::WriteFileAtomically:
+// a temporary file beside `path`, flushed, renamed over the old file, the
+// folder flushed), so a failure before the rename leaves the previous file
+// as it was. A file that cannot be opened for writing is not replaced
+// either. Every failure is WriteFailed with the system's error.
+NodeBaseFileResult WriteNodeBaseFile(
+    const std::string& path, const CNodeList& list,
+    fw::IFileOperations& operations = fw::SystemFileOperations());
 
 // Copies the file to "<path>.damaged" (or "<path>.damaged-2", ... when an
 // earlier, different copy is there; an identical earlier copy is reused).

@@ -14,7 +14,8 @@ struct NodeBaseFileResult {
         OpenFailed,    // the file could not be opened (system error)
         ReadFailed,    // reading failed after opening (system error)
         Saved,         // written and put in place of the old file
-        WriteFailed,   // not written; the previous file is untouched (system error)
+        WriteFailed,   // not written, the previous file untouched; or (a failed flush of
+                       // the folder) written but maybe not kept across a power cut
         NotPreserved,  // a damaged file was not overwritten: its copy could not be kept
     };
     enum class Damage {

@@ -1,6 +1,6 @@
 #include "nodebase/NodeEditDlg.h"
 
-#include "framework/Cp1251.h"
+#include "base/Cp1251.h"
 #include "framework/ListControls.h"
 #include "framework/MessageBox.h"
 #include "nodebase/TextBoxRules.h"

@@ -1,6 +1,6 @@
 #include "nodebase/NodeInfoText.h"
 
-#include "framework/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace nodebase {
 namespace {

@@ -1,6 +1,6 @@
 #include "nodebase/TextBoxRules.h"
 
-#include "framework/Cp1251.h"
+#include "base/Cp1251.h"
 #include "framework/Dialog.h"
 #include "framework/FilterRules.h"
 #include "nodebase/RecordText.h"

@@ -3,7 +3,7 @@
 #include "params/ValueText.h"
 
 #include "exchange/CExchange.h"
-#include "framework/Cp1251.h"
+#include "base/Cp1251.h"
 #include "nodebase/DeviceRecord.h"
 #include "nodebase/NodeRecord.h"
 #include "params/ParamCatalogue.h"

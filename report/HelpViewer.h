@@ -21,7 +21,7 @@
 // cannot end it; a CHM viewer started directly is watched and ended.
 #pragma once
 
-#include "framework/ChildProcess.h"
+#include "base/ChildProcess.h"
 
 #include <string>
 #include <vector>

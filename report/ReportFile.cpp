@@ -1,8 +1,11 @@
 #include "report/ReportFile.h"
 
-#include "framework/WinApp.h"
+#include "base/AtomicFile.h"
+#include "base/Cp1251.h"
+#include "base/PathSeparators.h"
 
-#include <system_error>
+#include <cerrno>
+#include <optional>
 
 namespace report {
 namespace {
@@ -22,6 +25,12 @@ std::string ReportFileName(std::string_view chosenPath) {
     return path.substr(0, nameStart) + name + std::string(kExtension);
 }
 
-std::string SystemErrorText(int error) { return std::system_category().message(error); }
+int WriteReportFile(const std::string& path, std::string_view text) {
+    const std::optional<std::string> bytes = fw::EncodeCp1251(text);
+    // Every text of the report comes from Windows-1251 bytes or from the
+    // program itself, so this means a fault, never a garbled file.
+    if (!bytes) return EILSEQ;
+    return fw::WriteFileAtomically(path, *bytes).systemError;
+}
 
 }  // namespace report

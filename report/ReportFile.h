@@ -1,6 +1,5 @@
-// The report's file: its name rule and the text of a system error. No window
-// here; the file is written by fw::WriteFileAtomically and the messages are
-// shown by SaveReport.cpp.
+// The report's file: its name rule and its writing. No window here; the
+// messages are shown by SaveReport.cpp.
 #pragma once
 
 #include <string>
@@ -14,7 +13,10 @@ namespace report {
 // The folder part is never changed.
 std::string ReportFileName(std::string_view chosenPath);
 
-// The operating system's own text for an error number.
-std::string SystemErrorText(int error);
+// Writes text (UTF-8) as Windows-1251 bytes, replacing the file's whole
+// content through the durable atomic writer (fw::WriteFileAtomically). 0,
+// or the error number: EILSEQ for a text the code page cannot hold (nothing
+// is written then), else the system's.
+int WriteReportFile(const std::string& path, std::string_view text);
 
 }  // namespace report

@@ -1,32 +1,18 @@
 #include "report/SaveReport.h"
 
 #include "exchange/CExchange.h"
-#include "framework/AtomicFile.h"
-#include "framework/Cp1251.h"
 #include "framework/MessageBox.h"
 #include "framework/WinApp.h"
 #include "report/ConfigReport.h"
 #include "report/ReportFile.h"
 #include "report/SystemMessage.h"
 
-#include <cerrno>
-
 namespace report {
 
 bool WriteTextFile(const std::string& path, const std::string& text, fw::CDialog* owner) {
-    const std::optional<std::string> bytes = fw::EncodeCp1251(text);
-    if (!bytes) {
-        // Every text of the report comes from Windows-1251 bytes or from the
-        // program itself, so this means a fault, never a garbled file.
-        ShowSystemError(owner, EILSEQ);
-        return false;
-    }
-    const fw::AtomicWriteResult result = fw::WriteFileAtomically(path, *bytes);
-    if (!result.Ok()) {
-        ShowSystemError(owner, result.systemError);
-        return false;
-    }
-    return true;
+    const int error = WriteReportFile(path, text);
+    if (error) ShowSystemError(owner, error);
+    return error == 0;
 }
 
 bool SaveConfigReport(CExchange& engine, fw::CDialog* owner, const std::string& programDir) {

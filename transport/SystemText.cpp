@@ -1,7 +1,8 @@
 #include "transport/SystemText.h"
 
+#include "base/SystemError.h"
+
 #include <cerrno>
-#include <cstring>
 
 namespace wire {
 namespace {
@@ -34,7 +35,7 @@ const char* RussianReason(int e)
 
 std::string SystemReason(int errorNumber)
 {
-    const char* own = std::strerror(errorNumber);
+    const std::string own = fw::SystemErrorText(errorNumber);
     const char* russian = RussianReason(errorNumber);
     if (!russian)
         return std::string("системная ошибка ") + std::to_string(errorNumber) + " (" + own + ")";

@@ -5,8 +5,8 @@
 
 namespace wire {
 
-// A short Russian reason for an errno value, with the system's own text in
-// brackets so that nothing of the original is lost.
+// A short Russian reason for an errno value, with the system's own text
+// (fw::SystemErrorText) in brackets so that nothing of the original is lost.
 std::string SystemReason(int errorNumber);
 
 }  // namespace wire

@@ -10,8 +10,8 @@
 // engine and worker, and the real Transport.so from the build folder.
 #include "exchange/ChannelSettings.h"
 #include "framework/Dialog.h"
-#include "framework/Profile.h"
-#include "framework/TestDriver.h"
+#include "base/Profile.h"
+#include "framework/testing/TestDriver.h"
 #include "mainwnd/MainDlg.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"

@@ -5,8 +5,8 @@
 
 #include "framework/Dialog.h"
 #include "framework/MessageBox.h"
-#include "framework/Profile.h"
-#include "framework/TestDriver.h"
+#include "base/Profile.h"
+#include "framework/testing/TestDriver.h"
 #include "mainwnd/MainDlg.h"
 #include "res/ResourceIds.h"
 #include "tests/support/ScriptedTransport.h"

@@ -2,7 +2,7 @@
 #include "comm/ChannelDlg.h"
 #include "framework/EditControls.h"
 #include "framework/ListControls.h"
-#include "framework/TestDriver.h"
+#include "framework/testing/TestDriver.h"
 #include "res/ResourceIds.h"
 #include "tests/comm/ProfileEngine.h"
 

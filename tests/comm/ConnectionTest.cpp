@@ -2,8 +2,8 @@
 // real main window, the real Transport.so and the meter emulator.
 #include "comm/DemoNodeBase.h"
 #include "exchange/ChannelSettings.h"
-#include "framework/Profile.h"
-#include "framework/TestDriver.h"
+#include "base/Profile.h"
+#include "framework/testing/TestDriver.h"
 #include "nodebase/NodeBaseFile.h"
 #include "nodebase/NodeList.h"
 #include "framework/ListControls.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "exchange/CExchange.h"
-#include "framework/Profile.h"
+#include "base/Profile.h"
 #include "tests/support/TempFolder.h"
 
 #include <fstream>

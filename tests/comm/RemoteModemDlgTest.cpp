@@ -2,7 +2,7 @@
 // stores, and the setup's outcomes through the real Transport.so against
 // the emulator's remote modem on a pty.
 #include "comm/RemoteModemDlg.h"
-#include "framework/TestDriver.h"
+#include "framework/testing/TestDriver.h"
 #include "res/ResourceIds.h"
 #include "tests/exchange/RecordingEngine.h"
 #include "tests/support/EmulatorProcess.h"

@@ -3,7 +3,7 @@
 #include "tests/devdlg/SettingsWindows.h"
 
 #include "exchange/EngineTexts.h"
-#include "framework/TestDriver.h"
+#include "framework/testing/TestDriver.h"
 #include "res/ResourceIds.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "devdlg/IndicationItems.h"
 #include "exchange/EngineTexts.h"
 #include "framework/ListControls.h"
-#include "framework/TestDriver.h"
+#include "framework/testing/TestDriver.h"
 #include "res/ResourceIds.h"
 
 #include <QString>

@@ -4,7 +4,7 @@
 
 #include "exchange/EngineTexts.h"
 #include "framework/ListControls.h"
-#include "framework/TestDriver.h"
+#include "framework/testing/TestDriver.h"
 #include "res/ListItems.h"
 #include "res/ResourceIds.h"
 

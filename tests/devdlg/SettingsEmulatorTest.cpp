@@ -4,7 +4,7 @@
 #include "tests/devdlg/SettingsWindows.h"
 
 #include "framework/ListControls.h"
-#include "framework/TestDriver.h"
+#include "framework/testing/TestDriver.h"
 #include "res/ResourceIds.h"
 #include "tests/support/ChosenMeter.h"
 

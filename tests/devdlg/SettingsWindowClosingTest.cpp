@@ -4,7 +4,7 @@
 // for the engine's later answers.
 #include "tests/devdlg/SettingsWindows.h"
 
-#include "framework/TestDriver.h"
+#include "framework/testing/TestDriver.h"
 #include "res/ResourceIds.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // the layouts can be looked at. The pictures are not compared with anything.
 #include "framework/Dialog.h"
 #include "framework/Resources.h"
-#include "framework/TestDriver.h"
+#include "framework/testing/TestDriver.h"
 
 #ifdef TALVIK_HAVE_RES
 #include "res/Resources.h"

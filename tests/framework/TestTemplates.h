@@ -4,7 +4,7 @@
 
 #include "framework/Dialog.h"
 #include "framework/DialogTemplate.h"
-#include "framework/TestDriver.h"
+#include "framework/testing/TestDriver.h"
 
 #include <gtest/gtest.h>
 

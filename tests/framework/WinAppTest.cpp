@@ -1,5 +1,5 @@
 // The application object: paths, name, settings file, the run.
-#include "framework/Profile.h"
+#include "base/Profile.h"
 #include "framework/WinApp.h"
 
 #include <gtest/gtest.h>

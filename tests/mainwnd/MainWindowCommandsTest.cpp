@@ -4,8 +4,8 @@
 
 #include "framework/Control.h"
 #include "framework/EditControls.h"
-#include "framework/Profile.h"
-#include "framework/TestDriver.h"
+#include "base/Profile.h"
+#include "framework/testing/TestDriver.h"
 #include "mainwnd/FieldTable.h"
 #include "nodebase/DeviceRecord.h"
 #include "nodebase/NodeRecord.h"

@@ -7,7 +7,7 @@
 #include "framework/EditControls.h"
 #include "framework/ListControls.h"
 #include "framework/Resources.h"
-#include "framework/TestDriver.h"
+#include "framework/testing/TestDriver.h"
 #include "mainwnd/FieldTable.h"
 #include "res/ResourceIds.h"
 

@@ -4,8 +4,8 @@
 // <build>/screens/main-window.png for people to look at.
 #include "tests/support/window/MainWindowHarness.h"
 
-#include "framework/Profile.h"
-#include "framework/TestDriver.h"
+#include "base/Profile.h"
+#include "framework/testing/TestDriver.h"
 #include "res/ResourceIds.h"
 #include "tests/support/ChosenMeter.h"
 

@@ -2,7 +2,7 @@
 #include "tests/support/window/MainWindowHarness.h"
 
 #include "framework/Control.h"
-#include "framework/TestDriver.h"
+#include "framework/testing/TestDriver.h"
 #include "res/ResourceIds.h"
 
 #include <gtest/gtest.h>

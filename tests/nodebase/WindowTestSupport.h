@@ -2,10 +2,10 @@
 // NodeBase.dat, a recording message-box presenter and the test driver.
 #pragma once
 
-#include "framework/Cp1251.h"
+#include "base/Cp1251.h"
 #include "framework/Dialog.h"
 #include "framework/MessageBox.h"
-#include "framework/TestDriver.h"
+#include "framework/testing/TestDriver.h"
 #include "tests/nodebase/NodeBaseBytes.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,10 +1,10 @@
 // The About box and the agreement viewer on the offscreen platform.
 #include "framework/Control.h"
-#include "framework/Cp1251.h"
+#include "base/Cp1251.h"
 #include "framework/EditControls.h"
 #include "framework/MessageBox.h"
 #include "framework/Resources.h"
-#include "framework/TestDriver.h"
+#include "framework/testing/TestDriver.h"
 #include "report/AboutDlg.h"
 #include "report/AgreementDlg.h"
 #include "res/ResourceIds.h"

@@ -2,7 +2,7 @@
 // messages when there is no help file or no viewer, the end at shutdown.
 #include "framework/MessageBox.h"
 #include "report/HelpViewer.h"
-#include "report/ReportFile.h"
+#include "base/SystemError.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +87,7 @@ TEST_F(Help, NoHelpFileShowsTheSystemsTextAndStartsNothing) {
     help.ShowHelp(nullptr, program.string());
     const auto boxes = presenter->Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, report::SystemErrorText(ENOENT));
+    EXPECT_EQ(boxes[0].text, fw::SystemErrorText(ENOENT));
     EXPECT_EQ(boxes[0].caption, "Информация");
     EXPECT_EQ(boxes[0].Icon(), fw::MB_ICONINFORMATION);
     EXPECT_EQ(help.Launches(), 0);
@@ -164,7 +164,7 @@ TEST_F(Help, NoViewerProgramShowsTheSystemsText) {
     CHelpViewer help({(folder.Path() / "no-such-viewer").string(), "no-such-chm-viewer-xyz"});
     help.ShowHelp(nullptr, program.string());
     ASSERT_EQ(presenter->BoxCount(), 1u);
-    EXPECT_EQ(presenter->LastBox()->text, report::SystemErrorText(ENOENT));
+    EXPECT_EQ(presenter->LastBox()->text, fw::SystemErrorText(ENOENT));
     EXPECT_EQ(presenter->LastBox()->caption, "Информация");
     EXPECT_EQ(help.Launches(), 0);
 }

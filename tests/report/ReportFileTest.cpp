@@ -1,12 +1,14 @@
-// The report's file name rule and the system's error texts. The file itself
-// is written by fw::WriteFileAtomically (tests/framework/AtomicFileTest.cpp).
+// The report's file name rule and its writing as Windows-1251 bytes. The
+// atomic writer itself is tested in tests/base/AtomicFileTest.cpp.
 #include "report/ReportFile.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -29,9 +31,31 @@ TEST(ReportFileName, EndsInExactlyOneTxt) {
     for (const auto& [chosen, expected] : cases) EXPECT_EQ(ReportFileName(chosen), expected) << chosen;
 }
 
-TEST(SystemErrorText, IsTheSystemsOwnText) {
-    EXPECT_EQ(report::SystemErrorText(ENOENT), std::generic_category().message(ENOENT));
-    EXPECT_FALSE(report::SystemErrorText(EACCES).empty());
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct WriteCase {
+    const char* name;
+    std::string file;   // beside the old report, which holds "old"
+    std::string text;
+    int error;
+    std::string content;   // the old report's path afterwards
+};
+
+TEST(WriteReportFile, WritesWindows1251OrLeavesTheOldFile) {
+    const std::vector<WriteCase> cases = {
+        {"replaced", "r.txt", "Расход\r\n", 0, "\xD0\xE0\xF1\xF5\xEE\xE4\r\n"},
+        {"outside the code page", "r.txt", "\xE6\x97\xA5", EILSEQ, "old"},
+        {"missing folder", "no/r.txt", "x", ENOENT, "old"},
+    };
+    for (const WriteCase& c : cases) {
+        testsupport::TempFolder folder;
+        std::ofstream(folder / "r.txt", std::ios::binary) << "old";
+        EXPECT_EQ(report::WriteReportFile(folder / c.file, c.text), c.error) << c.name;
+        EXPECT_EQ(ReadAll(folder / "r.txt"), c.content) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The configuration report's text: every line against the fixed layout, for
 // value stores as a meter of each firmware generation leaves them.
-#include "framework/Cp1251.h"
+#include "base/Cp1251.h"
 #include "params/ParamCatalogue.h"
 #include "report/ConfigReport.h"
 #include "report/PrintfText.h"

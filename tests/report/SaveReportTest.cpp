@@ -1,8 +1,8 @@
 // "Сохранить как...": the save dialog, the file's bytes, the remembered
 // folder, cancel and write failures.
-#include "framework/Cp1251.h"
+#include "base/Cp1251.h"
+#include "base/SystemError.h"
 #include "framework/MessageBox.h"
-#include "report/ReportFile.h"
 #include "report/SaveReport.h"
 #include "tests/exchange/RecordingEngine.h"
 #include "tests/support/TempFolder.h"
@@ -123,7 +123,7 @@ TEST_F(SaveReport, AFileThatCannotBeCreatedShowsTheSystemsTextAndKeepsThePath) {
     EXPECT_FALSE(Save(reports / "missing/r"));
     const auto boxes = presenter->Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, report::SystemErrorText(ENOENT));
+    EXPECT_EQ(boxes[0].text, fw::SystemErrorText(ENOENT));
     EXPECT_EQ(boxes[0].caption, "Информация");
     EXPECT_EQ(boxes[0].Icon(), fw::MB_ICONINFORMATION);
     EXPECT_EQ(boxes[0].Buttons(), fw::MB_OK);
@@ -136,7 +136,7 @@ TEST_F(SaveReport, AFolderInPlaceOfTheFileIsRefusedAndStays) {
     fs::create_directory(reports.Path() / "r.txt");
     EXPECT_FALSE(Save(reports / "r.txt"));
     ASSERT_EQ(presenter->BoxCount(), 1u);
-    EXPECT_EQ(presenter->LastBox()->text, report::SystemErrorText(EISDIR));
+    EXPECT_EQ(presenter->LastBox()->text, fw::SystemErrorText(EISDIR));
     EXPECT_TRUE(fs::is_directory(reports / "r.txt"));
     EXPECT_FALSE(Remembered().has_value());
 }

@@ -1,5 +1,5 @@
 // res::RegisterAll hands every table and picture to the framework's lookup.
-#include "framework/Cp1251.h"
+#include "base/Cp1251.h"
 #include "framework/Resources.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"

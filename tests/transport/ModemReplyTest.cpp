@@ -4,6 +4,7 @@
 #include "transport/ReadTimeout.h"
 #include "transport/SystemText.h"
 
+#include "base/SystemError.h"
 #include "exchange/ITransport.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,15 @@ TEST(SystemReason, PermissionDeniedTellsAboutSerialAccess)
     EXPECT_NE(text.find("dialout"), std::string::npos);
     EXPECT_NE(text.find("доступ"), std::string::npos);
     EXPECT_NE(wire::SystemReason(ETIMEDOUT).find("тайм-аут"), std::string::npos);
+}
+
+TEST(SystemReason, KeepsTheSystemsOwnTextInBrackets)
+{
+    for (const int error : {EACCES, EDOM}) {   // with a Russian reason, and without one
+        const std::string own = "(" + fw::SystemErrorText(error) + ")";
+        const std::string text = wire::SystemReason(error);
+        EXPECT_EQ(text.substr(text.size() - own.size()), own) << error;
+    }
 }
 
 }  // namespace

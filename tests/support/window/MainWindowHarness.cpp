@@ -1,10 +1,10 @@
 #include "tests/support/window/MainWindowHarness.h"
 
 #include "exchange/ChannelSettings.h"
-#include "framework/Cp1251.h"
+#include "base/Cp1251.h"
 #include "framework/EditControls.h"
-#include "framework/Profile.h"
-#include "framework/TestDriver.h"
+#include "base/Profile.h"
+#include "framework/testing/TestDriver.h"
 #include "nodebase/NodeBaseFile.h"
 #include "nodebase/NodeList.h"
 #include "res/ResourceIds.h"

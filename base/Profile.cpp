@@ -1,7 +1,7 @@
-#include "framework/Profile.h"
+#include "base/Profile.h"
 
-#include "framework/AtomicFile.h"
-#include "framework/Cp1251.h"
+#include "base/AtomicFile.h"
+#include "base/Cp1251.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "framework/ChildProcess.h"
+#include "base/ChildProcess.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The atomic file writer: the whole new content or the old file untouched,
 // rights kept, links followed, and no temporary file left behind.
-#include "framework/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Child processes: finding the program, starting it without a shell,
 // watching it, and ending it (asked first, then by force) with its group.
-#include "framework/ChildProcess.h"
+#include "base/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "framework/Profile.h"
+#include "base/Profile.h"
 
-#include "framework/Cp1251.h"
+#include "base/Cp1251.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/TestDriver.h"
+#include "framework/testing/TestDriver.h"
 
 #include "framework/EditControls.h"
 #include "framework/IpAddressCtrl.h"

@@ -1,0 +1,38 @@
+// Replacing a file's whole content so that it is either all new or all old,
+// and stays so across a power cut. Every file the program saves (settings,
+// NodeBase.dat, the report) goes through here. No Qt.
+#pragma once
+
+#include "base/FileOperations.h"
+
+#include <string>
+#include <string_view>
+
+namespace fw {
+
+struct AtomicWriteResult {
+    enum class Outcome {
+        Written,
+        OpenFailed,    // the file could not be created or opened for writing
+        WriteFailed,   // writing, flushing or replacing failed (e.g. a full disk)
+    };
+    Outcome outcome = Outcome::Written;
+    int systemError = 0;   // the system's error code of the failure (errno here)
+    FileStep failedStep = FileStep::None;
+    bool Ok() const { return outcome == Outcome::Written; }
+};
+
+// Writes bytes as the file's whole content: a temporary file beside it is
+// written, flushed to the disk (fsync), renamed over the file, and then the
+// folder is flushed so the new name survives a power cut too. A failure up
+// to the rename leaves the old file untouched and removes the temporary
+// file; a failed flush of the folder is reported although the new content
+// is then already in place. A file that exists but may not be written
+// (read-only, a folder) is refused like on opening; a missing folder is not
+// created. An existing file's permission bits are kept (a new one gets the
+// usual rights for new files); a symbolic link is followed, so its target
+// is replaced, not the link.
+AtomicWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes,
+                                      IFileOperations& operations = SystemFileOperations());
+
+}  // namespace fw
