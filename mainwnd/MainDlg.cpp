@@ -5,7 +5,7 @@
 #include "framework/Control.h"
 #include "framework/EditControls.h"
 #include "framework/MessageBox.h"
-#include "framework/Profile.h"
+#include "base/Profile.h"
 #include "framework/Resources.h"
 #include "framework/UiThread.h"
 #include "mainwnd/FieldTable.h"
