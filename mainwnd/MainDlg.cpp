@@ -2,10 +2,10 @@
 // engine calls.
 #include "mainwnd/MainDlg.h"
 
+#include "base/Profile.h"
 #include "framework/Control.h"
 #include "framework/EditControls.h"
 #include "framework/MessageBox.h"
-#include "base/Profile.h"
 #include "framework/Resources.h"
 #include "framework/UiThread.h"
 #include "mainwnd/FieldTable.h"

@@ -1,7 +1,7 @@
 #include "report/AgreementDlg.h"
 
-#include "framework/Control.h"
 #include "base/Cp1251.h"
+#include "framework/Control.h"
 #include "framework/Resources.h"
 #include "report/SystemMessage.h"
 #include "res/ResourceIds.h"

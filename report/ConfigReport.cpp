@@ -2,8 +2,8 @@
 
 #include "params/ValueText.h"
 
-#include "exchange/CExchange.h"
 #include "base/Cp1251.h"
+#include "exchange/CExchange.h"
 #include "nodebase/DeviceRecord.h"
 #include "nodebase/NodeRecord.h"
 #include "params/ParamCatalogue.h"

@@ -8,9 +8,9 @@
 //
 // The configurator here is the real main window (offscreen platform), its
 // engine and worker, and the real Transport.so from the build folder.
+#include "base/Profile.h"
 #include "exchange/ChannelSettings.h"
 #include "framework/Dialog.h"
-#include "base/Profile.h"
 #include "framework/testing/TestDriver.h"
 #include "mainwnd/MainDlg.h"
 #include "res/ResourceIds.h"

@@ -3,9 +3,9 @@
 // library in the program folder.
 #include "app/ConfigApp.h"
 
+#include "base/Profile.h"
 #include "framework/Dialog.h"
 #include "framework/MessageBox.h"
-#include "base/Profile.h"
 #include "framework/testing/TestDriver.h"
 #include "mainwnd/MainDlg.h"
 #include "res/ResourceIds.h"

@@ -3,8 +3,8 @@
 // window tests that only need the engine's records and the settings file.
 #pragma once
 
-#include "exchange/CExchange.h"
 #include "base/Profile.h"
+#include "exchange/CExchange.h"
 #include "tests/support/TempFolder.h"
 
 #include <fstream>

@@ -2,9 +2,9 @@
 // the job frame, the polling box and its setting, the menu rules, Escape.
 #include "tests/support/window/MainWindowHarness.h"
 
+#include "base/Profile.h"
 #include "framework/Control.h"
 #include "framework/EditControls.h"
-#include "base/Profile.h"
 #include "framework/testing/TestDriver.h"
 #include "mainwnd/FieldTable.h"
 #include "nodebase/DeviceRecord.h"

@@ -1,6 +1,6 @@
 // The About box and the agreement viewer on the offscreen platform.
-#include "framework/Control.h"
 #include "base/Cp1251.h"
+#include "framework/Control.h"
 #include "framework/EditControls.h"
 #include "framework/MessageBox.h"
 #include "framework/Resources.h"

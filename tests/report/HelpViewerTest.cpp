@@ -1,8 +1,8 @@
 // The help command: the help file's name, one viewer at a time, the
 // messages when there is no help file or no viewer, the end at shutdown.
+#include "base/SystemError.h"
 #include "framework/MessageBox.h"
 #include "report/HelpViewer.h"
-#include "base/SystemError.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
