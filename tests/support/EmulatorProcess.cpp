@@ -1,8 +1,9 @@
 #include "tests/support/EmulatorProcess.h"
 
+#include "base/SystemError.h"
+
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -102,7 +103,7 @@ bool EmulatorProcess::Start(const EmulatorOptions& options, std::string* error)
     };
     char folder[] = "/tmp/talvik-emu-XXXXXX";
     if (!::mkdtemp(folder))
-        return fail(std::string("mkdtemp: ") + std::strerror(errno));
+        return fail(std::string("mkdtemp: ") + fw::SystemErrorText(errno));
     folder_ = folder;
     logPath_ = folder_ + "/events.log";
     const std::vector<std::string> args = Arguments(options, logPath_);
@@ -110,7 +111,7 @@ bool EmulatorProcess::Start(const EmulatorOptions& options, std::string* error)
 
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
-        return fail(std::string("pipe: ") + std::strerror(errno));
+        return fail(std::string("pipe: ") + fw::SystemErrorText(errno));
     const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -132,7 +133,7 @@ bool EmulatorProcess::Start(const EmulatorOptions& options, std::string* error)
     ::close(out[1]);
     if (pid_ < 0) {
         ::close(out[0]);
-        return fail(std::string("fork: ") + std::strerror(errno));
+        return fail(std::string("fork: ") + fw::SystemErrorText(errno));
     }
     std::string ready, everything;
     const bool ok = ReadUntilReady(out[0], ready, everything, std::chrono::seconds(5));
