@@ -1,12 +1,12 @@
 // From the node base to a filled window, polling and writes, through the
 // real main window, the real Transport.so and the meter emulator.
 #include "comm/DemoNodeBase.h"
-#include "exchange/ChannelSettings.h"
 #include "base/Profile.h"
+#include "exchange/ChannelSettings.h"
+#include "framework/ListControls.h"
 #include "framework/testing/TestDriver.h"
 #include "nodebase/NodeBaseFile.h"
 #include "nodebase/NodeList.h"
-#include "framework/ListControls.h"
 #include "res/ResourceIds.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/window/MainWindowHarness.h"

@@ -1,9 +1,9 @@
 #include "tests/support/window/MainWindowHarness.h"
 
-#include "exchange/ChannelSettings.h"
 #include "base/Cp1251.h"
-#include "framework/EditControls.h"
 #include "base/Profile.h"
+#include "exchange/ChannelSettings.h"
+#include "framework/EditControls.h"
 #include "framework/testing/TestDriver.h"
 #include "nodebase/NodeBaseFile.h"
 #include "nodebase/NodeList.h"
