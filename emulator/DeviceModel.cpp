@@ -1,5 +1,7 @@
 #include "emulator/DeviceModel.h"
 
+#include "abi/RequestLetters.h"
+
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -183,7 +185,7 @@ DeviceReply DeviceModel::Handle(const uint8_t* body, size_t size, Clock::time_po
 {
     Advance(now);
     DeviceReply reply;
-    if (size < 5 || body[3] != 0 || (body[0] != 0x66 && body[0] != 0x65)) {
+    if (size < 5 || body[3] != 0 || (body[0] != kCommandRead && body[0] != kCommandWrite)) {
         reply.code = kCodeMalformed;
         reply.note = "malformed body";
         return reply;
@@ -195,7 +197,7 @@ DeviceReply DeviceModel::Handle(const uint8_t* body, size_t size, Clock::time_po
         reply.note = "unknown parameter " + std::to_string(number);
         return reply;
     }
-    return body[0] == 0x66 ? Read(*param, body, size, now) : Write(*param, body, size, now);
+    return body[0] == kCommandRead ? Read(*param, body, size, now) : Write(*param, body, size, now);
 }
 
 DeviceReply DeviceModel::Read(const ParamInfo& param, const uint8_t* body, size_t size, Clock::time_point now)

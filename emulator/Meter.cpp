@@ -31,10 +31,10 @@ MeterOutput Meter::OnFrame(const uint8_t* frame, size_t size, Clock::time_point 
     std::vector<uint8_t> data;
     auto forced = faults_.errorCodes.find(number);
     if (forced != faults_.errorCodes.end()) {
-        command |= wire::kErrorBit;
+        command |= kAnswerErrorBit;
         b2 = forced->second;
         if (b2 == kCodeSoft) {
-            if (letter == wire::kWriteLetter && bodySize > 6)
+            if (letter == kCommandWrite && bodySize > 6)
                 data.assign(body + 6, body + bodySize);
             else if (const ParamInfo* param = FindParam(number, model_.Firmware()))
                 data = model_.Encode(*param, now);
@@ -45,23 +45,23 @@ MeterOutput Meter::OnFrame(const uint8_t* frame, size_t size, Clock::time_point 
         log_.Line(reply.note);
         if (reply.code == kOk && faults_.code1Params.count(number)) {
             reply.code = kCodeSoft;
-            if (letter == wire::kWriteLetter)
+            if (letter == kCommandWrite)
                 reply.value.assign(body + 6, body + bodySize);
         }
         if (reply.code != kOk) {
-            command |= wire::kErrorBit;
+            command |= kAnswerErrorBit;
             b2 = reply.code;
             if (reply.code == kCodeSoft)
                 data = reply.value;
         } else {
             // A write is acknowledged without data.
-            if (letter == wire::kWriteLetter)
+            if (letter == kCommandWrite)
                 reply.value.clear();
             data = reply.value;
             b2 = static_cast<uint8_t>(data.size());
         }
     }
-    if (command & wire::kErrorBit) {
+    if (command & kAnswerErrorBit) {
         // Code 1 carries exactly L value bytes; the other codes none.
         data.resize(b2 == kCodeSoft ? wire::BodyValueLength(body, bodySize) : 0);
     }

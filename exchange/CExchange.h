@@ -24,8 +24,9 @@
 // operations and must have ended before they are gone.
 #pragma once
 
+#include "abi/ITransport.h"
+#include "abi/RequestLetters.h"
 #include "exchange/ChannelSettings.h"
-#include "exchange/ITransport.h"
 #include "exchange/SettingsStore.h"
 #include "exchange/SharedLibrary.h"
 #include "nodebase/DeviceRecord.h"
@@ -48,27 +49,18 @@ enum class BoxIcon { Information, Error };
 // Answers of a message box; the engine only shows OK boxes.
 inline constexpr int kBoxAnswerOk = 1;
 
-// Request letters.
-inline constexpr uint8_t kCommandWrite = 101;   // 'e'
-inline constexpr uint8_t kCommandRead = 102;    // 'f'
-
-// JobKind values.
-inline constexpr uint8_t kJobList = 0;
-inline constexpr uint8_t kJobSearch = 1;
-inline constexpr uint8_t kJobPolling = 2;
-inline constexpr uint8_t kJobCalibration = 5;
+// What the worker does with the prepared job (JobKind).
+enum JobKindValue : uint8_t {
+    kJobList = 0,
+    kJobSearch = 1,
+    kJobPolling = 2,
+    kJobCalibration = 5,   // a list of the calibration points
+};
 
 // WorkerCommand values.
 inline constexpr int32_t kWorkerRunJob = 1;
 inline constexpr int32_t kWorkerIdle = 2;
 inline constexpr int32_t kWorkerRemoteModem = 3;
-
-// Connection types of the target (ConnectParams element 0).
-inline constexpr int32_t kConnectionDirect = 0;
-inline constexpr int32_t kConnectionModem = 1;
-inline constexpr int32_t kConnectionUdp = 2;
-inline constexpr int32_t kConnectionRemoteModem = 4;
-inline constexpr int32_t kConnectionTcp = 5;
 
 inline constexpr int kBufferSize = 2148;         // request and answer buffers
 inline constexpr int kNodeDataSize = static_cast<int>(CNodeRecord::kDataSize);

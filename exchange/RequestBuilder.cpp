@@ -11,13 +11,6 @@
 using namespace engine_text;
 namespace id = res::maindlg;
 
-namespace {
-
-constexpr uint8_t kLetterRead = 0x66;
-constexpr uint8_t kLetterWrite = 0x65;
-
-}  // namespace
-
 bool CExchange::BuildRequest() {
     const uint16_t param = CurrentParam;
     const params::ParamInfo* info = params::FindParam(param);
@@ -26,7 +19,7 @@ bool CExchange::BuildRequest() {
         return false;
     }
     const bool write = RequestCommand == kCommandWrite;
-    RequestBuffer[0] = write ? kLetterWrite : kLetterRead;
+    RequestBuffer[0] = write ? kCommandWrite : kCommandRead;
     RequestBuffer[1] = static_cast<uint8_t>(param >> 8);
     RequestBuffer[2] = static_cast<uint8_t>(param);
     RequestBuffer[3] = 0;

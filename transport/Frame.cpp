@@ -62,12 +62,12 @@ uint8_t BodyValueLength(const uint8_t* body, size_t bodySize)
 
 bool IsAnswerCommand(uint8_t command, uint8_t letter)
 {
-    return static_cast<uint8_t>(command & ~kErrorBit) == letter;
+    return static_cast<uint8_t>(command & ~kAnswerErrorBit) == letter;
 }
 
 size_t ExpectedAnswerLength(const uint8_t* body, size_t bodySize, const uint8_t* head3)
 {
-    if (head3[1] & kErrorBit) {
+    if (head3[1] & kAnswerErrorBit) {
         if (head3[2] == kCodeSoftError)
             return kAnswerOverhead + BodyValueLength(body, bodySize);
         return kAnswerOverhead;
@@ -78,7 +78,7 @@ size_t ExpectedAnswerLength(const uint8_t* body, size_t bodySize, const uint8_t*
 size_t LongestAnswerLength(const uint8_t* body, size_t bodySize)
 {
     const size_t l = BodyValueLength(body, bodySize);
-    if (BodyLetter(body, bodySize) == kReadLetter && l == 0)
+    if (BodyLetter(body, bodySize) == kCommandRead && l == 0)
         return kAnswerOverhead + 255;  // a text of unknown length
     return kAnswerOverhead + l;
 }
@@ -110,9 +110,9 @@ size_t RequestFrameLength(const uint8_t* bytes, size_t size)
     if (size < 2)
         return 0;
     const uint8_t letter = bytes[1];
-    if (letter == kReadLetter)
+    if (letter == kCommandRead)
         return 1 + kReadBodySize + kCrcSize;
-    if (letter == kWriteLetter) {
+    if (letter == kCommandWrite) {
         // The second copy of L stands right before the value: it gives the length.
         if (size < 7)
             return 0;

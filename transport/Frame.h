@@ -2,15 +2,13 @@
 // meter emulator and the tests. Pure code: no I/O, no Qt.
 #pragma once
 
+#include "abi/RequestLetters.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace wire {
-
-constexpr uint8_t kReadLetter = 0x66;   // 'f'
-constexpr uint8_t kWriteLetter = 0x65;  // 'e'
-constexpr uint8_t kErrorBit = 0x80;
 
 constexpr size_t kReadBodySize = 5;
 constexpr size_t kWriteBodyHeadSize = 6;   // a write body is 6 + L bytes

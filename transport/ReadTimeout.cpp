@@ -1,6 +1,6 @@
 #include "transport/ReadTimeout.h"
 
-#include "exchange/ITransport.h"
+#include "abi/ConnectionTypes.h"
 
 namespace wire {
 
@@ -15,7 +15,7 @@ int32_t ComputeReadTimeoutMs(int32_t lineType, int32_t speed, size_t requestFram
                              size_t longestAnswerFrameSize)
 {
     int32_t timeout = 100 + LineTimeMs(speed, requestFrameSize + longestAnswerFrameSize);
-    if (lineType == kLineModem || lineType == kLineUdp || lineType == kLineTcp)
+    if (lineType == kConnectionModem || lineType == kConnectionUdp || lineType == kConnectionTcp)
         timeout += 1000;
     return timeout;
 }

@@ -89,11 +89,11 @@ int32_t CTransport::Connect(ConnectParams params)
     events_ = params.events;
     lostText_.clear();
     switch (params.type) {
-    case kLineDirect: return OpenDirect(params);
-    case kLineModem: return OpenModem(params);
-    case kLineUdp: return OpenUdp(params);
-    case kLineTcp: return OpenTcp(params);
-    case kLineRemoteModemSetup: return SetUpRemoteModem(params);
+    case kConnectionDirect: return OpenDirect(params);
+    case kConnectionModem: return OpenModem(params);
+    case kConnectionUdp: return OpenUdp(params);
+    case kConnectionTcp: return OpenTcp(params);
+    case kConnectionRemoteModem: return SetUpRemoteModem(params);
     default: return Fail("Неизвестный тип соединения: " + std::to_string(params.type));
     }
 }

@@ -2,7 +2,7 @@
 // own io_context and line; nothing is shared between objects.
 #pragma once
 
-#include "exchange/ITransport.h"
+#include "abi/ITransport.h"
 #include "transport/IoWait.h"
 #include "transport/Line.h"
 

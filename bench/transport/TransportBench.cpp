@@ -129,7 +129,7 @@ int main()
     RawTcp(tcpMeter.Port(), 200);  // warm-up
     const Stats raw = RawTcp(tcpMeter.Port(), rounds);
     ITransport* transport = library.Create();
-    testsupport::ConnectBlock tcpBlock(kLineTcp, tcpMeter.Port(), 9600, "127.0.0.1", "", &events);
+    testsupport::ConnectBlock tcpBlock(kConnectionTcp, tcpMeter.Port(), 9600, "127.0.0.1", "", &events);
     tcpBlock.params.readTimeoutMs = 1000;
     if (transport->Connect(tcpBlock.Params()) != 0) {
         std::printf("connect failed: %s\n", transport->GetErrorText());
@@ -157,7 +157,7 @@ int main()
         std::printf("%s\n", error.c_str());
         return 1;
     }
-    testsupport::ConnectBlock silentBlock(kLineTcp, silent.Port(), 9600, "127.0.0.1", "", &events);
+    testsupport::ConnectBlock silentBlock(kConnectionTcp, silent.Port(), 9600, "127.0.0.1", "", &events);
     silentBlock.params.readTimeoutMs = 1000;
     transport->Connect(silentBlock.Params());
     ExchangeCall waiting;
@@ -181,7 +181,7 @@ int main()
     testsupport::TransportFolder folder({{1, ptyMeter.Path()}});
     testsupport::TransportLibrary paced(folder.LibraryPath());
     ITransport* serial = paced.Create();
-    testsupport::ConnectBlock serialBlock(kLineDirect, 1, baud, "", "", &events);
+    testsupport::ConnectBlock serialBlock(kConnectionDirect, 1, baud, "", "", &events);
     if (serial->Connect(serialBlock.Params()) != 0) {
         std::printf("pty connect failed: %s\n", serial->GetErrorText());
         return 1;

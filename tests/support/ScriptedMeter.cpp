@@ -1,12 +1,11 @@
 #include "tests/support/ScriptedMeter.h"
 
+#include "abi/RequestLetters.h"
+
 #include <bit>
 
 namespace test_support {
 namespace {
-
-constexpr uint8_t kRead = 0x66;
-constexpr uint8_t kWrite = 0x65;
 
 // Value lengths the device expects (0 for the text of 80).
 std::optional<uint8_t> LengthOf(uint16_t param) {
@@ -38,16 +37,16 @@ uint32_t ToU32(const std::vector<uint8_t>& b) {
 }  // namespace
 
 std::vector<uint8_t> ReadAnswer(uint8_t address, const std::vector<uint8_t>& data) {
-    std::vector<uint8_t> a{address, kRead, static_cast<uint8_t>(data.size())};
+    std::vector<uint8_t> a{address, kCommandRead, static_cast<uint8_t>(data.size())};
     a.insert(a.end(), data.begin(), data.end());
     return a;
 }
 
-std::vector<uint8_t> WriteAck(uint8_t address) { return {address, kWrite, 0}; }
+std::vector<uint8_t> WriteAck(uint8_t address) { return {address, kCommandWrite, 0}; }
 
 std::vector<uint8_t> ErrorAnswer(uint8_t address, uint8_t letter, uint8_t code,
                                  const std::vector<uint8_t>& data) {
-    std::vector<uint8_t> a{address, static_cast<uint8_t>(letter | 0x80), code};
+    std::vector<uint8_t> a{address, static_cast<uint8_t>(letter | kAnswerErrorBit), code};
     a.insert(a.end(), data.begin(), data.end());
     return a;
 }
@@ -164,13 +163,13 @@ ScriptedReply ScriptedMeter::Answer(const RecordedExchange& request) {
         if (e->second == 1 && values_.count(param)) data = values_[param];
         return ScriptedReply::Answer(ErrorAnswer(address_, letter, e->second, data));
     }
-    if (letter == kRead) {
+    if (letter == kCommandRead) {
         if (body.size() != 5 || length != *expected)
             return ScriptedReply::Answer(ErrorAnswer(address_, letter, 4));
         if (param == 176 || param == 179) return ScriptedReply::Answer(ErrorAnswer(address_, letter, 2));
         return ScriptedReply::Answer(ReadAnswer(address_, values_[param]));
     }
-    if (letter != kWrite || body.size() != 6u + length || body[5] != length || length != *expected)
+    if (letter != kCommandWrite || body.size() != 6u + length || body[5] != length || length != *expected)
         return ScriptedReply::Answer(ErrorAnswer(address_, letter, 4));
     if (ReadOnly(param)) return ScriptedReply::Answer(ErrorAnswer(address_, letter, 5));
     const std::vector<uint8_t> value(body.begin() + 6, body.end());

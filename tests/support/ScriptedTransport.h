@@ -5,7 +5,7 @@
 // Thread-safe: the engine's worker calls it while the test thread reads.
 #pragma once
 
-#include "exchange/ITransport.h"
+#include "abi/ITransport.h"
 
 #include <array>
 #include <chrono>

@@ -2,6 +2,8 @@
 
 #include "tests/support/EmulatorProcess.h"
 
+#include "abi/RequestLetters.h"
+
 #include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
@@ -93,13 +95,13 @@ ConnectParams ConnectBlock::Params()
 
 std::vector<uint8_t> ExchangeCall::Read(uint16_t number, uint8_t length)
 {
-    return {0x66, static_cast<uint8_t>(number >> 8), static_cast<uint8_t>(number & 0xFF), 0, length};
+    return {kCommandRead, static_cast<uint8_t>(number >> 8), static_cast<uint8_t>(number & 0xFF), 0, length};
 }
 
 std::vector<uint8_t> ExchangeCall::Write(uint16_t number, const std::vector<uint8_t>& value)
 {
     std::vector<uint8_t> body(6 + value.size());
-    body[0] = 0x65;
+    body[0] = kCommandWrite;
     body[1] = static_cast<uint8_t>(number >> 8);
     body[2] = static_cast<uint8_t>(number & 0xFF);
     body[4] = body[5] = static_cast<uint8_t>(value.size());

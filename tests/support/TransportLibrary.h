@@ -2,7 +2,7 @@
 // and records the notifications a transport object sends.
 #pragma once
 
-#include "exchange/ITransport.h"
+#include "abi/ITransport.h"
 
 #include <atomic>
 #include <mutex>

@@ -4,8 +4,8 @@
 #include "transport/ReadTimeout.h"
 #include "transport/SystemText.h"
 
+#include "abi/ConnectionTypes.h"
 #include "base/SystemError.h"
-#include "exchange/ITransport.h"
 
 #include <gtest/gtest.h>
 
@@ -107,10 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadTimeout, FormulaForEachLine)
 {
     // Read of a float: 8 + 9 bytes = 170 bits; at 1200 baud 142 ms (rounded up).
-    EXPECT_EQ(wire::ComputeReadTimeoutMs(kLineDirect, 1200, 8, 9), 100 + 142);
-    EXPECT_EQ(wire::ComputeReadTimeoutMs(kLineModem, 1200, 8, 9), 1100 + 142);
-    EXPECT_EQ(wire::ComputeReadTimeoutMs(kLineTcp, 9600, 8, 260), 1100 + 280);
-    EXPECT_EQ(wire::ComputeReadTimeoutMs(kLineUdp, 0, 8, 9), 1100 + 18);  // no speed: 9600
+    EXPECT_EQ(wire::ComputeReadTimeoutMs(kConnectionDirect, 1200, 8, 9), 100 + 142);
+    EXPECT_EQ(wire::ComputeReadTimeoutMs(kConnectionModem, 1200, 8, 9), 1100 + 142);
+    EXPECT_EQ(wire::ComputeReadTimeoutMs(kConnectionTcp, 9600, 8, 260), 1100 + 280);
+    EXPECT_EQ(wire::ComputeReadTimeoutMs(kConnectionUdp, 0, 8, 9), 1100 + 18);  // no speed: 9600
 }
 
 TEST(SystemReason, PermissionDeniedTellsAboutSerialAccess)

@@ -254,8 +254,8 @@ TEST_P(IpLineTest, CloseThenExchangeFailsAndCloseTwiceSucceeds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, IpLineTest,
-                         ::testing::Values(IpLine{"Tcp", EmulatorLine::Tcp, kLineTcp},
-                                           IpLine{"Udp", EmulatorLine::Udp, kLineUdp}),
+                         ::testing::Values(IpLine{"Tcp", EmulatorLine::Tcp, kConnectionTcp},
+                                           IpLine{"Udp", EmulatorLine::Udp, kConnectionUdp}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class TcpTest : public TransportFixture {};
@@ -263,7 +263,7 @@ class TcpTest : public TransportFixture {};
 TEST_F(TcpTest, PeerCloseFailsTheExchangeAndConnectReopens)
 {
     StartEmulator(EmulatorOptions().Line(EmulatorLine::Tcp).Args({"--drop-after", "1"}));
-    ASSERT_EQ(ConnectIp(kLineTcp, 300), 0) << ErrorText();
+    ASSERT_EQ(ConnectIp(kConnectionTcp, 300), 0) << ErrorText();
     ExchangeCall first;
     first.request = ExchangeCall::Read(8, 1);
     ASSERT_EQ(first.Run(*transport_), 0) << ErrorText();
@@ -277,7 +277,7 @@ TEST_F(TcpTest, PeerCloseFailsTheExchangeAndConnectReopens)
     EXPECT_LT(MsSince(start), 250);  // at once, not after the attempts
     EXPECT_TRUE(events_.HasKind(kMsgLineLost));
     EXPECT_TRUE(Contains(ErrorText(), "закрыто")) << ErrorText();
-    ASSERT_EQ(ConnectIp(kLineTcp, 300), 0) << ErrorText();
+    ASSERT_EQ(ConnectIp(kConnectionTcp, 300), 0) << ErrorText();
     ExchangeCall third;
     third.request = ExchangeCall::Read(8, 1);
     EXPECT_EQ(third.Run(*transport_), 0) << ErrorText();
@@ -286,7 +286,7 @@ TEST_F(TcpTest, PeerCloseFailsTheExchangeAndConnectReopens)
 TEST_F(TcpTest, NoiseBeforeTheAnswerIsSkipped)
 {
     StartEmulator(EmulatorOptions().Line(EmulatorLine::Tcp).Args({"--noise", "5"}));
-    ASSERT_EQ(ConnectIp(kLineTcp, 300), 0) << ErrorText();
+    ASSERT_EQ(ConnectIp(kConnectionTcp, 300), 0) << ErrorText();
     ExchangeCall call;
     call.request = ExchangeCall::Read(8, 1);
     ASSERT_EQ(call.Run(*transport_), 0) << ErrorText();
@@ -301,14 +301,14 @@ TEST_F(TcpTest, RefusedConnectionNamesTheAddress)
     asio::ip::tcp::acceptor probe(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
     const int port = probe.local_endpoint().port();
     probe.close();
-    EXPECT_NE(ConnectIp(kLineTcp, 300, port), 0);
+    EXPECT_NE(ConnectIp(kConnectionTcp, 300, port), 0);
     EXPECT_TRUE(Contains(ErrorText(), "127.0.0.1:" + std::to_string(port))) << ErrorText();
     EXPECT_TRUE(Contains(ErrorText(), "отказано")) << ErrorText();
 }
 
 TEST_F(TcpTest, BadAddressTextIsRefused)
 {
-    testsupport::ConnectBlock block(kLineTcp, 5000, 9600, "300.1.2.3", "", &events_);
+    testsupport::ConnectBlock block(kConnectionTcp, 5000, 9600, "300.1.2.3", "", &events_);
     EXPECT_NE(transport_->Connect(block.Params()), 0);
     EXPECT_TRUE(Contains(ErrorText(), "300.1.2.3")) << ErrorText();
 }
@@ -323,10 +323,10 @@ TEST_F(TcpTest, TwoObjectsWorkIndependently)
     ITransport* other = library_->Create();
     ASSERT_NE(other, nullptr);
     testsupport::RecordingEvents otherEvents;
-    testsupport::ConnectBlock block(kLineTcp, second.Port(), 9600, "127.0.0.1", "", &otherEvents);
+    testsupport::ConnectBlock block(kConnectionTcp, second.Port(), 9600, "127.0.0.1", "", &otherEvents);
     block.params.readTimeoutMs = 2000;
     ASSERT_EQ(other->Connect(block.Params()), 0) << other->GetErrorText();
-    ASSERT_EQ(ConnectIp(kLineTcp, 300), 0) << ErrorText();
+    ASSERT_EQ(ConnectIp(kConnectionTcp, 300), 0) << ErrorText();
 
     // The other object waits in vain and is aborted; this one keeps working meanwhile.
     int32_t otherStatus = 0;
@@ -356,7 +356,7 @@ class UdpTest : public TransportFixture {};
 TEST_F(UdpTest, DatagramFromAnotherSenderIsIgnored)
 {
     StartEmulator(EmulatorOptions().Line(EmulatorLine::Udp).Frozen(true).Args({"--foreign-datagram"}));
-    ASSERT_EQ(ConnectIp(kLineUdp, 300), 0) << ErrorText();
+    ASSERT_EQ(ConnectIp(kConnectionUdp, 300), 0) << ErrorText();
     ExchangeCall call;
     call.request = ExchangeCall::Read(8, 1);
     call.attempts = 1;
@@ -371,7 +371,7 @@ TEST_F(UdpTest, UnreachablePortFailsAfterTheAttempts)
     asio::ip::udp::socket probe(io, asio::ip::udp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
     const int port = probe.local_endpoint().port();
     probe.close();
-    ASSERT_EQ(ConnectIp(kLineUdp, 100, port), 0) << ErrorText();
+    ASSERT_EQ(ConnectIp(kConnectionUdp, 100, port), 0) << ErrorText();
     ExchangeCall call;
     call.request = ExchangeCall::Read(8, 1);
     call.attempts = 2;

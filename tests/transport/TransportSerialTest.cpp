@@ -125,7 +125,7 @@ protected:
 TEST_F(SerialTest, DirectLineOnAPty)
 {
     StartOnPty(EmulatorOptions().Line(EmulatorLine::Pty).Firmware(20));
-    ASSERT_EQ(ConnectSerial(kLineDirect, kInitString, "", 300), 0) << ErrorText();
+    ASSERT_EQ(ConnectSerial(kConnectionDirect, kInitString, "", 300), 0) << ErrorText();
     ASSERT_EQ(ReadVersion(), 0) << ErrorText();
     EXPECT_EQ(lastAnswer_, (std::vector<uint8_t>{1, 0x66, 1, 20}));
     ExchangeCall flow;
@@ -140,7 +140,7 @@ TEST_F(SerialTest, DirectLineOnAPty)
 TEST_F(SerialTest, ComputedTimeOutFollowsTheLineSpeed)
 {
     StartOnPty(EmulatorOptions().Line(EmulatorLine::Pty).Args({"--no-answer"}));
-    ASSERT_EQ(ConnectSerial(kLineDirect, "", "", 0), 0) << ErrorText();
+    ASSERT_EQ(ConnectSerial(kConnectionDirect, "", "", 0), 0) << ErrorText();
     // Read of a float at 9600 baud: 100 ms + (8 + 9) bytes × 10 bits = 118 ms a try.
     const auto start = Clock::now();
     ExchangeCall call;
@@ -158,7 +158,7 @@ TEST_F(SerialTest, ComputedTimeOutFollowsTheLineSpeed)
 TEST_F(SerialTest, AbortDuringALongWaitOnAPty)
 {
     StartOnPty(EmulatorOptions().Line(EmulatorLine::Pty).Args({"--no-answer"}));
-    ASSERT_EQ(ConnectSerial(kLineDirect, "", "", 5000), 0) << ErrorText();
+    ASSERT_EQ(ConnectSerial(kConnectionDirect, "", "", 5000), 0) << ErrorText();
     Clock::time_point aborted;
     std::thread stopper([&] {
         std::this_thread::sleep_for(150ms);
@@ -174,7 +174,7 @@ TEST_F(SerialTest, AbortDuringALongWaitOnAPty)
 TEST_F(SerialTest, PacedLineTakesTheLineTimeOfBothFrames)
 {
     StartOnPty(EmulatorOptions().Line(EmulatorLine::Pty).Args({"--pace", "--baud", "2400"}));
-    ASSERT_EQ(ConnectSerial(kLineDirect, "", "", 500), 0) << ErrorText();
+    ASSERT_EQ(ConnectSerial(kConnectionDirect, "", "", 500), 0) << ErrorText();
     const auto start = Clock::now();
     ASSERT_EQ(ReadVersion(), 0) << ErrorText();
     // 8 + 6 bytes at 2400 baud: 58 ms on the line.
@@ -184,10 +184,10 @@ TEST_F(SerialTest, PacedLineTakesTheLineTimeOfBothFrames)
 TEST_F(SerialTest, PortThatCannotBeOpenedNamesThePathAndTheReason)
 {
     MapPort("/dev/talvik-no-such-port");
-    EXPECT_NE(ConnectSerial(kLineDirect, "", "", 300), 0);
+    EXPECT_NE(ConnectSerial(kConnectionDirect, "", "", 300), 0);
     EXPECT_TRUE(Contains(ErrorText(), "/dev/talvik-no-such-port")) << ErrorText();
     EXPECT_TRUE(Contains(ErrorText(), "не существует")) << ErrorText();
-    EXPECT_NE(ConnectSerial(kLineDirect, "", "", 300, 5, 77), 0);  // not in the file: the default path
+    EXPECT_NE(ConnectSerial(kConnectionDirect, "", "", 300, 5, 77), 0);  // not in the file: the default path
     EXPECT_TRUE(Contains(ErrorText(), "/dev/ttyS76")) << ErrorText();
 }
 
@@ -200,7 +200,7 @@ TEST_F(SerialTest, SocatPairCarriesTheLineBetweenTwoPrograms)
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(a) && std::filesystem::exists(b); }, 3s));
     StartEmulator(EmulatorOptions().Line(EmulatorLine::Serial).SerialPath(a).Address(9));
     MapPort(b);
-    ASSERT_EQ(ConnectSerial(kLineDirect, "", "", 500), 0) << ErrorText();
+    ASSERT_EQ(ConnectSerial(kConnectionDirect, "", "", 500), 0) << ErrorText();
     ExchangeCall call;
     call.request = ExchangeCall::Read(8, 1);
     call.address = 9;
@@ -216,7 +216,7 @@ protected:
 
     int32_t Dial(int32_t connectTimeoutS = 5, const std::string& init = kInitString)
     {
-        return ConnectSerial(kLineModem, init, "5551234", 500, connectTimeoutS);
+        return ConnectSerial(kConnectionModem, init, "5551234", 500, connectTimeoutS);
     }
 };
 
@@ -241,7 +241,7 @@ TEST_F(ModemTest, CallExchangeAndHangUp)
 TEST_F(ModemTest, PulseDialingAndNumericResultsWithEcho)
 {
     StartOnPty(EmulatorOptions().Line(EmulatorLine::ModemPty));
-    testsupport::ConnectBlock block(kLineModem, kCom, 9600, "ATZE1V0\r\n", "123", &events_);
+    testsupport::ConnectBlock block(kConnectionModem, kCom, 9600, "ATZE1V0\r\n", "123", &events_);
     block.params.dialMode = 0;
     block.params.readTimeoutMs = 500;
     block.params.connectTimeoutS = 5;
@@ -344,7 +344,7 @@ TEST_F(ModemTest, AbortDuringAnExchangeHangsUp)
 TEST_F(SerialTest, RemoteModemSetupAnsweredOk)
 {
     StartOnPty(EmulatorOptions().Line(EmulatorLine::RemoteModemSetup));
-    EXPECT_EQ(ConnectSerial(kLineRemoteModemSetup, "AT&F&R1E0V0&D0X0S0=2S7=120&W\r\n", "", 0, 2), 0)
+    EXPECT_EQ(ConnectSerial(kConnectionRemoteModem, "AT&F&R1E0V0&D0X0S0=2S7=120&W\r\n", "", 0, 2), 0)
         << ErrorText();
     EXPECT_TRUE(emulator_.WaitForLog("MODEM AT&F&R1E0V0&D0X0S0=2S7=120&W", 1s));
     EXPECT_EQ(transport_->Close(), 0);
@@ -353,7 +353,7 @@ TEST_F(SerialTest, RemoteModemSetupAnsweredOk)
 TEST_F(SerialTest, RemoteModemSetupAnsweredError)
 {
     StartOnPty(EmulatorOptions().Line(EmulatorLine::RemoteModemSetup).Args({"--modem-error"}));
-    EXPECT_NE(ConnectSerial(kLineRemoteModemSetup, "ATS0=2\r\n", "", 0, 2), 0);
+    EXPECT_NE(ConnectSerial(kConnectionRemoteModem, "ATS0=2\r\n", "", 0, 2), 0);
     EXPECT_TRUE(Contains(ErrorText(), "ERROR")) << ErrorText();
     EXPECT_FALSE(Contains(ErrorText(), "тайм-аут")) << ErrorText();
 }
@@ -362,7 +362,7 @@ TEST_F(SerialTest, RemoteModemSetupTimeOut)
 {
     StartOnPty(EmulatorOptions().Line(EmulatorLine::RemoteModemSetup).Args({"--modem-silent"}));
     const auto start = Clock::now();
-    EXPECT_NE(ConnectSerial(kLineRemoteModemSetup, "ATS0=2\r\n", "", 0, 1), 0);
+    EXPECT_NE(ConnectSerial(kConnectionRemoteModem, "ATS0=2\r\n", "", 0, 1), 0);
     EXPECT_GE(MsSince(start), 1000);
     EXPECT_TRUE(Contains(ErrorText(), "тайм-аут")) << ErrorText();
 }
@@ -395,7 +395,7 @@ TEST_F(SerialTest, TcpThroughSer2netToTheEmulatorsPty)
         3s));
     std::this_thread::sleep_for(100ms);  // let ser2net settle the probe connection
     Load({});
-    ASSERT_EQ(ConnectIp(kLineTcp, 1000, port), 0) << ErrorText();
+    ASSERT_EQ(ConnectIp(kConnectionTcp, 1000, port), 0) << ErrorText();
     int32_t status = 1;
     for (int attempt = 0; attempt < 3 && status != 0; ++attempt)
         status = ReadVersion(2);

@@ -1,7 +1,7 @@
 // A complete, tiny transport library: every request is answered at once as
 // a meter would answer it with all values zero. It shows that a library that
 // loads, exports and creates is used for the exchanges.
-#include "exchange/ITransport.h"
+#include "abi/ITransport.h"
 
 #include <cstring>
 

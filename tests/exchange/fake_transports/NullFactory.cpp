@@ -1,4 +1,4 @@
 // A library whose CreateTransport fails.
-#include "exchange/ITransport.h"
+#include "abi/ITransport.h"
 
 extern "C" TALVIK_TRANSPORT_EXPORT ITransport* CreateTransport() { return nullptr; }

@@ -4,6 +4,9 @@
 // may not change. Both blocks are passed by value.
 #pragma once
 
+#include "abi/ConnectionTypes.h"
+#include "abi/MessageKinds.h"
+
 #include <cstdint>
 
 #if defined(_WIN32)
@@ -26,7 +29,7 @@ public:
 };
 
 struct ConnectParams {                         // the thirteen values, in order
-    int32_t type, port, speed;                 // 0, 1, 2
+    int32_t type, port, speed;                 // 0, 1, 2 (type: a TransportConnectionType)
     const char* text1;                         // 3: 260-byte buffer
     const char* text2;                         // 4: 260-byte buffer
     int32_t dialMode, readTimeoutMs, connectTimeoutS, mode;   // 5, 6, 7, 8
@@ -59,28 +62,6 @@ public:
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
-
-// Connection types of ConnectParams::type.
-enum TransportLineType : int32_t {
-    kLineDirect = 0,
-    kLineModem = 1,
-    kLineUdp = 2,
-    kLineRemoteModemSetup = 4,
-    kLineTcp = 5,
-};
-
-// Kinds of ITransportEvents::OnMessage; the value is always the link state
-// (0 no line, 1 a modem call is up).
-enum TransportMessageKind : uint32_t {
-    kMsgProgress = 0,       // not shown
-    kMsgInformation = 1,
-    kMsgWarning = 2,
-    kMsgError = 3,
-    kMsgLineLost = 4,
-    kMsgModemResult = 5,
-    kMsgLinkState = 6,      // nothing to show
-    kMsgLineClosed = 7,     // the engine forgets the last text
-};
 
 extern "C" TALVIK_TRANSPORT_EXPORT ITransport* CreateTransport();
 using CreateTransportFn = ITransport* (*)();
