@@ -4,6 +4,8 @@
 
 #include "emulator/Catalogue.h"
 
+#include "abi/AnswerCodes.h"
+
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -14,16 +16,8 @@ namespace emu {
 
 using Clock = std::chrono::steady_clock;
 
-// Error codes a meter answers with.
-enum DeviceCode : uint8_t {
-    kOk = 0,
-    kCodeSoft = 1,        // value follows
-    kCodeWriteOnly = 2,   // read of a write-only parameter
-    kCodeBadRequest = 3,  // unknown number, L differs from the parameter's length
-    kCodeMalformed = 4,   // body not of the request form
-    kCodeReadOnly = 5,    // write of a read-only parameter
-    kCodeNoAccess = 6,    // password missing or wrong
-};
+// A reply without an error code; the others are the AnswerCode values.
+inline constexpr uint8_t kOk = 0;
 
 struct DeviceSettings {
     int address = 1;

@@ -1,5 +1,6 @@
 // The meter's answer: error codes, Known / Rejected, and decoding into
 // DeviceValues. Only the bytes the transport delivered are ever read.
+#include "abi/AnswerCodes.h"
 #include "exchange/ByteOrder.h"
 #include "exchange/CExchange.h"
 #include "exchange/EngineTexts.h"
@@ -7,23 +8,27 @@
 #include "params/ValueConversions.h"
 #include "res/ResourceIds.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <type_traits>
+#include <variant>
 
 using namespace engine_text;
 namespace id = res::maindlg;
+using params::DeviceValues;
 
 namespace {
 
 constexpr int kHeaderSize = 3;   // address, command, length or error code
-constexpr uint8_t kErrorBit = 0x80;
 
-std::string ErrorCodeText(int code) {
+std::string ErrorCodeText(uint8_t code) {
     switch (code) {
-    case 1: return kErrorCode1;
-    case 2: return kErrorCode2;
-    case 3: case 4: return kErrorCode34;
-    case 5: return kErrorCode5;
-    case 6: return kErrorCode6;
+    case kCodeSoft: return kErrorCode1;
+    case kCodeWriteOnly: return kErrorCode2;
+    case kCodeBadRequest: case kCodeMalformed: return kErrorCode34;
+    case kCodeReadOnly: return kErrorCode5;
+    case kCodeNoAccess: return kErrorCode6;
     default: {
         char text[128];
         std::snprintf(text, sizeof text, kErrorCodeFormat, code);
@@ -50,11 +55,11 @@ bool CExchange::AnalyseAnswer() {
 
     const uint16_t param = CurrentParam;
     const bool writeAnswer = RequestCommand == kCommandWrite;
-    const bool error = (AnswerBuffer[1] & kErrorBit) != 0;
-    const int code = AnswerBuffer[2];
+    const bool error = (AnswerBuffer[1] & kAnswerErrorBit) != 0;
+    const uint8_t code = AnswerBuffer[2];
 
-    if (error && code != 1) {
-        if (code == 6) {
+    if (error && code != kCodeSoft) {
+        if (code == kCodeNoAccess) {
             refusedAccess_ = true;
             const uint8_t count = static_cast<uint8_t>(AccessDeniedCount.fetch_add(1) + 1);
             // The first refusal after an accepted password: ProcessRequestList
@@ -81,17 +86,147 @@ bool CExchange::AnalyseAnswer() {
     return DecodeAnswer(writeAnswer);
 }
 
-// The decode table; the answer's length was checked by AnalyseAnswer.
+// The decode table: the DeviceValues field each parameter's answer fills
+// and the decoder that reads the value bytes into it (and does what the
+// value's arrival asks for). The answer's length was checked before.
+struct CExchange::AnswerDecoding {
+    using Field = std::variant<std::monostate, uint8_t DeviceValues::*, uint16_t DeviceValues::*,
+                               int16_t DeviceValues::*, int32_t DeviceValues::*,
+                               float DeviceValues::*, double DeviceValues::*,
+                               std::string DeviceValues::*>;
+    using Decoder = bool (*)(CExchange& engine, const uint8_t* data, const Field& field);
+    struct Row {
+        uint16_t param;
+        Field field;
+        Decoder decode;
+    };
+
+    static const Row* Find(uint16_t param) {
+        using namespace params;
+        static constexpr Row kRows[] = {
+            {kPulseWeight, &DeviceValues::pulseWeight, Float},
+            {kNominalDiameter, &DeviceValues::nominalDiameter, Byte},
+            {kAdcCode, &DeviceValues::adcCode, Float},
+            {kDeadZone, &DeviceValues::deadZone, Float},
+            {kFlow, &DeviceValues::flow, Float},
+            {kNetAddress, &DeviceValues::netAddress, NetAddress},
+            {kFirmware, &DeviceValues::firmware, Firmware},
+            {kCalibAdc1, &DeviceValues::calibAdc1, Float},
+            {kCalibFlow1, &DeviceValues::calibFlow1, Float},
+            {kCalibAdc2, &DeviceValues::calibAdc2, Float},
+            {kCalibFlow2, &DeviceValues::calibFlow2, Float},
+            {kOperatingTime, &DeviceValues::operatingTime, I32},
+            {kTotalPlus, &DeviceValues::totalPlus, Total},
+            {kTotalMinus, &DeviceValues::totalMinus, Total},
+            {kTotal, &DeviceValues::total, Total},
+            {kCurrentLowLimit, &DeviceValues::currentLowLimit, Float},
+            {kCurrentHighLimit, &DeviceValues::currentHighLimit, Float},
+            {kIndication, &DeviceValues::indication, Indication},
+            {kIndicationTime, &DeviceValues::indicationTime, Byte},
+            {kIndicationFilter, &DeviceValues::indicationFilter, I16},
+            {kComparator2, &DeviceValues::comparator2, Float},
+            {kComparator1, &DeviceValues::comparator1, Float},
+            {kDose, &DeviceValues::dose, I32},
+            {kOutputModes, &DeviceValues::outputModes, OutputModes},
+            {kTotalsExponent, &DeviceValues::totalsExponent, I16},
+            {kBuildDate, &DeviceValues::buildDate, BuildDate},
+            {kPassword, {}, Nothing},    // never read; nothing to keep
+            {kTimeStamp, {}, Nothing},
+        };
+        const auto row = std::find_if(std::begin(kRows), std::end(kRows),
+                                      [param](const Row& r) { return r.param == param; });
+        return row == std::end(kRows) ? nullptr : row;
+    }
+
+    // Puts a value into the field, converted to the field's stored type.
+    template <typename T>
+    static void Store(CExchange& engine, const Field& field, const T& value) {
+        std::visit([&](auto member) {
+            if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
+                using Target = std::remove_cvref_t<decltype(std::declval<DeviceValues&>().*member)>;
+                if constexpr (std::is_convertible_v<T, Target>)
+                    engine.values_.Update([&](DeviceValues& d) { d.*member = static_cast<Target>(value); });
+            }
+        }, field);
+    }
+
+    static bool Byte(CExchange& engine, const uint8_t* data, const Field& field) {
+        Store(engine, field, data[0]);
+        return true;
+    }
+    static bool U16(CExchange& engine, const uint8_t* data, const Field& field) {
+        Store(engine, field, wire::ReadU16(data));
+        return true;
+    }
+    static bool I16(CExchange& engine, const uint8_t* data, const Field& field) {
+        Store(engine, field, static_cast<int16_t>(wire::ReadU16(data)));
+        return true;
+    }
+    static bool I32(CExchange& engine, const uint8_t* data, const Field& field) {
+        Store(engine, field, static_cast<int32_t>(wire::ReadU32(data)));
+        return true;
+    }
+    static bool Float(CExchange& engine, const uint8_t* data, const Field& field) {
+        Store(engine, field, wire::ReadFloat(data));
+        return true;
+    }
+    // A count scaled by the totals' exponent (parameter 49).
+    static bool Total(CExchange& engine, const uint8_t* data, const Field& field) {
+        const auto count = static_cast<int32_t>(wire::ReadU32(data));
+        const auto scaled = params::ScaleTotal(count, engine.values_.Values().totalsExponent);
+        if (!scaled) {
+            engine.ShowWarning(kInvalidTotalsExponent);
+            return false;
+        }
+        Store(engine, field, *scaled);
+        return true;
+    }
+    // The address every request goes to, also kept as the last one used.
+    static void UseNetAddress(CExchange& engine, uint8_t address) {
+        engine.values_.SetNetAddress(address);
+        engine.WriteProfileInt(kProductSection, kLastNetNumKey, address);
+    }
+    static bool NetAddress(CExchange& engine, const uint8_t* data, const Field&) {
+        UseNetAddress(engine, data[0]);
+        return true;
+    }
+    // The version; during a search it tells that the meter answered.
+    static bool Firmware(CExchange& engine, const uint8_t* data, const Field& field) {
+        Byte(engine, data, field);
+        if (engine.JobKind == kJobSearch) engine.SetControlText(id::IDC_READOUT, kDeviceFound);
+        return true;
+    }
+    // The open settings windows show what the meter has.
+    static bool Indication(CExchange& engine, const uint8_t* data, const Field& field) {
+        U16(engine, data, field);
+        if (engine.IndicationOpen) engine.ShowIndication();
+        return true;
+    }
+    static bool OutputModes(CExchange& engine, const uint8_t* data, const Field& field) {
+        U16(engine, data, field);
+        if (engine.OutputModesOpen) engine.ShowModes();
+        return true;
+    }
+    // Normally byte 2 counts the text; an answer with error code 1 has the
+    // code there, and its text is whatever bytes follow.
+    static bool BuildDate(CExchange& engine, const uint8_t* data, const Field& field) {
+        const bool soft = (engine.AnswerBuffer[1] & kAnswerErrorBit) != 0;
+        const int length = soft ? engine.AnswerLength - kHeaderSize : engine.AnswerBuffer[2];
+        std::string text(reinterpret_cast<const char*>(data),
+                         static_cast<std::size_t>(length > 0 ? length : 0));
+        if (text.size() > params::kBuildDateMaxChars) text.resize(params::kBuildDateMaxChars);
+        Store(engine, field, text);
+        engine.SetControlText(id::IDC_BUILD_DATE, text);
+        return true;
+    }
+    static bool Nothing(CExchange&, const uint8_t*, const Field&) { return true; }
+};
+
 bool CExchange::DecodeAnswer(bool writeAnswer) {
     const uint16_t param = CurrentParam;
-    const uint8_t* data = AnswerBuffer.data() + kHeaderSize;
-    using params::DeviceValues;
-
     if (writeAnswer) {
         if (param == params::kNetAddress) {
-            const uint8_t address = NewNetAddress;
-            values_.SetNetAddress(address);
-            WriteProfileInt(kProductSection, kLastNetNumKey, address);
+            AnswerDecoding::UseNetAddress(*this, NewNetAddress);
         } else if (param == params::kPassword) {
             PasswordAccepted = 1;
         } else if (!params::FindParam(param)) {
@@ -100,100 +235,10 @@ bool CExchange::DecodeAnswer(bool writeAnswer) {
         }
         return true;
     }
-
-    auto storeFloat = [&](float DeviceValues::*field) {
-        const float v = wire::ReadFloat(data);
-        values_.Update([&](DeviceValues& d) { d.*field = v; });
-        return true;
-    };
-
-    switch (param) {
-    case params::kPulseWeight: return storeFloat(&DeviceValues::pulseWeight);
-    case params::kAdcCode: return storeFloat(&DeviceValues::adcCode);
-    case params::kDeadZone: return storeFloat(&DeviceValues::deadZone);
-    case params::kFlow: return storeFloat(&DeviceValues::flow);
-    case params::kCalibAdc1: return storeFloat(&DeviceValues::calibAdc1);
-    case params::kCalibFlow1: return storeFloat(&DeviceValues::calibFlow1);
-    case params::kCalibAdc2: return storeFloat(&DeviceValues::calibAdc2);
-    case params::kCalibFlow2: return storeFloat(&DeviceValues::calibFlow2);
-    case params::kCurrentLowLimit: return storeFloat(&DeviceValues::currentLowLimit);
-    case params::kCurrentHighLimit: return storeFloat(&DeviceValues::currentHighLimit);
-    case params::kComparator2: return storeFloat(&DeviceValues::comparator2);
-    case params::kComparator1: return storeFloat(&DeviceValues::comparator1);
-    case params::kNominalDiameter:
-        values_.Update([&](DeviceValues& d) { d.nominalDiameter = data[0]; });
-        return true;
-    case params::kNetAddress:
-        values_.SetNetAddress(data[0]);
-        WriteProfileInt(kProductSection, kLastNetNumKey, data[0]);
-        return true;
-    case params::kFirmware:
-        values_.Update([&](DeviceValues& d) { d.firmware = data[0]; });
-        if (JobKind == kJobSearch) SetControlText(id::IDC_READOUT, kDeviceFound);
-        return true;
-    case params::kOperatingTime:
-    case params::kDose: {
-        const auto v = static_cast<int32_t>(wire::ReadU32(data));
-        values_.Update([&](DeviceValues& d) {
-            (param == params::kDose ? d.dose : d.operatingTime) = v;
-        });
-        return true;
-    }
-    case params::kTotalPlus:
-    case params::kTotalMinus:
-    case params::kTotal: {
-        const auto count = static_cast<int32_t>(wire::ReadU32(data));
-        const auto scaled = params::ScaleTotal(count, values_.Values().totalsExponent);
-        if (!scaled) {
-            ShowWarning(kInvalidTotalsExponent);
-            return false;
-        }
-        values_.Update([&](DeviceValues& d) {
-            double& total = param == params::kTotalPlus    ? d.totalPlus
-                            : param == params::kTotalMinus ? d.totalMinus
-                                                           : d.total;
-            total = *scaled;
-        });
-        return true;
-    }
-    case params::kIndication:
-        values_.Update([&](DeviceValues& d) { d.indication = wire::ReadU16(data); });
-        if (IndicationOpen) ShowIndication();
-        return true;
-    case params::kIndicationTime:
-        values_.Update([&](DeviceValues& d) { d.indicationTime = data[0]; });
-        return true;
-    case params::kIndicationFilter:
-        values_.Update([&](DeviceValues& d) {
-            d.indicationFilter = static_cast<int16_t>(wire::ReadU16(data));
-        });
-        return true;
-    case params::kTotalsExponent:
-        values_.Update([&](DeviceValues& d) {
-            d.totalsExponent = static_cast<int16_t>(wire::ReadU16(data));
-        });
-        return true;
-    case params::kOutputModes:
-        values_.Update([&](DeviceValues& d) { d.outputModes = wire::ReadU16(data); });
-        if (OutputModesOpen) ShowModes();
-        return true;
-    case params::kBuildDate: {
-        // Normally byte 2 counts the text; an answer with error code 1 has the
-        // code there, and its text is whatever bytes follow.
-        const bool soft = (AnswerBuffer[1] & kErrorBit) != 0;
-        const int length = soft ? AnswerLength - kHeaderSize : AnswerBuffer[2];
-        std::string text(reinterpret_cast<const char*>(data),
-                         static_cast<std::size_t>(length > 0 ? length : 0));
-        if (text.size() > params::kBuildDateMaxChars) text.resize(params::kBuildDateMaxChars);
-        values_.Update([&](DeviceValues& d) { d.buildDate = text; });
-        SetControlText(id::IDC_BUILD_DATE, text);
-        return true;
-    }
-    case params::kPassword:
-    case params::kTimeStamp:
-        return true;   // never read; nothing to keep
-    default:
+    const AnswerDecoding::Row* row = AnswerDecoding::Find(param);
+    if (!row) {
         ShowApplicationError(kInvalidAnalysis);
         return false;
     }
+    return row->decode(*this, AnswerBuffer.data() + kHeaderSize, row->field);
 }

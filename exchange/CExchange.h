@@ -323,13 +323,14 @@ protected:
     std::string ConnectFailureText();
     bool WriteValue(std::vector<uint8_t>& value);   // the value of a write (BuildRequest)
     bool DecodeAnswer(bool writeAnswer);            // the decode table (AnalyseAnswer)
+    struct AnswerDecoding;                          // the table and its decoders
     bool StopRequested() const { return stopRequested_.load(); }
     // Window thread: waits until no job runs or is pending, processing the
     // worker's calls; returns with the job lock held.
     std::unique_lock<std::mutex> WaitForIdleJob();
 
     params::ValueStore values_;
-    // The last analysed answer refused access (code 6); worker only.
+    // The last analysed answer refused access (kCodeNoAccess); worker only.
     bool refusedAccess_ = false;
 
 public:

@@ -68,7 +68,7 @@ bool IsAnswerCommand(uint8_t command, uint8_t letter)
 size_t ExpectedAnswerLength(const uint8_t* body, size_t bodySize, const uint8_t* head3)
 {
     if (head3[1] & kAnswerErrorBit) {
-        if (head3[2] == kCodeSoftError)
+        if (head3[2] == kCodeSoft)
             return kAnswerOverhead + BodyValueLength(body, bodySize);
         return kAnswerOverhead;
     }

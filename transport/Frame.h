@@ -2,6 +2,7 @@
 // meter emulator and the tests. Pure code: no I/O, no Qt.
 #pragma once
 
+#include "abi/AnswerCodes.h"
 #include "abi/RequestLetters.h"
 
 #include <cstddef>
@@ -14,7 +15,6 @@ constexpr size_t kReadBodySize = 5;
 constexpr size_t kWriteBodyHeadSize = 6;   // a write body is 6 + L bytes
 constexpr size_t kAnswerOverhead = 5;      // ADDR CMD B2 ... CRC(2)
 constexpr size_t kCrcSize = 2;
-constexpr uint8_t kCodeSoftError = 1;      // the value still follows
 
 // CRC-16/MODBUS: reflected 0x8005, initial 0xFFFF, no final XOR.
 uint16_t Crc16Modbus(const uint8_t* data, size_t size);

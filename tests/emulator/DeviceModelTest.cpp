@@ -90,7 +90,7 @@ TEST_F(DeviceModelTest, PasswordGrantsAccessForTheSetTime)
     EXPECT_EQ(Ask(Write(176, {12, 0, 0, 0})).code, emu::kOk);
     EXPECT_EQ(Ask(Write(40, {9}), 1s).code, emu::kOk);
     EXPECT_EQ(Ask(Read(40, 1), 1s).value, Bytes{9});
-    EXPECT_EQ(Ask(Write(40, {8}), std::chrono::seconds(settings.accessSeconds + 1)).code, emu::kCodeNoAccess);
+    EXPECT_EQ(Ask(Write(40, {8}), std::chrono::seconds(settings.accessSeconds + 1)).code, kCodeNoAccess);
 }
 
 TEST(DeviceModel, AccessForANumberOfWrites)
@@ -103,7 +103,7 @@ TEST(DeviceModel, AccessForANumberOfWrites)
     EXPECT_EQ(ask(Write(176, {12, 0, 0, 0})), emu::kOk);
     EXPECT_EQ(ask(Write(40, {1})), emu::kOk);
     EXPECT_EQ(ask(Write(40, {2})), emu::kOk);
-    EXPECT_EQ(ask(Write(40, {3})), emu::kCodeNoAccess);
+    EXPECT_EQ(ask(Write(40, {3})), kCodeNoAccess);
 }
 
 TEST(DeviceModel, WrongPasswordTakesAccessAway)
@@ -112,8 +112,8 @@ TEST(DeviceModel, WrongPasswordTakesAccessAway)
     emu::DeviceModel model(emu::DeviceSettings{}, t);
     auto ask = [&](const Bytes& b) { return model.Handle(b.data(), b.size(), t).code; };
     EXPECT_EQ(ask(Write(176, {12, 0, 0, 0})), emu::kOk);
-    EXPECT_EQ(ask(Write(176, {11, 0, 0, 0})), emu::kCodeNoAccess);
-    EXPECT_EQ(ask(Write(40, {1})), emu::kCodeNoAccess);
+    EXPECT_EQ(ask(Write(176, {11, 0, 0, 0})), kCodeNoAccess);
+    EXPECT_EQ(ask(Write(40, {1})), kCodeNoAccess);
 }
 
 TEST(DeviceModel, FirmwareDecidesWhatIsKnown)
