@@ -57,10 +57,12 @@ enum JobKindValue : uint8_t {
     kJobCalibration = 5,   // a list of the calibration points
 };
 
-// WorkerCommand values.
-inline constexpr int32_t kWorkerRunJob = 1;
-inline constexpr int32_t kWorkerIdle = 2;
-inline constexpr int32_t kWorkerRemoteModem = 3;
+// What the worker does on its next pass (WorkerCommand).
+enum WorkerCommandValue : int32_t {
+    kWorkerRunJob = 1,
+    kWorkerIdle = 2,
+    kWorkerRemoteModem = 3,   // program the remote modem
+};
 
 inline constexpr int kBufferSize = 2148;         // request and answer buffers
 inline constexpr int kNodeDataSize = static_cast<int>(CNodeRecord::kDataSize);

@@ -2,6 +2,8 @@
 #include "exchange/EngineTexts.h"
 #include "tests/exchange/EngineFixture.h"
 
+#include <functional>
+
 namespace {
 
 using namespace test_support;
@@ -224,6 +226,69 @@ TEST_F(EngineTest, ReadAnswersAreDecodedIntoTheirStoredTypes) {
     EXPECT_EQ(engine.LogCount("ShowIndication"), 0);
     EXPECT_EQ(engine.LogCount("ShowModes"), 0);
 }
+
+// Every row of the decode table: the answer's bytes land in their own field,
+// in its stored type, and nothing else of the store changes. A byte beyond
+// the value shows that each decoder reads its own length only.
+struct DecodeCase {
+    const char* name;
+    uint16_t param;
+    std::vector<uint8_t> data;
+    std::function<void(params::DeviceValues&)> expect;
+};
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
+class DecodeRow : public EngineTest, public ::testing::WithParamInterface<DecodeCase> {};
+
+TEST_P(DecodeRow, FillsItsFieldOnly) {
+    const DecodeCase& c = GetParam();
+    params::DeviceValues expected = engine.GetValueStore().Values();
+    c.expect(expected);
+    std::vector<uint8_t> answer = ReadAnswer(1, c.data);
+    answer.push_back(0xA5);
+    transport.QueueAnswer(answer);
+    ASSERT_TRUE(engine.Run(kJobList, kCommandRead, {c.param}));
+    EXPECT_EQ(engine.GetValueStore().Values(), expected);
+    EXPECT_TRUE(engine.GetValueStore().IsKnown(c.param));
+    EXPECT_TRUE(engine.Boxes().empty());
+    EXPECT_EQ(engine.Pictures().back(), 140);
+}
+
+using V = params::DeviceValues;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodeRow,
+    ::testing::Values(
+        DecodeCase{"PulseWeight", 1, FloatBytes(0.25f), [](V& v) { v.pulseWeight = 0.25f; }},
+        DecodeCase{"NominalDiameter", 2, {250}, [](V& v) { v.nominalDiameter = 250; }},
+        DecodeCase{"AdcCode", 3, FloatBytes(1234.5f), [](V& v) { v.adcCode = 1234.5f; }},
+        DecodeCase{"DeadZone", 4, FloatBytes(0.01f), [](V& v) { v.deadZone = 0.01f; }},
+        DecodeCase{"Flow", 5, FloatBytes(-2.5f), [](V& v) { v.flow = -2.5f; }},
+        DecodeCase{"NetAddress", 7, {17}, [](V& v) { v.netAddress = 17; }},
+        DecodeCase{"Firmware", 8, {23}, [](V& v) { v.firmware = 23; }},
+        DecodeCase{"CalibAdc1", 9, FloatBytes(100.0f), [](V& v) { v.calibAdc1 = 100.0f; }},
+        DecodeCase{"CalibFlow1", 10, FloatBytes(1.5f), [](V& v) { v.calibFlow1 = 1.5f; }},
+        DecodeCase{"CalibAdc2", 11, FloatBytes(900.0f), [](V& v) { v.calibAdc2 = 900.0f; }},
+        DecodeCase{"CalibFlow2", 12, FloatBytes(12.5f), [](V& v) { v.calibFlow2 = 12.5f; }},
+        DecodeCase{"OperatingTime", 27, U32Bytes(0x80000001u),
+                   [](V& v) { v.operatingTime = static_cast<int32_t>(0x80000001u); }},
+        DecodeCase{"TotalPlus", 28, U32Bytes(250), [](V& v) { v.totalPlus = 250; }},
+        DecodeCase{"TotalMinus", 29, U32Bytes(static_cast<uint32_t>(-40)), [](V& v) { v.totalMinus = -40; }},
+        DecodeCase{"Total", 30, U32Bytes(7), [](V& v) { v.total = 7; }},
+        DecodeCase{"CurrentLowLimit", 35, FloatBytes(0.5f), [](V& v) { v.currentLowLimit = 0.5f; }},
+        DecodeCase{"CurrentHighLimit", 36, FloatBytes(30.0f), [](V& v) { v.currentHighLimit = 30.0f; }},
+        DecodeCase{"Indication", 39, U16Bytes(0x8001), [](V& v) { v.indication = 0x8001; }},
+        DecodeCase{"IndicationTime", 40, {255}, [](V& v) { v.indicationTime = 255; }},
+        DecodeCase{"IndicationFilter", 41, U16Bytes(0xFFFF), [](V& v) { v.indicationFilter = -1; }},
+        DecodeCase{"Comparator2", 43, FloatBytes(4.0f), [](V& v) { v.comparator2 = 4.0f; }},
+        DecodeCase{"Comparator1", 44, FloatBytes(8.0f), [](V& v) { v.comparator1 = 8.0f; }},
+        DecodeCase{"Dose", 45, U32Bytes(0xFFFFFFFEu), [](V& v) { v.dose = -2; }},
+        DecodeCase{"OutputModes", 48, U16Bytes(0x1234), [](V& v) { v.outputModes = 0x1234; }},
+        DecodeCase{"TotalsExponent", 49, U16Bytes(3), [](V& v) { v.totalsExponent = 3; }},
+        DecodeCase{"BuildDate", 80, TextBytes("01.02.2013"), [](V& v) { v.buildDate = "01.02.2013"; }},
+        // Never read by the program: an answer to one keeps nothing.
+        DecodeCase{"Password", 176, U32Bytes(99), [](V&) {}},
+        DecodeCase{"TimeStamp", 179, U32Bytes(99), [](V&) {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, TheBuildDateIsCutTo99CharactersAndShown) {
     const std::string longText(150, 'D');
