@@ -15,9 +15,11 @@ bool CConfigApp::InitInstance()
     res::RegisterAll();
 
     m_programDir = fw::CutAtLastSeparator(ExePath());
+    m_nodeBaseDir = app::NodeBaseFolder(m_programDir, IsFolderWritable);
 
     auto mainDlg = std::make_unique<CMainDlg>();
     mainDlg->ProgramDir = m_programDir;
+    mainDlg->NodeBaseDir = m_nodeBaseDir;
     m_pMainWnd = mainDlg.get();
     m_pMainDlg = mainDlg.get();
 

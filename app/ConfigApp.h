@@ -3,6 +3,7 @@
 // message loop of its own after that.
 #pragma once
 
+#include "app/DataFolders.h"
 #include "framework/WinApp.h"
 
 #include <memory>
@@ -26,10 +27,17 @@ public:
     // The executable's folder without a trailing separator; empty until
     // start-up sets it.
     const std::string& ProgramDir() const { return m_programDir; }
+    // The folder of NodeBase.dat (app/DataFolders.h); set at start-up.
+    const std::string& NodeBaseDir() const { return m_nodeBaseDir; }
+
+    // Tells whether the program folder may be written; tests replace it,
+    // since a read-only folder does not stop root.
+    app::FolderCheck IsFolderWritable = app::FolderIsWritable;
 
 protected:
     bool InitInstance() override;
 
 private:
     std::string m_programDir;
+    std::string m_nodeBaseDir;
 };

@@ -1,4 +1,5 @@
 // TALVIK: the configurator of the "КРОНТ" flow meters.
+#include "app/CommandLine.h"
 #include "app/ConfigApp.h"
 
 namespace {
@@ -8,5 +9,7 @@ CConfigApp theApp;
 
 int main(int argc, char** argv)
 {
+    if (const auto exitCode = app::HandleInfoOption(argc, argv, stdout))
+        return *exitCode;
     return theApp.Run(argc, argv);
 }

@@ -1,5 +1,7 @@
 #include "emulator/Options.h"
 
+#include "talvik/Version.h"
+
 #include <cstdlib>
 #include <sstream>
 
@@ -30,6 +32,11 @@ bool ParamList(const std::string& text, std::set<uint16_t>& out)
 }
 
 }  // namespace
+
+std::string VersionText()
+{
+    return std::string("kront-emu (TALVIK ") + talvik::kVersion + ")";
+}
 
 const char* HelpText()
 {
@@ -90,6 +97,7 @@ Observing:
                           ("STATE BEGIN", "P <number> <value>"..., "STATE END")
   --verbose               events also to stderr
   --help                  this text
+  --version               the version, then exit
 
 Once listening it prints "READY <line> <where>" on stdout, for example
 "READY TCP 127.0.0.1 5000" or "READY PTY /dev/pts/7". SIGINT and SIGTERM stop it.
@@ -135,6 +143,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error)
         int n = 0;
         if (name == "--help" || name == "-h") {
             o.help = true;
+        } else if (name == "--version") {
+            o.version = true;
         } else if (name == "--tcp") {
             if (!number(0, 65535, o.port)) return false;
             o.line = LineKind::Tcp;
@@ -242,7 +252,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error)
             return false;
         }
     }
-    if (!o.help && o.line == LineKind::None) {
+    if (!o.help && !o.version && o.line == LineKind::None) {
         error = "choose a line: --tcp, --udp, --serial, --pty, --modem-pty or --remote-modem-setup";
         return false;
     }

@@ -24,10 +24,13 @@ struct Options {
     std::string logPath;
     bool verbose = false;
     bool help = false;
+    bool version = false;
 };
 
 // Parses argv; false with `error` for a bad command line.
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 const char* HelpText();
+// "kront-emu (TALVIK <version>)": the emulator ships with the program.
+std::string VersionText();
 
 }  // namespace emu

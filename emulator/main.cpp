@@ -21,6 +21,10 @@ int main(int argc, char** argv)
         std::fputs(emu::HelpText(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("%s\n", emu::VersionText().c_str());
+        return 0;
+    }
     emu::EventLog log;
     log.SetVerbose(options.verbose);
     if (!options.logPath.empty() && !log.Open(options.logPath)) {

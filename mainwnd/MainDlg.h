@@ -61,6 +61,10 @@ public:
     // Main window flags.
     std::atomic<int32_t> EscapePressed{0};
 
+    // The folder of NodeBase.dat when it is not ProgramDir (a program
+    // folder the user may not write); empty: ProgramDir.
+    std::string NodeBaseDir;
+
 protected:
     // ===== Dialog overridables =====
     bool OnInitDialog() override;

@@ -122,7 +122,7 @@ void CMainDlg::OnCancelCommand()
 void CMainDlg::OnNodeBaseCommand()
 {
     // Cancel in the node base leaves the fields as they were.
-    if (comm::SelectDevice(*this, this, ProgramDir))
+    if (comm::SelectDevice(*this, this, NodeBaseDir.empty() ? ProgramDir : NodeBaseDir))
         StartDeviceSearch();
 }
 

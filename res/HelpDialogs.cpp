@@ -2,6 +2,7 @@
 #include "res/DialogTemplates.h"
 #include "res/ResourceIds.h"
 #include "res/TemplateStyles.h"
+#include "talvik/Version.h"
 
 namespace res {
 
@@ -19,7 +20,7 @@ DialogTemplate AboutTemplate()
     t.style = kModalDialog;
     t.controls = {
         {IDC_STATIC, IconStatic, "128", 11, 17, 20, 20},
-        {IDC_STATIC, Static, "TALVIK Version 3.35", 40, 10, 119, 8, kStyleNoPrefix},
+        {IDC_STATIC, Static, talvik::kVersionLine, 40, 10, 119, 8, kStyleNoPrefix},
         {IDC_STATIC, Static, "Собрано:", 40, 25, 46, 8},
         {IDC_BUILD_DATE, Static, "", 92, 25, 112, 8},
         {IDOK, DefPushButton, "OK", 178, 7, 50, 14, kTab},

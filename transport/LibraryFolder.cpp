@@ -1,5 +1,7 @@
 #include "transport/LibraryFolder.h"
 
+#include "base/XdgFolders.h"
+
 #include <dlfcn.h>
 #include <fstream>
 #include <sstream>
@@ -16,17 +18,33 @@ std::string LibraryFolder()
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-std::string ReadTransportIni()
+namespace {
+
+// False when the folder is empty or holds no readable Transport.ini.
+bool ReadIniIn(const std::string& folder, std::string& text)
 {
-    const std::string folder = LibraryFolder();
     if (folder.empty())
-        return {};
+        return false;
     std::ifstream file(folder + "/Transport.ini", std::ios::binary);
     if (!file)
-        return {};
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+        return false;
+    std::ostringstream content;
+    content << file.rdbuf();
+    text = content.str();
+    return true;
+}
+
+}  // namespace
+
+std::string ReadTransportIni()
+{
+    std::string text;
+    if (ReadIniIn(LibraryFolder(), text))
+        return text;
+    const std::string config = base::XdgConfigHome();
+    if (!config.empty() && ReadIniIn(config + "/talvik", text))
+        return text;
+    return {};
 }
 
 }  // namespace transport

@@ -12,8 +12,10 @@ const char* RussianReason(int e)
     switch (e) {
     case EACCES:
     case EPERM:
-        return "нет прав доступа к устройству; пользователю нужен доступ к последовательным портам "
-               "(например, членство в группе dialout)";
+        // The usual cause on Linux: the user is not in the serial ports' group.
+        return "нет прав доступа к устройству; пользователю нужен доступ к последовательным портам: "
+               "членство в группе dialout (команда: sudo usermod -a -G dialout $USER, затем выйти "
+               "из системы и войти снова)";
     case ENOENT: return "устройство не существует";
     case ENODEV:
     case ENXIO: return "устройство отсутствует";

@@ -1,8 +1,10 @@
 // From the chosen device to an open line and back.
 #include "exchange/EngineTexts.h"
 #include "tests/exchange/EngineFixture.h"
+#include "transport/SystemText.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <thread>
 
@@ -184,6 +186,9 @@ TEST_F(Connection, AModemCallIsReusedForAnotherDeviceOfTheSameNode) {
     transport.SetResponder(meter.Responder());
 }
 
+const std::string kNoSerialAccess =
+    "Не удалось открыть порт COM1 (/dev/ttyS0): " + wire::SystemReason(EACCES);
+
 struct FailureCase {
     const char* name;
     std::string errorText;
@@ -214,7 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"Timeout", "Превышен тайм-аут соединения (25 с)", "Не удалось установить соединение!"},
         FailureCase{"OtherText", "Порт /dev/ttyS2 не открыт: нет доступа", "Порт /dev/ttyS2 не открыт: нет доступа"},
-        FailureCase{"Busy", "BUSY", "BUSY"}),
+        FailureCase{"Busy", "BUSY", "BUSY"},
+        // The transport's whole text for a port the user may not open.
+        FailureCase{"SerialPermission", kNoSerialAccess, kNoSerialAccess}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Connection, AConnectFailureAfterAStopIsQuiet) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -136,6 +137,55 @@ TEST_F(SerialTest, DirectLineOnAPty)
     EXPECT_EQ(events_.Received(), 2);
     EXPECT_EQ(events_.LastLinkState(), 0);
 }
+
+// Transport.ini beside the library comes first; without one the user's
+// $XDG_CONFIG_HOME/talvik/Transport.ini maps the ports (an installed
+// library's folder belongs to root).
+struct IniPlace {
+    const char* name;
+    bool besideLibrary;     // a Transport.ini beside the library maps COM5 to a missing device
+    bool reachesTheMeter;
+};
+void PrintTo(const IniPlace& c, std::ostream* os) { *os << c.name; }
+
+class TransportIniPlace : public SerialTest, public ::testing::WithParamInterface<IniPlace> {
+protected:
+    void TearDown() override
+    {
+        if (oldConfig_) setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
+    }
+    std::optional<std::string> oldConfig_ =
+        std::getenv("XDG_CONFIG_HOME") ? std::optional<std::string>(std::getenv("XDG_CONFIG_HOME"))
+                                       : std::nullopt;
+};
+
+TEST_P(TransportIniPlace, BesideTheLibraryFirstThenTheUsersConfigFolder)
+{
+    StartEmulator(EmulatorOptions().Line(EmulatorLine::Pty).Firmware(20));
+    testsupport::TempFolder config;
+    std::filesystem::create_directories(config.Path() / "talvik");
+    std::ofstream(config.Path() / "talvik" / "Transport.ini") << "[Ports]\nCOM5=" << emulator_.Path() << "\n";
+    setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    folder_ = std::make_unique<testsupport::TransportFolder>(
+        std::vector<std::pair<int, std::string>>{{kCom, "/dev/talvik-no-such-port"}});
+    if (!GetParam().besideLibrary)
+        std::filesystem::remove(folder_->Folder() + "/Transport.ini");
+    Load(folder_->LibraryPath());
+    const int32_t connected = ConnectSerial(kLineDirect, kInitString, "", 300);
+    if (GetParam().reachesTheMeter) {
+        ASSERT_EQ(connected, 0) << ErrorText();
+        EXPECT_EQ(ReadVersion(), 0) << ErrorText();
+    } else {
+        EXPECT_NE(connected, 0);
+        EXPECT_NE(ErrorText().find("/dev/talvik-no-such-port"), std::string::npos) << ErrorText();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, TransportIniPlace,
+                         ::testing::Values(IniPlace{"BesideTheLibraryWins", true, false},
+                                           IniPlace{"UserConfigWhenNoneBeside", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SerialTest, ComputedTimeOutFollowsTheLineSpeed)
 {
