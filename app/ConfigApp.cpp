@@ -3,9 +3,27 @@
 #include "mainwnd/MainDlg.h"
 #include "res/Resources.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 CConfigApp::CConfigApp() = default;
 
 CConfigApp::~CConfigApp() = default;
+
+namespace {
+
+// Qt's own dialogs (file dialogs, standard buttons) speak Russian like the
+// rest of the program, when Qt's translations are installed.
+void InstallQtTranslations()
+{
+    static QTranslator translator;
+    if (translator.isEmpty() &&
+        translator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&translator);
+}
+
+}  // namespace
 
 bool CConfigApp::InitInstance()
 {
@@ -13,6 +31,7 @@ bool CConfigApp::InitInstance()
     // Windows build prepares here are part of Qt Widgets; what this platform
     // needs before the first window is the program's resources.
     res::RegisterAll();
+    InstallQtTranslations();
 
     m_programDir = fw::CutAtLastSeparator(ExePath());
     m_nodeBaseDir = app::NodeBaseFolder(m_programDir, IsFolderWritable);

@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   socat ser2net xvfb xauth x11-apps x11vnc
   imagemagick locales
+  qt6-translations-l10n
+  dpkg-dev file appstream desktop-file-utils
   fp-utils-3.2.2 xchm
 )
 

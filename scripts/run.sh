@@ -13,7 +13,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TALVIK_BUILD_DIR:-$root/build}
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh"
+# Only what runs here: the program, its transport and help, the emulator and
+# the demo base maker (scripts/test.sh builds everything).
+TALVIK_TARGETS=talvik_run_parts bash "$root/scripts/build.sh"
 if [ ! -x "$build/bin/talvik" ]; then
   echo "The configurator window is not built yet; what can be run now is in $build/bin:"
   ls "$build/bin" 2>/dev/null || true

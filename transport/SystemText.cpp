@@ -14,7 +14,7 @@ const char* RussianReason(int e)
     case EPERM:
         // The usual cause on Linux: the user is not in the serial ports' group.
         return "нет прав доступа к устройству; пользователю нужен доступ к последовательным портам: "
-               "членство в группе dialout (команда: sudo usermod -a -G dialout $USER, затем выйти "
+               "членство в группе dialout (команда: sudo usermod -aG dialout $USER, затем выйти "
                "из системы и войти снова)";
     case ENOENT: return "устройство не существует";
     case ENODEV:

@@ -118,7 +118,7 @@ TEST(SystemReason, PermissionDeniedTellsAboutSerialAccess)
     const std::string text = wire::SystemReason(EACCES);
     EXPECT_NE(text.find("dialout"), std::string::npos);
     EXPECT_NE(text.find("доступ"), std::string::npos);
-    EXPECT_NE(text.find("sudo usermod -a -G dialout $USER"), std::string::npos);
+    EXPECT_NE(text.find("sudo usermod -aG dialout $USER"), std::string::npos);
     EXPECT_NE(wire::SystemReason(ETIMEDOUT).find("тайм-аут"), std::string::npos);
 }
 
