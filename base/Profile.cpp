@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/Cp1251.h"
+#include "base/XdgFolders.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,10 +12,6 @@
 #include <sstream>
 #include <vector>
 
-#ifndef _WIN32
-#include <pwd.h>
-#include <unistd.h>
-#endif
 
 namespace fw {
 namespace {
@@ -190,17 +187,7 @@ std::string DefaultProfilePath(std::string_view appName) {
 #ifdef _WIN32
     if (const char* appData = std::getenv("APPDATA"); appData && *appData) folder = appData;
 #else
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
-        folder = xdg;
-    } else {
-        std::string home;
-        if (const char* h = std::getenv("HOME"); h && *h) {
-            home = h;
-        } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
-            home = pw->pw_dir;
-        }
-        folder = home + "/.config";
-    }
+    folder = base::XdgConfigHome();
 #endif
     std::string name(appName);
     name += ".INI";
