@@ -19,7 +19,7 @@ bool FolderIsWritable(const std::string& folder)
 
 std::string UserDataFolder()
 {
-    const std::string data = base::XdgDataHome();
+    const std::string data = fw::XdgDataHome();
     return data.empty() ? std::string() : data + "/talvik";
 }
 

@@ -187,7 +187,7 @@ std::string DefaultProfilePath(std::string_view appName) {
 #ifdef _WIN32
     if (const char* appData = std::getenv("APPDATA"); appData && *appData) folder = appData;
 #else
-    folder = base::XdgConfigHome();
+    folder = fw::XdgConfigHome();
 #endif
     std::string name(appName);
     name += ".INI";

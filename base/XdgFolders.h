@@ -12,7 +12,7 @@
 #include <unistd.h>
 #endif
 
-namespace base {
+namespace fw {
 
 inline std::string HomeFolder()
 {
@@ -38,4 +38,4 @@ inline std::string XdgFolder(const char* variable, const char* underHome)
 inline std::string XdgConfigHome() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
 inline std::string XdgDataHome() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 
-}  // namespace base
+}  // namespace fw

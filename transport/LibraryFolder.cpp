@@ -41,7 +41,7 @@ std::string ReadTransportIni()
     std::string text;
     if (ReadIniIn(LibraryFolder(), text))
         return text;
-    const std::string config = base::XdgConfigHome();
+    const std::string config = fw::XdgConfigHome();
     if (!config.empty() && ReadIniIn(config + "/talvik", text))
         return text;
     return {};

@@ -8,10 +8,10 @@
 #include "app/ConfigApp.h"
 #include "app/DataFolders.h"
 
-#include "framework/Cp1251.h"
+#include "base/Cp1251.h"
 #include "framework/Dialog.h"
 #include "framework/MessageBox.h"
-#include "framework/TestDriver.h"
+#include "framework/testing/TestDriver.h"
 #include "mainwnd/MainDlg.h"
 #include "nodebase/NodeBaseFile.h"
 #include "nodebase/NodeList.h"

@@ -172,7 +172,7 @@ TEST_P(TransportIniPlace, BesideTheLibraryFirstThenTheUsersConfigFolder)
     if (!GetParam().besideLibrary)
         std::filesystem::remove(folder_->Folder() + "/Transport.ini");
     Load(folder_->LibraryPath());
-    const int32_t connected = ConnectSerial(kLineDirect, kInitString, "", 300);
+    const int32_t connected = ConnectSerial(kConnectionDirect, kInitString, "", 300);
     if (GetParam().reachesTheMeter) {
         ASSERT_EQ(connected, 0) << ErrorText();
         EXPECT_EQ(ReadVersion(), 0) << ErrorText();
