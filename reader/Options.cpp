@@ -1,0 +1,113 @@
+#include "reader/Options.h"
+
+#include <charconv>
+
+namespace reader {
+namespace {
+
+constexpr int kMaxJobs = 256;
+
+bool ParseJobs(const std::string& text, int& jobs) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > kMaxJobs)
+        return false;
+    jobs = value;
+    return true;
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return R"(Usage: talvik-read [--base FILE] [--ini FILE] [--node NAME]... [--device NAME]... [--all]
+                   [--out DIR] [--jobs N] [--compare] [--quiet] [--help] [--version]
+
+Reads the configuration of the chosen meters of the node base and writes each
+one's report as "Сохранить как..." does, to DIR/<node>/<device>/<YYYYMMDD-HHMMSS>.txt,
+and DIR/summary.csv.
+
+  --base FILE    the node base (default: NodeBase.dat in the program folder)
+  --ini FILE     the settings file with the channel settings (default: the
+                 configurator's own settings file)
+  --node NAME    read the meters of this node (repeatable)
+  --device NAME  only these meters within the chosen nodes (repeatable)
+  --all          every meter of every node
+  --out DIR      where reports and summary.csv go (default: the current folder)
+  --jobs N       meters on IP lines read at once (default 4); a serial port or
+                 a modem line carries one meter at a time
+  --compare      print each report line that changed since the meter's
+                 newest earlier report in DIR
+  --quiet        print only failures
+  --help         this text
+  --version      the program's version
+
+Exit status: 0 every meter read, 1 at least one failed, 2 usage error or an
+unreadable node base or settings file.
+)";
+}
+
+std::string VersionText() { return std::string("talvik-read ") + TALVIK_VERSION; }
+
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::string value;
+        bool hasValue = false;
+        if (const std::size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.erase(eq);
+            hasValue = true;
+        }
+        const auto takeValue = [&]() -> bool {
+            if (hasValue) return true;
+            if (i + 1 >= args.size()) {
+                error = name + " needs a value";
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+        const auto noValue = [&]() -> bool {
+            if (hasValue) error = name + " takes no value";
+            return !hasValue;
+        };
+
+        if (name == "--base" || name == "--ini" || name == "--node" || name == "--device" ||
+            name == "--out" || name == "--jobs") {
+            if (!takeValue()) return false;
+            if (value.empty()) {
+                error = name + " needs a value";
+                return false;
+            }
+            if (name == "--base") options.basePath = value;
+            else if (name == "--ini") options.iniPath = value;
+            else if (name == "--node") options.nodes.push_back(value);
+            else if (name == "--device") options.devices.push_back(value);
+            else if (name == "--out") options.outDir = value;
+            else if (!ParseJobs(value, options.jobs)) {
+                error = "--jobs needs a number from 1 to " + std::to_string(kMaxJobs) + ": " + value;
+                return false;
+            }
+        } else if (name == "--all" || name == "--compare" || name == "--quiet" || name == "--help" ||
+                   name == "-h" || name == "--version") {
+            if (!noValue()) return false;
+            if (name == "--all") options.all = true;
+            else if (name == "--compare") options.compare = true;
+            else if (name == "--quiet") options.quiet = true;
+            else if (name == "--version") options.version = true;
+            else options.help = true;
+        } else {
+            error = "unknown option: " + args[i];
+            return false;
+        }
+    }
+    if (options.help || options.version) return true;
+    if (!options.all && options.nodes.empty()) {
+        error = options.devices.empty() ? "choose meters: --node NAME or --all"
+                                        : "--device chooses within nodes: add --node NAME or --all";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace reader

@@ -1,0 +1,71 @@
+// The reports of the meters in the output folder:
+//   DIR/<node>/<device>/<YYYYMMDD-HHMMSS>.txt
+// (a second report of the same second gets "-2", "-3", ... before ".txt"),
+// each one the configuration report's Windows-1251 bytes. Names that cannot
+// be file names are made safe; the summary keeps the original names.
+#pragma once
+
+#include "report/ConfigReport.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace reader {
+
+// A name usable as one folder name: "/" and "\", control characters and ".."
+// become "_"; an empty name becomes "_".
+std::string SafeFileName(const std::string& name);
+
+// "YYYYMMDD-HHMMSS" of the report's own time stamp.
+std::string StampText(const report::ReportTime& time);
+
+// A report file name's order key: its stamp and its repeat number, or
+// nothing for a name that is not a report's.
+struct ReportKey {
+    std::string stamp;
+    int repeat = 1;
+    auto operator<=>(const ReportKey&) const = default;
+};
+std::optional<ReportKey> ReportKeyOf(const std::string& fileName);
+
+// The newest report in the folder, or nothing.
+std::optional<std::filesystem::path> NewestReport(const std::filesystem::path& folder);
+
+// The folder of one meter's reports.
+std::filesystem::path MeterFolder(const std::filesystem::path& outDir, const std::string& nodeName,
+                                  const std::string& deviceName);
+
+struct WrittenReport {
+    bool ok = false;
+    std::filesystem::path path;   // the file written
+    std::string error;            // why not, when it was not
+};
+// Writes the report text (UTF-8) into the meter's folder under a new name
+// for its stamp, creating the folders. The file appears whole or not at all.
+WrittenReport WriteReport(const std::filesystem::path& folder, const std::string& stamp,
+                          const std::string& text);
+
+// The text of a report file (Windows-1251 bytes as UTF-8), or nothing.
+std::optional<std::string> ReadReport(const std::filesystem::path& path);
+
+// One value line of a report: "\tДУ, мм\t\t\t\t - 50" gives "ДУ, мм" and
+// "50"; the calibration lines "\tU1\t\t 1234" give "U1" and "1234"; a
+// section's only line without a label ("\t\t\t\t\t - неизв.") is labelled
+// with the section's heading.
+struct ReportLine {
+    std::string label;
+    std::string value;
+};
+std::vector<ReportLine> ValueLines(const std::string& reportText);
+
+struct ChangedLine {
+    std::string label, oldValue, newValue;
+};
+// The value lines whose value differs, in the new report's order; a line
+// only one of the two reports has counts as changed (an empty value on the
+// other side).
+std::vector<ChangedLine> CompareReports(const std::string& oldText, const std::string& newText);
+
+}  // namespace reader
