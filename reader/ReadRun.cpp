@@ -90,7 +90,9 @@ SummaryRow ReadRun::ReadMeter(TerminalEngine& engine, const Meter& meter) {
     engine.BeginMeter(meter.Label());
     // A search that fails before the meter answers leaves the store as it
     // was: nothing of the meter before may pass for this one's.
+    // The same for the found flag, which a failed connection leaves alone.
     engine.GetValueStore().ClearExceptAddress();
+    engine.DeviceFound = 0;
     // As the node base command does: the line is opened anew unless a modem
     // call to the same node is still up.
     engine.NeedConnect = true;

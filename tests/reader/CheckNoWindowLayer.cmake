@@ -1,0 +1,26 @@
+# Fails when talvik-read links Qt or the window layer: by the libraries its
+# target links (LINKS, comma separated) and by the shared libraries the
+# binary itself needs (BINARY).
+string(REPLACE "," ";" links "${LINKS}")
+foreach(link IN LISTS links)
+  if(link MATCHES "Qt6?::|talvik_framework|talvik_mainwnd|talvik_comm$|talvik_report$")
+    message(FATAL_ERROR "talvik-read links ${link}")
+  endif()
+endforeach()
+
+find_program(READELF readelf)
+if(NOT READELF)
+  message(FATAL_ERROR "readelf is needed to look at ${BINARY}")
+endif()
+execute_process(COMMAND ${READELF} -d ${BINARY} OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "readelf failed on ${BINARY}")
+endif()
+string(REGEX MATCHALL "\\[[^]]*\\]" needed "${dynamic}")
+foreach(library IN LISTS needed)
+  if(library MATCHES "libQt")
+    message(FATAL_ERROR "talvik-read needs ${library}")
+  endif()
+endforeach()
+message(STATUS "talvik-read links: ${links}")
+message(STATUS "talvik-read needs: ${needed}")

@@ -1,0 +1,366 @@
+// talvik-read as the operator runs it: the real program, the real
+// Transport.so and emulated meters on TCP, UDP, a pty and a modem pty. Each
+// report must be the very bytes that the main window's "Сохранить как..."
+// builds for the same meter.
+#include "tests/comm/MainWindowHarness.h"
+#include "tests/reader/ReaderProcess.h"
+
+#include "exchange/ChannelSettings.h"
+#include "report/ConfigReport.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::EmulatorLine;
+using testsupport::EmulatorOptions;
+using testsupport::EmulatorProcess;
+using Row = std::vector<std::string>;
+
+constexpr const char* kHeader = "node,device,line,address,firmware,result,seconds,report,changed";
+enum Column { kNode, kDevice, kLine, kAddress, kFirmware, kResult, kSeconds, kReport, kChanged };
+
+EmulatorOptions Meter(EmulatorLine line, std::vector<std::pair<int, std::string>> values = {}) {
+    EmulatorOptions o;
+    o.line = line;
+    o.frozen = true;
+    o.values = {{2, "50"}, {4, "0.5"}, {40, "5"}, {41, "3"}};
+    o.values.insert(o.values.end(), values.begin(), values.end());
+    return o;
+}
+
+// A port on 127.0.0.1 where nothing listens.
+uint16_t DeadPort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+std::string FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// One CSV line; quoted fields may hold commas and doubled quotes.
+Row CsvFields(const std::string& line) {
+    Row fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            fields.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+report::ReportTime TimeOfStamp(const std::string& stamp) {
+    const auto n = [&](std::size_t at, std::size_t size) { return std::stoi(stamp.substr(at, size)); };
+    return {n(6, 2), n(4, 2), n(0, 4), n(9, 2), n(11, 2), n(13, 2)};
+}
+
+class ReaderRun : public commtest::MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        // The program folder is the copy's own: Transport.so, Transport.ini and
+        // NodeBase.dat beside it, as in an installation.
+        reader_ = folder / "talvik-read";
+        fs::copy_file(TALVIK_READER_BINARY, reader_);
+    }
+
+    fs::path Out() const { return folder.Path() / "out"; }
+    std::string Ini() const { return folder / "talvik.INI"; }
+
+    readertest::ReaderResult Run(std::vector<std::string> args) {
+        // The test's own options come last, so that they win.
+        args.insert(args.begin(), {"--ini", Ini(), "--out", Out().string()});
+        return readertest::RunReader(reader_, args, folder.Path().string());
+    }
+
+    // summary.csv without its header (which must be the exact one).
+    std::vector<Row> Summary() {
+        const std::vector<std::string> lines = Lines(FileBytes(Out() / "summary.csv"));
+        std::vector<Row> rows;
+        EXPECT_FALSE(lines.empty());
+        if (lines.empty()) return rows;
+        EXPECT_EQ(lines[0], kHeader);
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            rows.push_back(CsvFields(lines[i]));
+            EXPECT_EQ(rows.back().size(), 9u) << lines[i];
+            rows.back().resize(9);
+        }
+        return rows;
+    }
+
+    // The window's report for the meter that a summary row names, stamped
+    // with the time of the reader's report: the bytes "Сохранить как..."
+    // writes for the values the window reads from the same meter.
+    std::string WindowReport(CMainDlg& dlg, const Row& row) {
+        EXPECT_TRUE(ChooseAndWait(dlg, row[kNode], row[kDevice]));
+        EXPECT_EQ(dlg.DeviceFound, 1);
+        report::ReportSource source = report::ReportSourceOf(dlg);
+        source.time = TimeOfStamp(fs::path(row[kReport]).filename().string());
+        std::string text;
+        report::BuildConfigReport(text, source);
+        return fw::EncodeCp1251(text).value_or("");
+    }
+
+    void ExpectReportsAsTheWindows(const std::vector<Row>& rows) {
+        RunMain([&](CMainDlg& dlg) {
+            for (const Row& row : rows)
+                EXPECT_EQ(FileBytes(Out() / row[kReport]), WindowReport(dlg, row))
+                    << row[kNode] << " / " << row[kDevice];
+        });
+    }
+
+    void UseModemPort(const std::string& path) {
+        MapPort(7, path);
+        fw::WriteProfileInt(kChannelSection, "CommNum", 7);
+        fw::WriteProfileInt(kChannelSection, "BaudRate", 9600);
+        fw::WriteProfileInt(kChannelSection, "ModemConnectTimeout", 10);
+    }
+
+    std::string reader_;
+};
+
+TEST_F(ReaderRun, EveryLineKindOneRowEachAndTheWindowsReports) {
+    EmulatorProcess udp, modem;
+    StartEmulator(Meter(EmulatorLine::Tcp));
+    std::string error;
+    ASSERT_TRUE(udp.Start(Meter(EmulatorLine::Udp, {{2, "80"}}), &error)) << error;
+    ASSERT_TRUE(modem.Start(Meter(EmulatorLine::ModemPty, {{2, "100"}}), &error)) << error;
+    UseModemPort(modem.Path());
+    const std::string dead = std::to_string(DeadPort());
+    WriteBase({{"Котельная", "IP network(TCP)", "",
+                {{"Расходомер 1", "1", "127.0.0.1", std::to_string(emulator.Port())}}},
+               {"Насосная", "IP network(UDP)", "",
+                {{"Расходомер 2", "1", "127.0.0.1", std::to_string(udp.Port())}}},
+               {"Водоканал", "модем", "5551234", {{"Первый", "1", "", ""}, {"Второй", "1", "", ""}}},
+               {"Склад", "IP network(TCP)", "", {{"Тишина", "1", "127.0.0.1", dead}}}});
+
+    const readertest::ReaderResult r = Run({"--all", "--jobs", "3"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    const std::vector<Row> rows = Summary();
+    ASSERT_EQ(rows.size(), 5u);
+    const std::vector<std::pair<std::string, std::string>> lines = {
+        {"Котельная", "IP network(TCP) 127.0.0.1:" + std::to_string(emulator.Port())},
+        {"Насосная", "IP network(UDP) 127.0.0.1:" + std::to_string(udp.Port())},
+        {"Водоканал", "модем COM7 5551234"},
+        {"Водоканал", "модем COM7 5551234"},
+        {"Склад", "IP network(TCP) 127.0.0.1:" + dead}};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i][kNode], lines[i].first);
+        EXPECT_EQ(rows[i][kLine], lines[i].second);
+        EXPECT_EQ(rows[i][kAddress], "1");
+        EXPECT_EQ(rows[i][kChanged], "");
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(rows[i][kResult], "ok") << rows[i][kDevice];
+        EXPECT_EQ(rows[i][kFirmware], "21");
+        EXPECT_TRUE(fs::is_regular_file(Out() / rows[i][kReport])) << rows[i][kReport];
+        EXPECT_EQ(rows[i][kReport].rfind(rows[i][kNode] + "/" + rows[i][kDevice] + "/", 0), 0u);
+    }
+    EXPECT_EQ(rows[4][kDevice], "Тишина");
+    EXPECT_NE(rows[4][kResult], "ok");
+    EXPECT_FALSE(rows[4][kResult].empty());
+    EXPECT_EQ(rows[4][kReport], "");
+    EXPECT_EQ(rows[4][kFirmware], "");
+    // The failure and its message box are lines of standard error; so is the
+    // progress of every meter (standard error is not a terminal here).
+    EXPECT_NE(r.err.find("Склад / Тишина: Информация: " + rows[4][kResult] + "\n"), std::string::npos)
+        << r.err;
+    for (const char* progress : {"[1/5] ", "[5/5] ", "Водоканал / Второй: ok ("})
+        EXPECT_NE(r.err.find(progress), std::string::npos) << progress << " in " << r.err;
+
+    // The two devices of the modem node shared one call, hung up at the end.
+    EXPECT_EQ(modem.CountLog("MODEM DIAL"), 1u);
+    EXPECT_TRUE(modem.WaitForLog("HANGUP", std::chrono::seconds(5)));
+
+    ExpectReportsAsTheWindows({rows[0], rows[1], rows[2]});
+}
+
+TEST_F(ReaderRun, DirectLineOnTheMappedPortQuietly) {
+    StartEmulator(Meter(EmulatorLine::Pty));
+    MapPort(4, emulator.Path());
+    fw::WriteProfileInt(kChannelSection, "CommNum", 4);
+    fw::WriteProfileInt(kChannelSection, "BaudRate", 9600);
+    WriteBase({{"Щитовая", "прямое", "", {{"Счетчик", "1", "", ""}}},
+               {"Другой", "прямое", "", {{"Счетчик", "2", "", ""}}}});
+
+    const readertest::ReaderResult r = Run({"--node", "Щитовая", "--quiet"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");   // nothing failed
+    const std::vector<Row> rows = Summary();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][kLine], "прямое COM4");
+    EXPECT_EQ(rows[0][kResult], "ok");
+    ExpectReportsAsTheWindows(rows);
+}
+
+TEST_F(ReaderRun, CompareTellsTheLinesThatChanged) {
+    StartEmulator(Meter(EmulatorLine::Tcp));
+    WriteIpBase("IP network(TCP)", emulator.Port());
+    const readertest::ReaderResult first = Run({"--all", "--compare"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, "");   // nothing earlier to compare with
+    EXPECT_EQ(Summary().at(0)[kChanged], "");
+
+    // The same meter, its diameter and indication time changed meanwhile.
+    emulator.Stop();
+    StartEmulator(Meter(EmulatorLine::Tcp, {{2, "80"}, {40, "7"}}));
+    WriteIpBase("IP network(TCP)", emulator.Port());
+    const readertest::ReaderResult second = Run({"--all", "--compare"});
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out,
+              "Узел / Счетчик: ДУ, мм: 50 -> 80\n"
+              "Узел / Счетчик: Время индикации,c: 5 -> 7\n");
+    EXPECT_EQ(Summary().at(0)[kChanged], "yes");
+
+    const readertest::ReaderResult third = Run({"--all", "--compare"});
+    ASSERT_EQ(third.status, 0) << third.err;
+    EXPECT_EQ(third.out, "");
+    EXPECT_EQ(Summary().at(0)[kChanged], "no");
+    std::size_t reports = 0;
+    for (const auto& entry : fs::directory_iterator(Out() / "Узел" / "Счетчик"))
+        reports += entry.path().extension() == ".txt";
+    EXPECT_EQ(reports, 3u);
+}
+
+TEST_F(ReaderRun, CtrlCAbortsTheRunningExchangeAndKeepsWhatWasDone) {
+    EmulatorProcess slow, last;
+    StartEmulator(Meter(EmulatorLine::Tcp));
+    std::string error;
+    ASSERT_TRUE(slow.Start(Meter(EmulatorLine::Tcp).Args({"--delay-ms", "5000"}), &error)) << error;
+    ASSERT_TRUE(last.Start(Meter(EmulatorLine::Tcp), &error)) << error;
+    // Long enough to wait for the slow meter, were the exchange not aborted.
+    fw::WriteProfileInt(kChannelSection, "HardwareTout", 8000);
+    WriteBase({{"А", "IP network(TCP)", "", {{"1", "1", "127.0.0.1", std::to_string(emulator.Port())}}},
+               {"Б", "IP network(TCP)", "", {{"2", "1", "127.0.0.1", std::to_string(slow.Port())}}},
+               {"В", "IP network(TCP)", "", {{"3", "1", "127.0.0.1", std::to_string(last.Port())}}}});
+
+    readertest::ReaderProcess process;
+    ASSERT_TRUE(process.Start(reader_, {"--all", "--jobs", "1", "--ini", Ini(), "--out", Out().string()},
+                              folder.Path().string()));
+    ASSERT_TRUE(slow.WaitForLog("RX ", std::chrono::seconds(20)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto interrupted = std::chrono::steady_clock::now();
+    process.Interrupt();
+    const readertest::ReaderResult r = process.Wait();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - interrupted);
+    std::cout << "exit " << took.count() << " ms after Ctrl+C\n";
+    EXPECT_LT(took.count(), 2500);
+
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::vector<Row> rows = Summary();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][kResult], "ok");
+    EXPECT_TRUE(fs::is_regular_file(Out() / rows[0][kReport]));
+    EXPECT_EQ(rows[1][kNode], "Б");
+    EXPECT_EQ(rows[1][kResult], "прервано");
+    EXPECT_EQ(last.CountLog("RX "), 0u);
+}
+
+// ---------------------------------------------------------------- bad input
+
+class ReaderBadInput : public ReaderRun {
+protected:
+    void WriteDeadBase() {
+        const std::string dead = std::to_string(DeadPort());
+        WriteBase({{"Узел", "IP network(TCP)", "", {{"Счетчик", "1", "127.0.0.1", dead}}},
+                   {"Второй", "IP network(TCP)", "", {{"Счетчик", "1", "127.0.0.1", dead}}}});
+    }
+    std::string Base() const { return folder / "NodeBase.dat"; }
+};
+
+TEST_F(ReaderBadInput, RefusedBeforeAnythingIsWritten) {
+    WriteDeadBase();
+    std::ofstream(folder / "short.dat", std::ios::binary) << std::string(100, '\0');
+    std::ofstream(folder / "file") << "x";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--node", "Нет", "--node", "Узел", "--node", "Тоже нет"}, "no such node: \"Нет\", \"Тоже нет\""},
+        {{"--node", "Узел", "--device", "Иной"}, "no such device in the chosen nodes: \"Иной\""},
+        {{"--all", "--ini", folder / "missing.INI"}, "settings file"},
+        {{"--all", "--base", folder / "missing.dat"}, "no node base"},
+        {{"--all", "--base", folder / "short.dat"}, "nothing usable"},
+        {{"--all", "--jobs", "0"}, "--jobs needs a number"},
+        {{"--device", "Счетчик"}, "--device chooses within nodes"},
+        {{"--bogus"}, "unknown option: --bogus"},
+    };
+    for (const Case& c : cases) {
+        const readertest::ReaderResult r = Run(c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(Out())) << c.message;
+        fs::remove_all(Out());
+    }
+    // An output folder that cannot be made: exit 2 before any meter is read.
+    const readertest::ReaderResult r = readertest::RunReader(
+        reader_, {"--all", "--ini", Ini(), "--out", (folder.Path() / "file" / "out").string()},
+        folder.Path().string());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("output folder"), std::string::npos) << r.err;
+}
+
+TEST_F(ReaderBadInput, DamagedBaseIsReadAsFarAsItIsWhole) {
+    WriteDeadBase();
+    fs::resize_file(Base(), fs::file_size(Base()) - 10);
+    const readertest::ReaderResult r = Run({"--all", "--base", Base()});
+    EXPECT_EQ(r.status, 1) << r.err;   // usable, and its meter does not answer
+    EXPECT_NE(r.err.find("talvik-read: node base " + Base() + ": "), std::string::npos) << r.err;
+    const std::vector<Row> rows = Summary();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0][kNode], "Узел");
+    EXPECT_NE(rows[0][kResult], "ok");
+}
+
+TEST_F(ReaderBadInput, HelpAndVersion) {
+    const readertest::ReaderResult help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: talvik-read [--base FILE]", 0), 0u);
+    const readertest::ReaderResult version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("talvik-read ", 0), 0u);
+    EXPECT_FALSE(fs::exists(Out()));
+}
+
+}  // namespace
