@@ -2,10 +2,12 @@
 // Transport.so and emulated meters on TCP, UDP, a pty and a modem pty. Each
 // report must be the very bytes that the main window's "Сохранить как..."
 // builds for the same meter.
-#include "tests/comm/MainWindowHarness.h"
 #include "tests/reader/ReaderProcess.h"
+#include "tests/support/window/MainWindowHarness.h"
 
 #include "exchange/ChannelSettings.h"
+#include "framework/Cp1251.h"
+#include "framework/Profile.h"
 #include "report/ConfigReport.h"
 
 #include <arpa/inet.h>
@@ -92,23 +94,34 @@ report::ReportTime TimeOfStamp(const std::string& stamp) {
     return {n(6, 2), n(4, 2), n(0, 4), n(9, 2), n(11, 2), n(13, 2)};
 }
 
-class ReaderRun : public commtest::MainWindowTest {
+// The main window's harness gives the program folder, the node base, the
+// settings file and the port map; talvik-read is copied into that folder,
+// so that it finds Transport.so, Transport.ini and NodeBase.dat beside
+// itself, as in an installation.
+class ReaderRun : public ::testing::Test, protected MainWindowHarness {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        // The program folder is the copy's own: Transport.so, Transport.ini and
-        // NodeBase.dat beside it, as in an installation.
-        reader_ = folder / "talvik-read";
+        UseRealTransport();
+        // One quick attempt per request, so that a meter that stays silent
+        // ends the request at once.
+        fw::WriteProfileInt(kChannelSection, "NumOfTry", 1);
+        fw::WriteProfileInt(kChannelSection, "ErrTimeout", 0);
+        fw::WriteProfileInt(kChannelSection, "UseCalcHwTout", 0);
+        fw::WriteProfileInt(kChannelSection, "HardwareTout", 500);
+        reader_ = (Folder() / "talvik-read").string();
         fs::copy_file(TALVIK_READER_BINARY, reader_);
     }
+    void TearDown() override { EXPECT_EQ(Unexpected(), 0) << "a window opened that the test did not expect"; }
 
-    fs::path Out() const { return folder.Path() / "out"; }
-    std::string Ini() const { return folder / "talvik.INI"; }
+    fs::path Folder() const { return ProgramFolder(); }
+    fs::path Out() const { return Folder() / "out"; }
+    std::string Ini() const { return SettingsFile(); }
+    std::string In(const std::string& name) const { return (Folder() / name).string(); }
 
-    readertest::ReaderResult Run(std::vector<std::string> args) {
+    readertest::ReaderResult Read(std::vector<std::string> args) {
         // The test's own options come last, so that they win.
         args.insert(args.begin(), {"--ini", Ini(), "--out", Out().string()});
-        return readertest::RunReader(reader_, args, folder.Path().string());
+        return readertest::RunReader(reader_, args, Folder().string());
     }
 
     // summary.csv without its header (which must be the exact one).
@@ -140,7 +153,7 @@ protected:
     }
 
     void ExpectReportsAsTheWindows(const std::vector<Row>& rows) {
-        RunMain([&](CMainDlg& dlg) {
+        MainWindowHarness::Run([&](TestMainDlg& dlg) {
             for (const Row& row : rows)
                 EXPECT_EQ(FileBytes(Out() / row[kReport]), WindowReport(dlg, row))
                     << row[kNode] << " / " << row[kDevice];
@@ -172,7 +185,7 @@ TEST_F(ReaderRun, EveryLineKindOneRowEachAndTheWindowsReports) {
                {"Водоканал", "модем", "5551234", {{"Первый", "1", "", ""}, {"Второй", "1", "", ""}}},
                {"Склад", "IP network(TCP)", "", {{"Тишина", "1", "127.0.0.1", dead}}}});
 
-    const readertest::ReaderResult r = Run({"--all", "--jobs", "3"});
+    const readertest::ReaderResult r = Read({"--all", "--jobs", "3"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, "");
     const std::vector<Row> rows = Summary();
@@ -222,7 +235,7 @@ TEST_F(ReaderRun, DirectLineOnTheMappedPortQuietly) {
     WriteBase({{"Щитовая", "прямое", "", {{"Счетчик", "1", "", ""}}},
                {"Другой", "прямое", "", {{"Счетчик", "2", "", ""}}}});
 
-    const readertest::ReaderResult r = Run({"--node", "Щитовая", "--quiet"});
+    const readertest::ReaderResult r = Read({"--node", "Щитовая", "--quiet"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");   // nothing failed
     const std::vector<Row> rows = Summary();
@@ -235,7 +248,7 @@ TEST_F(ReaderRun, DirectLineOnTheMappedPortQuietly) {
 TEST_F(ReaderRun, CompareTellsTheLinesThatChanged) {
     StartEmulator(Meter(EmulatorLine::Tcp));
     WriteIpBase("IP network(TCP)", emulator.Port());
-    const readertest::ReaderResult first = Run({"--all", "--compare"});
+    const readertest::ReaderResult first = Read({"--all", "--compare"});
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.out, "");   // nothing earlier to compare with
     EXPECT_EQ(Summary().at(0)[kChanged], "");
@@ -244,14 +257,14 @@ TEST_F(ReaderRun, CompareTellsTheLinesThatChanged) {
     emulator.Stop();
     StartEmulator(Meter(EmulatorLine::Tcp, {{2, "80"}, {40, "7"}}));
     WriteIpBase("IP network(TCP)", emulator.Port());
-    const readertest::ReaderResult second = Run({"--all", "--compare"});
+    const readertest::ReaderResult second = Read({"--all", "--compare"});
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.out,
               "Узел / Счетчик: ДУ, мм: 50 -> 80\n"
               "Узел / Счетчик: Время индикации,c: 5 -> 7\n");
     EXPECT_EQ(Summary().at(0)[kChanged], "yes");
 
-    const readertest::ReaderResult third = Run({"--all", "--compare"});
+    const readertest::ReaderResult third = Read({"--all", "--compare"});
     ASSERT_EQ(third.status, 0) << third.err;
     EXPECT_EQ(third.out, "");
     EXPECT_EQ(Summary().at(0)[kChanged], "no");
@@ -275,7 +288,7 @@ TEST_F(ReaderRun, CtrlCAbortsTheRunningExchangeAndKeepsWhatWasDone) {
 
     readertest::ReaderProcess process;
     ASSERT_TRUE(process.Start(reader_, {"--all", "--jobs", "1", "--ini", Ini(), "--out", Out().string()},
-                              folder.Path().string()));
+                              Folder().string()));
     ASSERT_TRUE(slow.WaitForLog("RX ", std::chrono::seconds(20)));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto interrupted = std::chrono::steady_clock::now();
@@ -305,13 +318,13 @@ protected:
         WriteBase({{"Узел", "IP network(TCP)", "", {{"Счетчик", "1", "127.0.0.1", dead}}},
                    {"Второй", "IP network(TCP)", "", {{"Счетчик", "1", "127.0.0.1", dead}}}});
     }
-    std::string Base() const { return folder / "NodeBase.dat"; }
+    std::string Base() const { return In("NodeBase.dat"); }
 };
 
 TEST_F(ReaderBadInput, RefusedBeforeAnythingIsWritten) {
     WriteDeadBase();
-    std::ofstream(folder / "short.dat", std::ios::binary) << std::string(100, '\0');
-    std::ofstream(folder / "file") << "x";
+    std::ofstream(In("short.dat"), std::ios::binary) << std::string(100, '\0');
+    std::ofstream(In("file")) << "x";
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -319,15 +332,15 @@ TEST_F(ReaderBadInput, RefusedBeforeAnythingIsWritten) {
     const std::vector<Case> cases = {
         {{"--node", "Нет", "--node", "Узел", "--node", "Тоже нет"}, "no such node: \"Нет\", \"Тоже нет\""},
         {{"--node", "Узел", "--device", "Иной"}, "no such device in the chosen nodes: \"Иной\""},
-        {{"--all", "--ini", folder / "missing.INI"}, "settings file"},
-        {{"--all", "--base", folder / "missing.dat"}, "no node base"},
-        {{"--all", "--base", folder / "short.dat"}, "nothing usable"},
+        {{"--all", "--ini", In("missing.INI")}, "settings file"},
+        {{"--all", "--base", In("missing.dat")}, "no node base"},
+        {{"--all", "--base", In("short.dat")}, "nothing usable"},
         {{"--all", "--jobs", "0"}, "--jobs needs a number"},
         {{"--device", "Счетчик"}, "--device chooses within nodes"},
         {{"--bogus"}, "unknown option: --bogus"},
     };
     for (const Case& c : cases) {
-        const readertest::ReaderResult r = Run(c.args);
+        const readertest::ReaderResult r = Read(c.args);
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(Out())) << c.message;
@@ -335,8 +348,8 @@ TEST_F(ReaderBadInput, RefusedBeforeAnythingIsWritten) {
     }
     // An output folder that cannot be made: exit 2 before any meter is read.
     const readertest::ReaderResult r = readertest::RunReader(
-        reader_, {"--all", "--ini", Ini(), "--out", (folder.Path() / "file" / "out").string()},
-        folder.Path().string());
+        reader_, {"--all", "--ini", Ini(), "--out", (Folder() / "file" / "out").string()},
+        Folder().string());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("output folder"), std::string::npos) << r.err;
 }
@@ -344,7 +357,7 @@ TEST_F(ReaderBadInput, RefusedBeforeAnythingIsWritten) {
 TEST_F(ReaderBadInput, DamagedBaseIsReadAsFarAsItIsWhole) {
     WriteDeadBase();
     fs::resize_file(Base(), fs::file_size(Base()) - 10);
-    const readertest::ReaderResult r = Run({"--all", "--base", Base()});
+    const readertest::ReaderResult r = Read({"--all", "--base", Base()});
     EXPECT_EQ(r.status, 1) << r.err;   // usable, and its meter does not answer
     EXPECT_NE(r.err.find("talvik-read: node base " + Base() + ": "), std::string::npos) << r.err;
     const std::vector<Row> rows = Summary();
@@ -354,10 +367,10 @@ TEST_F(ReaderBadInput, DamagedBaseIsReadAsFarAsItIsWhole) {
 }
 
 TEST_F(ReaderBadInput, HelpAndVersion) {
-    const readertest::ReaderResult help = Run({"--help"});
+    const readertest::ReaderResult help = Read({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: talvik-read [--base FILE]", 0), 0u);
-    const readertest::ReaderResult version = Run({"--version"});
+    const readertest::ReaderResult version = Read({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("talvik-read ", 0), 0u);
     EXPECT_FALSE(fs::exists(Out()));
