@@ -1,6 +1,6 @@
 #include "reader/TerminalEngine.h"
 
-#include "exchange/EngineIds.h"
+#include "res/ResourceIds.h"
 
 namespace reader {
 namespace {
@@ -51,7 +51,7 @@ std::string TerminalEngine::ReadoutText() const {
 }
 
 void TerminalEngine::SetControlText(int controlId, const std::string& text) {
-    if (controlId != engine_id::kReadoutBox) return;
+    if (controlId != res::maindlg::IDC_READOUT) return;
     std::lock_guard lock(lock_);
     readout_ = text;
 }
