@@ -1,7 +1,7 @@
 #include "reader/MeterChoice.h"
 
 #include "reader/Options.h"
-#include "reader/ReaderBase.h"
+#include "base/Cp1251.h"
 
 #include <algorithm>
 
@@ -23,12 +23,12 @@ MeterChoice ChooseMeters(const CNodeList& list, const Options& options) {
     std::vector<std::string> nodesSeen, devicesSeen;
     for (int n = 0; n < list.GetNodeCount(); ++n) {
         const CNodeRecord* node = list.GetNodeAt(n);
-        const std::string nodeName = base::DecodeCp1251(node->Name());
+        const std::string nodeName = fw::DecodeCp1251(node->Name());
         if (!options.all && !Listed(options.nodes, nodeName)) continue;
         AddOnce(nodesSeen, nodeName);
         for (int d = 0; d < node->GetDeviceCount(); ++d) {
             const CDeviceRecord device = node->GetDevice(d);
-            const std::string deviceName = base::DecodeCp1251(device.Name());
+            const std::string deviceName = fw::DecodeCp1251(device.Name());
             if (!options.devices.empty() && !Listed(options.devices, deviceName)) continue;
             AddOnce(devicesSeen, deviceName);
             Meter meter;
@@ -64,14 +64,14 @@ std::vector<Lane> PlanLanes(const std::vector<Meter>& meters) {
 
 std::string LineText(const Meter& meter, int commPort) {
     const std::string type = meter.node.ConnectionType();
-    std::string text = base::DecodeCp1251(type);
+    std::string text = fw::DecodeCp1251(type);
     if (meter.ip)
         return text + " " + meter.device.IpAddress() + ":" + meter.device.IpPort();
     text += " COM" + std::to_string(commPort);
-    if (type == nodebase::kTypeModem) text += " " + base::DecodeCp1251(meter.node.Phone());
+    if (type == nodebase::kTypeModem) text += " " + fw::DecodeCp1251(meter.node.Phone());
     return text;
 }
 
-std::string AddressText(const Meter& meter) { return base::DecodeCp1251(meter.device.NetNumber()); }
+std::string AddressText(const Meter& meter) { return fw::DecodeCp1251(meter.device.NetNumber()); }
 
 }  // namespace reader

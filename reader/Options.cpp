@@ -1,5 +1,7 @@
 #include "reader/Options.h"
 
+#include "talvik/Version.h"
+
 #include <charconv>
 
 namespace reader {
@@ -46,7 +48,7 @@ unreadable node base or settings file.
 )";
 }
 
-std::string VersionText() { return std::string("talvik-read ") + TALVIK_VERSION; }
+std::string VersionText() { return std::string("talvik-read (TALVIK ") + talvik::kVersion + ")"; }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {

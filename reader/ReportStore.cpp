@@ -1,6 +1,7 @@
 #include "reader/ReportStore.h"
 
-#include "reader/ReaderBase.h"
+#include "base/Cp1251.h"
+#include "base/SystemError.h"
 #include "report/ReportFile.h"
 
 #include <cstdio>
@@ -99,18 +100,12 @@ WrittenReport WriteReport(const fs::path& folder, const std::string& stamp, cons
         written.error = folder.string() + ": " + ec.message();
         return written;
     }
-    const std::optional<std::string> bytes = base::EncodeCp1251(text);
-    if (!bytes) {
-        written.error = report::SystemErrorText(EILSEQ);
-        return written;
-    }
     int repeat = 1;
     while (repeat < kMaxRepeats && fs::exists(folder / ReportName(stamp, repeat), ec)) ++repeat;
     written.path = folder / ReportName(stamp, repeat);
-    const base::AtomicWriteResult result = base::WriteFileAtomically(written.path.string(), *bytes);
-    written.ok = result.Ok();
-    if (!written.ok)
-        written.error = written.path.string() + ": " + report::SystemErrorText(result.systemError);
+    const int error = report::WriteReportFile(written.path.string(), text);
+    written.ok = error == 0;
+    if (!written.ok) written.error = written.path.string() + ": " + fw::SystemErrorText(error);
     return written;
 }
 
@@ -118,7 +113,7 @@ std::optional<std::string> ReadReport(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return base::DecodeCp1251(bytes);
+    return fw::DecodeCp1251(bytes);
 }
 
 std::vector<ReportLine> ValueLines(const std::string& reportText) {

@@ -9,7 +9,9 @@
 #include "reader/MeterChoice.h"
 #include "reader/Options.h"
 #include "reader/ReadRun.h"
-#include "reader/ReaderBase.h"
+#include "base/AtomicFile.h"
+#include "base/Profile.h"
+#include "base/SystemError.h"
 #include "reader/Summary.h"
 #include "report/ReportFile.h"
 
@@ -53,7 +55,7 @@ bool SettingsReadable(const std::string& path, bool named, std::string& error) {
     if (!named && !fs::exists(path, ec)) return true;
     std::ifstream in(path, std::ios::binary);
     if (in) return true;
-    error = "settings file " + path + ": " + report::SystemErrorText(errno ? errno : ENOENT);
+    error = "settings file " + path + ": " + fw::SystemErrorText(errno ? errno : ENOENT);
     return false;
 }
 
@@ -95,7 +97,7 @@ bool OutputWritable(const fs::path& outDir, std::string& error) {
     const int fd = ec ? -1 : ::mkstemp(probe.data());
     if (fd < 0) {
         error = "output folder " + outDir.string() + ": " +
-                (ec ? ec.message() : report::SystemErrorText(errno));
+                (ec ? ec.message() : fw::SystemErrorText(errno));
         return false;
     }
     ::close(fd);
@@ -105,10 +107,10 @@ bool OutputWritable(const fs::path& outDir, std::string& error) {
 
 int WriteSummary(const fs::path& outDir, const std::vector<SummaryRow>& rows) {
     const std::string path = (outDir / kSummaryFile).string();
-    const base::AtomicWriteResult result = base::WriteFileAtomically(path, SummaryText(rows));
+    const fw::AtomicWriteResult result = fw::WriteFileAtomically(path, SummaryText(rows));
     if (result.Ok()) return 0;
     std::fprintf(stderr, "talvik-read: %s: %s\n", path.c_str(),
-                 report::SystemErrorText(result.systemError).c_str());
+                 fw::SystemErrorText(result.systemError).c_str());
     return -1;
 }
 
@@ -132,7 +134,7 @@ int main(int argc, char** argv) {
     const std::string basePath =
         options.basePath.empty() ? nodebase::NodeBaseFilePath(programDir) : options.basePath;
     const std::string iniPath =
-        options.iniPath.empty() ? base::DefaultProfilePath(kConfiguratorName) : options.iniPath;
+        options.iniPath.empty() ? fw::DefaultProfilePath(kConfiguratorName) : options.iniPath;
     if (!SettingsReadable(iniPath, !options.iniPath.empty(), error)) return Fail(error);
 
     CNodeList list;

@@ -6,8 +6,8 @@
 #include "tests/support/window/MainWindowHarness.h"
 
 #include "exchange/ChannelSettings.h"
-#include "framework/Cp1251.h"
-#include "framework/Profile.h"
+#include "base/Cp1251.h"
+#include "base/Profile.h"
 #include "report/ConfigReport.h"
 
 #include <arpa/inet.h>

@@ -2,7 +2,7 @@
 // the value lines a comparison looks at.
 #include "reader/ReportStore.h"
 
-#include "framework/Cp1251.h"
+#include "base/Cp1251.h"
 #include "params/ParamCatalogue.h"
 #include "tests/support/TempFolder.h"
 
