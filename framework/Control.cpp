@@ -24,10 +24,10 @@ namespace fw {
 CControl::CControl(CDialog& owner, const ControlTemplate& tmpl, QWidget* widget)
     : m_owner(owner), m_id(tmpl.id), m_kind(tmpl.kind), m_style(tmpl.style), m_widget(widget) {}
 
-CControl::~CControl() = default;
+CControl::~CControl() { DropQueuedCalls(this); }
 
 void CControl::SetWindowText(const QString& text) {
-    SendToUi([&] { DoSetText(text); });
+    PostToUi(this, [this, text] { DoSetText(text); }, kTextSlot);
 }
 
 void CControl::SetWindowText(const std::string& utf8) { SetWindowText(ToQ(utf8)); }
@@ -39,7 +39,7 @@ QString CControl::GetWindowTextQ() const {
 std::string CControl::GetWindowText() const { return FromQ(GetWindowTextQ()); }
 
 void CControl::EnableWindow(bool enable) {
-    SendToUi([&] { m_widget->setEnabled(enable); });
+    PostToUi(this, [this, enable] { m_widget->setEnabled(enable); });
 }
 
 bool CControl::IsWindowEnabled() const {
@@ -47,7 +47,7 @@ bool CControl::IsWindowEnabled() const {
 }
 
 void CControl::ShowWindow(bool show) {
-    SendToUi([&] { m_widget->setVisible(show); });
+    PostToUi(this, [this, show] { m_widget->setVisible(show); });
 }
 
 bool CControl::IsWindowVisible() const {
@@ -55,7 +55,7 @@ bool CControl::IsWindowVisible() const {
 }
 
 void CControl::SetFocus() {
-    SendToUi([&] { m_widget->setFocus(Qt::OtherFocusReason); });
+    PostToUi(this, [this] { m_widget->setFocus(Qt::OtherFocusReason); });
 }
 
 bool CControl::HasFocus() const {
@@ -70,11 +70,11 @@ QRect CControl::GetWindowRect() const {
 }
 
 void CControl::MoveWindow(const QRect& rect) {
-    SendToUi([&] { m_widget->setGeometry(rect); });
+    PostToUi(this, [this, rect] { m_widget->setGeometry(rect); });
 }
 
 void CControl::SetFont(const QFont& font) {
-    SendToUi([&] { m_widget->setFont(font); });
+    PostToUi(this, [this, font] { m_widget->setFont(font); });
 }
 
 QFont CControl::GetFont() const {
@@ -82,7 +82,7 @@ QFont CControl::GetFont() const {
 }
 
 void CControl::Invalidate() {
-    SendToUi([&] { m_widget->update(); });
+    PostToUi(this, [this] { m_widget->update(); });
 }
 
 void CControl::DoSetText(const QString& text) {
@@ -169,17 +169,18 @@ void CStatic::DoSetText(const QString& text) {
 QString CStatic::DoGetText() const { return m_text; }
 
 bool CStatic::SetBitmap(int bitmapId) {
-    const QPixmap pixmap = LoadBitmap(bitmapId);
-    if (pixmap.isNull()) return false;
-    SendToUi([&] {
+    // Pictures are made on the user-interface thread only.
+    return CallOnUi([&] {
+        const QPixmap pixmap = LoadBitmap(bitmapId);
+        if (pixmap.isNull()) return false;
         SetBitmap(pixmap);
         m_bitmapId = bitmapId;
+        return true;
     });
-    return true;
 }
 
 void CStatic::SetBitmap(const QPixmap& pixmap) {
-    SendToUi([&] {
+    PostToUi(this, [this, pixmap] {
         m_bitmapId = 0;
         if (auto* label = qobject_cast<QLabel*>(Widget())) {
             label->setPixmap(pixmap);
@@ -194,17 +195,18 @@ int CStatic::GetBitmapId() const {
 }
 
 bool CStatic::SetIcon(int iconId) {
-    const QIcon icon = LoadIcon(iconId);
-    if (icon.isNull()) return false;
-    SendToUi([&] {
+    return CallOnUi([&] {
+        if (m_iconId == iconId && iconId != 0) return true;   // shown already: no new picture
+        const QIcon icon = LoadIcon(iconId);
+        if (icon.isNull()) return false;
         SetIcon(icon);
         m_iconId = iconId;
+        return true;
     });
-    return true;
 }
 
 void CStatic::SetIcon(const QIcon& icon) {
-    SendToUi([&] {
+    PostToUi(this, [this, icon] {
         m_iconId = 0;
         Widget()->setProperty(kIconProperty, QVariant::fromValue(icon));
         DrawIcon(Widget());
@@ -229,7 +231,7 @@ int CButton::GetCheck() const {
 }
 
 void CButton::SetCheck(int state) {
-    SendToUi([&] {
+    PostToUi(this, [this, state] {
         if (Button()->isCheckable()) Button()->setChecked(state == BST_CHECKED);
     });
 }
@@ -261,7 +263,7 @@ bool CBitmapButton::LoadBitmaps(int normalId, int pressedId, int focusedId, int 
 
 void CBitmapButton::SetPictures(const QPixmap& normal, const QPixmap& pressed, const QPixmap& focused,
                                 const QPixmap& disabled) {
-    SendToUi([&] {
+    PostToUi(this, [this, normal, pressed, focused, disabled] {
         if (auto* b = dynamic_cast<CPictureButton*>(Button())) b->SetPictures(normal, pressed, focused, disabled);
     });
 }

@@ -79,6 +79,9 @@ public:
     void Invalidate();   // repaint
 
 protected:
+    // The queue slot of the control's text: a newer text replaces one not shown yet.
+    static constexpr int kTextSlot = 1;
+
     // Implementations, always on the user-interface thread.
     virtual void DoSetText(const QString& text);
     virtual QString DoGetText() const;

@@ -89,6 +89,7 @@ CDialog::CDialog(int templateId, CDialog* parent) : m_templateId(templateId), m_
 
 CDialog::~CDialog() {
     if (m_run) DestroyWindow();
+    DropQueuedCalls(this);
 }
 
 CDialog* CDialog::ActiveModal() { return g_modalStack.empty() ? nullptr : g_modalStack.back(); }
@@ -383,9 +384,10 @@ std::vector<CControl*> CDialog::Controls() const {
 }
 
 void CDialog::SetDlgItemText(int id, const QString& text) {
-    SendToUi([&] {
+    // The slot is the control: a newer text replaces one not shown yet.
+    PostToUi(this, [this, id, text] {
         if (CControl* c = GetDlgItem(id)) c->SetWindowText(text);
-    });
+    }, id);
 }
 
 void CDialog::SetDlgItemText(int id, const std::string& utf8) { SetDlgItemText(id, ToQ(utf8)); }
@@ -400,7 +402,7 @@ QString CDialog::GetDlgItemTextQ(int id) const {
 }
 
 void CDialog::EnableDlgItem(int id, bool enable) {
-    SendToUi([&] {
+    PostToUi(this, [this, id, enable] {
         if (CControl* c = GetDlgItem(id)) c->EnableWindow(enable);
     });
 }
@@ -413,7 +415,7 @@ bool CDialog::IsDlgItemEnabled(int id) const {
 }
 
 void CDialog::ShowDlgItem(int id, bool show) {
-    SendToUi([&] {
+    PostToUi(this, [this, id, show] {
         if (CControl* c = GetDlgItem(id)) c->ShowWindow(show);
     });
 }
@@ -426,7 +428,7 @@ bool CDialog::IsDlgItemVisible(int id) const {
 }
 
 void CDialog::CheckDlgButton(int id, int state) {
-    SendToUi([&] {
+    PostToUi(this, [this, id, state] {
         if (CButton* b = GetButton(id)) b->SetCheck(state);
     });
 }
@@ -464,7 +466,7 @@ void CDialog::ClearFrom(int id, int pos) {
 // ---- the window -----------------------------------------------------------------------------
 
 void CDialog::SetWindowText(const QString& caption) {
-    SendToUi([&] {
+    PostToUi(this, [this, caption] {
         if (m_run) m_run->window->setWindowTitle(caption);
     });
 }
@@ -478,7 +480,7 @@ QString CDialog::GetWindowTextQ() const {
 void CDialog::SetIcon(int iconId) { SetIcon(LoadIcon(iconId)); }
 
 void CDialog::SetIcon(const QIcon& icon) {
-    SendToUi([&] {
+    PostToUi(this, [this, icon] {
         m_icon = icon;
         if (m_run) m_run->window->setWindowIcon(icon);
     });
@@ -497,7 +499,7 @@ QRect CDialog::MapDialogRect(int x, int y, int cx, int cy) const {
 }
 
 void CDialog::Invalidate() {
-    SendToUi([&] {
+    PostToUi(this, [this] {
         if (!m_run) return;
         m_run->window->update();
         m_run->client->update();
@@ -656,14 +658,14 @@ std::vector<MenuItemState> CDialog::UpdateMenuPopup(int popup) {
 }
 
 void CDialog::EnableMenuItem(int id, bool enable) {
-    SendToUi([&] {
+    PostToUi(this, [this, id, enable] {
         if (!m_run) return;
         if (auto it = m_run->menuActions.find(id); it != m_run->menuActions.end()) it->second->setEnabled(enable);
     });
 }
 
 void CDialog::CheckMenuItem(int id, bool check) {
-    SendToUi([&] {
+    PostToUi(this, [this, id, check] {
         if (!m_run) return;
         if (auto it = m_run->menuActions.find(id); it != m_run->menuActions.end()) {
             it->second->setCheckable(true);

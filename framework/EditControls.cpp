@@ -107,7 +107,7 @@ QString CEdit::DoGetText() const {
 }
 
 void CEdit::SetSel(int start, int end) {
-    SendToUi([&] {
+    PostToUi(this, [this, start, end]() mutable {
         const QString text = DoGetText();
         const int length = static_cast<int>(text.size());
         if (start < 0) {
@@ -183,7 +183,7 @@ int CEdit::GetLimitText() const {
 }
 
 void CEdit::SetReadOnly(bool readOnly) {
-    SendToUi([&] {
+    PostToUi(this, [this, readOnly] {
         if (m_line) m_line->setReadOnly(readOnly);
         if (m_plain) m_plain->setReadOnly(readOnly);
         if (m_rich) m_rich->setReadOnly(readOnly);
@@ -228,7 +228,7 @@ unsigned CRichEdit::GetEventMask() const {
 }
 
 void CRichEdit::SetBackgroundColor(const QColor& color) {
-    SendToUi([&] {
+    PostToUi(this, [this, color] {
         m_background = color;
         QPalette palette = m_rich->palette();
         for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
@@ -259,7 +259,7 @@ QFont Merge(QFont font, const CharFormat& format) {
 }  // namespace
 
 void CRichEdit::SetDefaultCharFormat(const CharFormat& format) {
-    SendToUi([&] {
+    PostToUi(this, [this, format] {
         const QFont font = Merge(m_rich->document()->defaultFont(), format);
         m_rich->document()->setDefaultFont(font);
         m_rich->setFont(font);
@@ -267,7 +267,7 @@ void CRichEdit::SetDefaultCharFormat(const CharFormat& format) {
 }
 
 void CRichEdit::SetSelectionCharFormat(const CharFormat& format) {
-    SendToUi([&] {
+    PostToUi(this, [this, format] {
         QTextCursor cursor = m_rich->textCursor();
         if (!cursor.hasSelection()) cursor.select(QTextCursor::Document);
         QTextCharFormat chars;
@@ -287,7 +287,7 @@ QFont CRichEdit::GetDefaultFont() const {
 }
 
 void CRichEdit::SetParagraphAlignment(Qt::Alignment alignment) {
-    SendToUi([&] {
+    PostToUi(this, [this, alignment] {
         m_alignment = alignment & Qt::AlignHorizontal_Mask;
         QTextOption option = m_rich->document()->defaultTextOption();
         option.setAlignment(m_alignment);

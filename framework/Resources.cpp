@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <map>
 #include <mutex>
 
 namespace fw {
@@ -53,11 +54,18 @@ QPixmap LoadBitmap(int id) {
 }
 
 QIcon LoadIcon(int id) {
+    // Kept once made: the icon keeps its decoded pictures, so a picture shown
+    // again (a lamp flashing) is not decoded again.
+    static std::mutex iconMutex;
+    static std::map<int, QIcon> icons;
+    std::lock_guard lock(iconMutex);
+    if (auto it = icons.find(id); it != icons.end()) return it->second;
     QIcon icon;
     for (const char* size : {"-16.png", "-32.png"}) {
         const QString path = Path("icon", id, size);
         if (QFile::exists(path)) icon.addFile(path);
     }
+    if (!icon.isNull()) icons.emplace(id, icon);
     return icon;
 }
 

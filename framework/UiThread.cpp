@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -11,21 +12,59 @@
 namespace fw {
 namespace {
 
-struct SentCall {
-    const std::function<void()>* fn;
-    bool done = false;
+// One entry of the queue: a posted call (fn, owned here) or a sent one
+// (sent, owned by the waiting sender, who watches done).
+struct QueuedCall {
+    std::function<void()> fn;
+    const std::function<void()>* sent = nullptr;
+    bool* done = nullptr;
+    const void* owner = nullptr;
+    int slot = 0;
 };
 
 std::mutex g_mutex;
 std::condition_variable g_doneCv;    // senders wait here for their call
 std::condition_variable g_wakeCv;    // a waiting UI thread wakes here
-std::deque<SentCall*> g_queue;
+std::deque<QueuedCall> g_queue;
+bool g_serveScheduled = false;       // an event that serves the queue is on its way
 
 constexpr auto kPollStep = std::chrono::milliseconds(1);
 
 void WakeWaiters() {
     std::lock_guard lock(g_mutex);
     g_wakeCv.notify_all();
+}
+
+// Caller holds g_mutex. True when the caller must post the event that
+// serves the queue (after unlocking); one event serves all queued until it runs.
+bool NeedsServingEvent() {
+    g_wakeCv.notify_all();
+    if (g_serveScheduled) return false;
+    g_serveScheduled = true;
+    return true;
+}
+
+void PostServingEvent(QCoreApplication* app) {
+    QMetaObject::invokeMethod(app, [] {
+        {
+            std::lock_guard lock(g_mutex);
+            g_serveScheduled = false;
+        }
+        ServeSentCalls();
+    }, Qt::QueuedConnection);
+}
+
+// Caller holds g_mutex: a newer call for owner and slot takes the place of
+// one still queued, unless a waiting call came after that one.
+bool ReplaceQueued(const void* owner, int slot, std::function<void()>& fn) {
+    for (auto it = g_queue.rbegin(); it != g_queue.rend(); ++it) {
+        if (it->sent) return false;
+        if (it->owner == owner && it->slot == slot) {
+            it->fn = std::move(fn);
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -41,31 +80,66 @@ void SendToUi(const std::function<void()>& fn) {
         fn();
         return;
     }
-    SentCall call{&fn};
+    bool done = false;
+    std::unique_lock lock(g_mutex);
+    QueuedCall call;
+    call.sent = &fn;
+    call.done = &done;
+    g_queue.push_back(std::move(call));
+    // The event loop serves it; a UI thread inside WaitServing serves it too.
+    if (NeedsServingEvent()) {
+        lock.unlock();
+        PostServingEvent(app);
+        lock.lock();
+    }
+    g_doneCv.wait(lock, [&] { return done; });
+}
+
+void PostToUi(const void* owner, std::function<void()> fn, int slot) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        fn();
+        return;
+    }
+    bool post = false;
     {
         std::lock_guard lock(g_mutex);
-        g_queue.push_back(&call);
-        g_wakeCv.notify_all();
+        if (slot != 0 && ReplaceQueued(owner, slot, fn)) return;
+        QueuedCall call;
+        call.fn = std::move(fn);
+        call.owner = owner;
+        call.slot = slot;
+        g_queue.push_back(std::move(call));
+        post = NeedsServingEvent();
     }
-    // The event loop serves it; a UI thread inside WaitServing serves it too.
-    QMetaObject::invokeMethod(app, [] { ServeSentCalls(); }, Qt::QueuedConnection);
-    std::unique_lock lock(g_mutex);
-    g_doneCv.wait(lock, [&] { return call.done; });
+    if (post) PostServingEvent(app);
+}
+
+void DropQueuedCalls(const void* owner) {
+    if (!owner) return;
+    std::lock_guard lock(g_mutex);
+    g_queue.erase(std::remove_if(g_queue.begin(), g_queue.end(),
+                                 [&](const QueuedCall& c) { return !c.sent && c.owner == owner; }),
+                  g_queue.end());
 }
 
 void ServeSentCalls() {
     if (!IsUiThread()) return;
     for (;;) {
-        SentCall* call = nullptr;
+        QueuedCall call;
         {
             std::lock_guard lock(g_mutex);
             if (g_queue.empty()) return;
-            call = g_queue.front();
+            call = std::move(g_queue.front());
             g_queue.pop_front();
         }
-        (*call->fn)();
+        if (!call.sent) {
+            call.fn();
+            continue;
+        }
+        (*call.sent)();
         std::lock_guard lock(g_mutex);
-        call->done = true;
+        *call.done = true;
         g_doneCv.notify_all();
     }
 }

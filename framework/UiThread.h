@@ -1,8 +1,14 @@
 // The thread rule of the windows: the user-interface thread owns every
-// widget. Another thread reaches a widget only through SendToUi, which runs
-// the call on the user-interface thread and waits for it, as a window
-// message sent from another thread would. Every control, dialog, timer and
-// message-box operation of the framework does this by itself, so a worker
+// widget. Another thread reaches a widget only through the call queue of the
+// user-interface thread:
+//  - PostToUi queues a call that returns nothing and goes on at once, as a
+//    timer started from another thread does on Windows; a newer call for the
+//    same owner and slot (a control's text) replaces one still queued;
+//  - SendToUi / CallOnUi queue a call and wait until it has run, after every
+//    call queued before it, as a window message sent from another thread
+//    would.
+// Every control, dialog, timer and message-box operation of the framework
+// does this by itself (the ones that return nothing are queued), so a worker
 // simply calls them.
 //
 // A wait of the user-interface thread for a worker must keep serving those
@@ -11,7 +17,7 @@
 // sleep whenever the worker might be sending at the time.
 //
 // Without a QCoreApplication (engine tests) there is no user-interface
-// thread: SendToUi runs the call directly on the caller's thread.
+// thread: every call runs directly on the caller's thread.
 #pragma once
 
 #include <atomic>
@@ -29,6 +35,17 @@ bool IsUiThread();
 // at once when called there. Exceptions must not leave fn.
 void SendToUi(const std::function<void()>& fn);
 
+// Queues fn for the user-interface thread and returns at once; runs it at
+// once when called there. owner is the object fn works on: DropQueuedCalls
+// (its destructor) removes the calls still queued for it. A call with a
+// non-zero slot replaces, in its place in the queue, a call for the same
+// owner and slot that has not run yet (a newer text for the same control),
+// unless a waiting call has been queued since.
+void PostToUi(const void* owner, std::function<void()> fn, int slot = 0);
+
+// User-interface thread: forgets the queued calls of owner (it is going away).
+void DropQueuedCalls(const void* owner);
+
 // SendToUi for a call with a result.
 template <class Fn>
 auto CallOnUi(Fn&& fn) -> std::invoke_result_t<Fn&> {
@@ -42,16 +59,16 @@ auto CallOnUi(Fn&& fn) -> std::invoke_result_t<Fn&> {
     }
 }
 
-// User-interface thread: runs the calls that other threads are waiting for.
+// User-interface thread: runs the queued calls, in order.
 void ServeSentCalls();
 
-// User-interface thread: waits until done() is true, serving sent calls
+// User-interface thread: waits until done() is true, serving queued calls
 // meanwhile (no other events are processed). timeoutMs < 0 waits for ever.
 // Returns done() as last seen. Called on another thread it simply polls.
 bool WaitServing(const std::function<bool()>& done, int timeoutMs = -1);
 
-// Locks m; on the user-interface thread the sent calls are served while the
-// lock is held by someone else.
+// Locks m; on the user-interface thread the queued calls are served while
+// the lock is held by someone else.
 void LockServing(std::mutex& m);
 
 // A std::thread that knows when its function has returned, so that the
