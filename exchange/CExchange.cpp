@@ -138,12 +138,32 @@ void CExchange::Shutdown() {
 // ---------------------------------------------------------------- jobs
 
 std::unique_lock<std::mutex> CExchange::LockJob() {
+    // While this waits no new pass begins, and the one in progress is told to
+    // end again now and then: an abort that came just before its exchange
+    // began would have changed nothing.
+    constexpr auto kEndAgain = std::chrono::milliseconds(10);
+    ++jobWaiters_;
     std::unique_lock lock(jobLock_, std::defer_lock);
+    auto endAt = std::chrono::steady_clock::now();
     while (!lock.try_lock()) {
+        if (std::chrono::steady_clock::now() >= endAt) {
+            EndPollingPass();
+            endAt = std::chrono::steady_clock::now() + kEndAgain;
+        }
         ProcessPendingCalls();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    --jobWaiters_;
+    wake_.Notify();
     return lock;
+}
+
+void CExchange::EndPollingPass() {
+    if (!pollPassRuns_) return;
+    passEnding_ = true;
+    if (GetLastConnectParams().type == kConnectionModem) return;   // an abort hangs up the call
+    Quiet = 1;
+    if (ITransport* transport = transport_) transport->Abort();
 }
 
 void CExchange::RunRequests(int triggerControl) {
@@ -177,9 +197,10 @@ bool CExchange::StartJob(uint8_t jobKind, uint8_t command, std::vector<uint16_t>
 
 bool CExchange::StopProcess() {
     Quiet = 1;
-    // The abort fails only the exchange in progress; a list between two
-    // requests must not go on either.
+    // The abort fails only the exchange in progress; a list (or a polling
+    // pass) between two requests must not go on either.
     stopRequested_ = true;
+    passEnding_ = true;
     ITransport* transport = transport_;
     if (!transport) return true;
     if (transport->Abort() != 0) {
@@ -248,6 +269,7 @@ void CExchange::SaveChannelSettings() {
 
 void CExchange::WorkerLoop() {
     while (!workerStop_) {
+        const uint64_t seen = wake_.Changes();
         const int32_t command = WorkerCommand;
         if (command == kWorkerRunJob) {
             bool taken = false;
@@ -263,19 +285,25 @@ void CExchange::WorkerLoop() {
                 }
             }
             if (taken) {
+                FlushPolledValues(true);   // the last polled values come before the job's texts
                 RunRequestJob();
                 Busy = 0;
             }
-        } else if (command == kWorkerIdle) {
-            if (PollCurrent == 1) PollCurrentValues();
-        } else if (command == kWorkerRemoteModem) {
+            continue;
+        }
+        if (command == kWorkerIdle && PollingDue()) {
+            PollCurrentValues();   // passes follow each other as fast as the meter answers
+            continue;
+        }
+        if (command == kWorkerRemoteModem) {
             remoteModemQueued_ = false;
             RunRemoteModemSetup();
             // Back to idle unless another setup (or a job) was asked for meanwhile.
             int32_t expected = kWorkerRemoteModem;
             if (!remoteModemQueued_) WorkerCommand.compare_exchange_strong(expected, kWorkerIdle);
+            continue;
         }
-        SleepMs(1);
+        wake_.WaitAfter(seen, FlushPolledValues(false));
     }
     workerRunning_ = false;
 }
@@ -372,8 +400,9 @@ bool CExchange::CallExchange() {
     block.address = values_.NetAddress();
     if (transport->Exchange(block) == 0) return true;
     const char* reason = transport->GetErrorText();
-    // A stopped job fails quietly, also when the stop came just before the request.
-    if (Quiet == 0 && !StopRequested()) ShowInformation(reason ? reason : "");
+    // A stopped job or an ended polling pass fails quietly, also when the stop
+    // came just before the request.
+    if (Quiet == 0 && !StopRequested() && !PassEnding()) ShowInformation(reason ? reason : "");
     return false;
 }
 

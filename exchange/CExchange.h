@@ -5,10 +5,10 @@
 // The main window derives from it and overrides the window operations (the
 // pure virtual functions below). The engine calls them from its worker
 // thread, and the transport's notifications may call some of them from any
-// thread: the window marshals each call to its user-interface thread and
-// waits for it, as a sent window message would. The engine never holds the
-// value lock, the job lock or any other lock of its own while it calls a
-// window operation.
+// thread: the window carries each call to its user-interface thread; the
+// ones that return nothing are queued and the caller goes on, the others
+// wait. The engine never holds the value lock, the job lock or any other
+// lock of its own while it calls a window operation.
 //
 // Threads, in short:
 //  - window thread: InitTransport, StartWorker, the job starters (StartJob,
@@ -17,7 +17,10 @@
 //  - worker thread: everything under "worker operations";
 //  - whenever the window thread waits for the worker (the job lock, the end
 //    of a job, shutdown) it runs ProcessPendingCalls, so neither thread waits
-//    for the other.
+//    for the other;
+//  - the worker sleeps until WorkerCommand, PollCurrent, LinkAlive, a stop or
+//    a job waiting for the lock changes; a window command that wants the job
+//    lock during a polling pass ends that pass first (EndPollingPass).
 //
 // Lifetime: the deriving window must call Shutdown() before its own
 // destructor finishes (at window destruction); the worker uses the window
@@ -29,12 +32,14 @@
 #include "exchange/ChannelSettings.h"
 #include "exchange/SettingsStore.h"
 #include "exchange/SharedLibrary.h"
+#include "exchange/WorkerWake.h"
 #include "nodebase/DeviceRecord.h"
 #include "nodebase/NodeRecord.h"
 #include "params/ValueStore.h"
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -64,6 +69,9 @@ enum WorkerCommandValue : int32_t {
     kWorkerRemoteModem = 3,   // program the remote modem
 };
 
+// The polling readout is shown at most once per period (about 30 a second).
+inline constexpr auto kReadoutPeriod = std::chrono::milliseconds(33);
+
 inline constexpr int kBufferSize = 2148;         // request and answer buffers
 inline constexpr int kNodeDataSize = static_cast<int>(CNodeRecord::kDataSize);
 inline constexpr int kDeviceRecordSize = static_cast<int>(CDeviceRecord::kSize);
@@ -83,7 +91,8 @@ public:
 
     // ===== Window operations: overridden by the main window =====
     // Called on the worker thread (some also from transport threads); the
-    // window marshals them to its user-interface thread and waits.
+    // window carries them to its user-interface thread, queued when they
+    // return nothing.
 
     // Text of a main-window control by ID (UTF-8). Controls: readout box
     // 1011, version label 1058, build-date label 1128, status text 1005,
@@ -179,9 +188,16 @@ public:
     // ===== Jobs (window thread) =====
 
     // The job lock: the window thread holds it while it prepares a job; a
-    // polling pass holds it on the worker. Acquiring it here processes the
-    // worker's pending calls while waiting.
+    // polling pass holds it on the worker. Acquiring it here ends the polling
+    // pass in progress (EndPollingPass) and processes the worker's pending
+    // calls while waiting; no new pass begins while a caller waits.
     std::unique_lock<std::mutex> LockJob();
+    // A polling pass is running on the worker.
+    bool PollingPassRuns() const { return pollPassRuns_.load(); }
+    // Ends the polling pass in progress quietly, keeping LinkAlive: its
+    // exchange is aborted at once, except on a modem line, where an abort
+    // would hang up the call: there the pass ends after its exchange.
+    void EndPollingPass();
 
     // Start the prepared job: nothing for an empty RequestList; StopProcess
     // when Busy; otherwise TriggerControl := triggerControl (0 for none) and
@@ -193,8 +209,8 @@ public:
     bool StartJob(uint8_t jobKind, uint8_t command, std::vector<uint16_t> list,
                   int triggerControl);
     // Aborts the running exchange quietly: Quiet := 1, the transport's Abort
-    // (its error text shown on failure), and the running list ends before its
-    // next request. Returns false when Abort failed.
+    // (its error text shown on failure), and the running list (or polling
+    // pass) ends before its next request. Returns false when Abort failed.
     bool StopProcess();
     // The device search start: a running job is stopped first and its end
     // awaited; then under the job lock LinkAlive := 0, Known and Rejected
@@ -256,7 +272,13 @@ public:
     int32_t OnActivity1(int32_t, int32_t) override;
     int32_t OnMessage(const char* text, uint32_t kind, int32_t value) override;
 
+private:
+    // Declared before the flags that wake the worker.
+    CWorkerWake wake_;
+
+public:
     // ===== Job fields and flags =====
+    // WorkerCommand, PollCurrent and LinkAlive wake the worker when stored.
     // Prepared by the window thread while Busy is 0 and under the job lock;
     // used by the worker while Busy is 1 or during a polling pass.
     std::atomic<uint8_t> RequestCommand{kCommandRead};
@@ -265,11 +287,11 @@ public:
     std::atomic<int> TriggerControl{0};      // control ID, 0 = none
     std::atomic<int> StatusTextControl{0};   // control ID (1005), 0 = none
 
-    std::atomic<int32_t> WorkerCommand{kWorkerIdle};
+    CWakingAtomic<int32_t> WorkerCommand{wake_, kWorkerIdle};
     std::atomic<int32_t> Busy{0};
-    std::atomic<int32_t> PollCurrent{0};
+    CWakingAtomic<int32_t> PollCurrent{wake_, 0};
     std::atomic<int32_t> Quiet{0};
-    std::atomic<int32_t> LinkAlive{0};
+    CWakingAtomic<int32_t> LinkAlive{wake_, 0};
 
     // Access rights.
     std::atomic<int32_t> PasswordAccepted{0};
@@ -308,6 +330,17 @@ protected:
     bool CallExchange();
     void SearchDevice();
     void PollCurrentValues();
+    // A polling pass may begin: polling ticked, the link alive, no job
+    // running and none waiting for the lock.
+    bool PollingDue() const;
+    // The two requests of a pass; true when both got their answers.
+    bool RunPollingPass();
+    // The readout of a polling pass, at most once per kReadoutPeriod; values
+    // held back are shown when the period is over (FlushPolledValues).
+    void ShowPolledValues();
+    // Shows held-back values now (force) or once their period is over;
+    // returns when the next flush is due (time_point::max() for none).
+    CWorkerWake::Clock::time_point FlushPolledValues(bool force);
     bool EnsureConnected();
     bool OpenConnection();
     bool CloseLine();
@@ -327,6 +360,8 @@ protected:
     bool DecodeAnswer(bool writeAnswer);            // the decode table (AnalyseAnswer)
     struct AnswerDecoding;                          // the table and its decoders
     bool StopRequested() const { return stopRequested_.load(); }
+    // The polling pass in progress is asked to end.
+    bool PassEnding() const { return pollPassRuns_.load() && passEnding_.load(); }
     // Window thread: waits until no job runs or is pending, processing the
     // worker's calls; returns with the job lock held.
     std::unique_lock<std::mutex> WaitForIdleJob();
@@ -353,12 +388,19 @@ public:
 private:
     std::atomic<bool> ownerAttached_{false};
     std::atomic<bool> stopRequested_{false};   // the running list ends before its next request
-    std::atomic<bool> workerStop_{false};      // WorkerLoop ends
+    CWakingAtomic<bool> workerStop_{wake_, false};   // WorkerLoop ends
     std::atomic<bool> workerRunning_{false};
     std::atomic<bool> remoteModemQueued_{false};   // a setup asked for since the last one began
     std::thread worker_;
 
     std::mutex jobLock_;
+    std::atomic<int> jobWaiters_{0};           // window callers waiting for the job lock
+    std::atomic<bool> pollPassRuns_{false};
+    std::atomic<bool> passEnding_{false};      // the pass in progress ends before its next request
+    // Polling readout (worker only): when it was last shown, and whether
+    // newer values wait for their turn.
+    CWorkerWake::Clock::time_point readoutShownAt_{};
+    bool readoutOwed_ = false;
 
     SharedLibrary transportLibrary_;
     std::atomic<ITransport*> transport_{nullptr};

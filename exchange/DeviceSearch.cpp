@@ -72,21 +72,54 @@ void CExchange::SearchDevice() {
     TriggerControl = 0;
 }
 
+bool CExchange::PollingDue() const {
+    return PollCurrent == 1 && LinkAlive == 1 && Busy == 0 && jobWaiters_ == 0 && !workerStop_;
+}
+
 void CExchange::PollCurrentValues() {
     if (Busy != 0 || LinkAlive != 1 || PollCurrent != 1) return;
+    if (jobWaiters_ > 0) return;   // a window command takes the lock first
     std::lock_guard lock(jobLock_);
     // A job prepared just before the lock was taken keeps its fields.
-    if (WorkerCommand != kWorkerIdle || workerStop_) return;
+    if (WorkerCommand != kWorkerIdle || workerStop_ || jobWaiters_ > 0) return;
+    passEnding_ = false;
+    stopRequested_ = false;   // a stop given while nothing ran is not this pass's
+    pollPassRuns_ = true;
+    const bool shown = RunPollingPass();
+    pollPassRuns_ = false;
+    if (shown) ShowPolledValues();
+}
+
+bool CExchange::RunPollingPass() {
     JobKind = kJobPolling;
     RequestCommand = kCommandRead;
     RequestList = {kFlow, kAdcCode};
+    const auto ending = [this] { return passEnding_ || jobWaiters_ > 0; };
     for (const uint16_t param : RequestList) {
-        if (Busy == 1 || LinkAlive == 0) return;
+        if (Busy == 1 || LinkAlive == 0 || ending()) return false;
         CurrentParam = param;
         if (!SendRequest()) {
-            LinkAlive = 0;   // polling rests until the next exchange that gets through
-            return;
+            // An ended pass keeps the link; a real failure rests polling
+            // until the next exchange that gets through.
+            if (!ending()) LinkAlive = 0;
+            return false;
         }
     }
-    ShowValues(kJobPolling);
+    return true;
+}
+
+void CExchange::ShowPolledValues() {
+    readoutOwed_ = true;
+    FlushPolledValues(false);
+}
+
+CWorkerWake::Clock::time_point CExchange::FlushPolledValues(bool force) {
+    if (!readoutOwed_) return CWorkerWake::Clock::time_point::max();
+    const auto now = CWorkerWake::Clock::now();
+    const auto due = readoutShownAt_ + kReadoutPeriod;
+    if (!force && now < due) return due;
+    readoutOwed_ = false;
+    readoutShownAt_ = now;
+    ShowValues(kJobPolling);   // reads the store now: the last values win
+    return CWorkerWake::Clock::time_point::max();
 }

@@ -12,6 +12,8 @@
 #include "mainwnd/StartupRules.h"
 #include "res/ResourceIds.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QWidget>
 
 using namespace res::maindlg;
@@ -25,6 +27,7 @@ CMainDlg::~CMainDlg()
 {
     // Normally done at window destruction; this covers a run that ended
     // without it, so that the worker never outlives the window operations.
+    m_destroying = true;
     if (m_workerStarted)
         Shutdown();
 }
@@ -32,6 +35,8 @@ CMainDlg::~CMainDlg()
 bool CMainDlg::OnInitDialog()
 {
     fw::CDialog::OnInitDialog();
+    m_destroying = false;
+    m_readoutShown.reset();    // a new box: its first text is always written
 
     const std::string about = fw::LoadString(res::IDS_ABOUTBOX);
     if (HasSystemMenu() && !about.empty()) {
@@ -73,6 +78,7 @@ void CMainDlg::OnDestroy()
 {
     // Stop the job, give the worker 500 ms to leave it, end the worker while
     // serving the calls it sends, then release the transport.
+    m_destroying = true;
     if (m_workerStarted) {
         Shutdown();
         m_workerStarted = false;
@@ -95,12 +101,27 @@ void CMainDlg::ReadNetAddressSetting()
 }
 
 // ===== Engine window operations =====
-// The framework sends every control, timer and message-box call made on the
-// worker to the user-interface thread and waits for it.
+// The ones that return nothing are queued for the user-interface thread and
+// the worker goes on; the others wait, after everything queued before them.
 
 void CMainDlg::SetControlText(int controlId, const std::string& text)
 {
-    SetDlgItemText(controlId, text);
+    if (controlId == IDC_READOUT)
+        SetReadoutText(text);
+    else
+        SetDlgItemText(controlId, text);
+}
+
+void CMainDlg::SetReadoutText(const std::string& text)
+{
+    // Rewritten only when the text changes: the box lays itself out anew on
+    // every new text. One slot: a newer text replaces one not shown yet.
+    fw::PostToUi(static_cast<fw::CDialog*>(this), [this, text] {
+        if (m_readoutShown == text)
+            return;
+        m_readoutShown = text;
+        SetDlgItemText(IDC_READOUT, text);
+    }, IDC_READOUT);
 }
 
 std::string CMainDlg::GetControlText(int controlId)
@@ -115,17 +136,19 @@ void CMainDlg::EnableControl(int controlId, bool enable)
 
 void CMainDlg::StartTimer(int timerId, int periodMs)
 {
-    SetTimer(timerId, periodMs);
+    if (!LampFlashDue(timerId))
+        return;
+    fw::PostToUi(static_cast<fw::CDialog*>(this), [this, timerId, periodMs] { SetTimer(timerId, periodMs); });
 }
 
 void CMainDlg::KillTimer(int timerId)
 {
-    fw::CDialog::KillTimer(timerId);
+    fw::PostToUi(static_cast<fw::CDialog*>(this), [this, timerId] { fw::CDialog::KillTimer(timerId); });
 }
 
 void CMainDlg::RepaintWindow()
 {
-    fw::SendToUi([this] {
+    fw::PostToUi(static_cast<fw::CDialog*>(this), [this] {
         if (QWidget* w = Window())
             w->repaint();
     });
@@ -143,6 +166,10 @@ int CMainDlg::ShowMessageBox(BoxOwner owner, const std::string& text, const std:
 void CMainDlg::ProcessPendingCalls()
 {
     fw::ServeSentCalls();
+    // While a command waits for the worker the window keeps painting and
+    // running its timers; the user's input waits for the command's end.
+    if (!m_destroying)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // ===== Settings store =====

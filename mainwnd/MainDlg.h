@@ -20,8 +20,10 @@
 #include "framework/Dialog.h"
 #include "report/HelpViewer.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CMainDlg : public fw::CDialog, public CExchange {
@@ -99,6 +101,14 @@ protected:
                             const std::string& value) override;
 
 private:
+    // UI thread, queued from any thread: the readout box's text, written only
+    // when it changes.
+    void SetReadoutText(const std::string& text);
+    // Any thread: false for a lamp's timer (1082, 1083) started less than one
+    // flash ago, so a lamp flashes at most once per flash time; true for
+    // every other timer.
+    bool LampFlashDue(int timerId);
+
     void MapMessages();
     void SetupValueFields();
     void SetupReadoutBox();
@@ -130,6 +140,13 @@ private:
 
     // The worker runs from the end of the initialisation to the shutdown.
     bool m_workerStarted = false;
+    // Set from the window's destruction on: waits for the worker only serve
+    // its calls, no other events.
+    bool m_destroying = false;
+    // The readout box's text as last written (UI thread).
+    std::optional<std::string> m_readoutShown;
+    // When each lamp's flash was last started (steady clock, ns), any thread.
+    std::array<std::atomic<int64_t>, 2> m_lampFlashAt{};
 
     // The settings windows live as long as the main window; the engine's
     // Show* calls reach them while they are open.

@@ -43,7 +43,8 @@ void CMainDlg::MapMessages()
 
     // Rules evaluated each time their popup opens.
     MapUpdateCommand(res::ID_BREAK_CONNECTION, [this](fw::CCmdUI& ui) { ui.Enable(CanBreakConnection()); });
-    MapUpdateCommand(res::ID_STOP_PROCESS, [this](fw::CCmdUI& ui) { ui.Enable(Busy != 0); });
+    MapUpdateCommand(res::ID_STOP_PROCESS,
+                     [this](fw::CCmdUI& ui) { ui.Enable(Busy != 0 || PollingPassRuns()); });
     MapUpdateCommand(res::ID_REMOTE_MODEM,
                      [this](fw::CCmdUI& ui) { ui.Enable(DeviceFound == 0 && Busy == 0); });
 }
@@ -135,6 +136,8 @@ void CMainDlg::OnStopProcessCommand()
 {
     if (Busy)
         StopProcess();
+    else
+        EndPollingPass();    // a polling pass in progress ends; polling goes on
 }
 
 void CMainDlg::OnBreakConnectionCommand()

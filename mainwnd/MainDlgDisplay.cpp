@@ -95,7 +95,7 @@ void CMainDlg::ShowValues(uint8_t jobKind)
     const params::ValueSnapshot snap = GetValueStore().Snapshot();
     const params::DeviceValues& v = snap.values;
 
-    SetDlgItemText(IDC_READOUT, mainwnd::ReadoutText(v.flow, v.adcCode));
+    SetReadoutText(mainwnd::ReadoutText(v.flow, v.adcCode));
     SetDlgItemText(IDC_VERSION_LABEL, mainwnd::VersionLabel(v.firmware));
     if (jobKind != kJobSearch)
         return;    // polling and writes leave the user's edits alone
@@ -105,7 +105,7 @@ void CMainDlg::ShowValues(uint8_t jobKind)
         texts.emplace_back(f.fieldId, snap.known[f.param] ? mainwnd::FieldText(v, f.param) : std::string());
     const std::optional<int> unitsItem = mainwnd::UnitsItem(v.totalsExponent);
 
-    fw::SendToUi([&] {
+    fw::PostToUi(static_cast<fw::CDialog*>(this), [this, texts, unitsItem] {
         for (const auto& [id, text] : texts)
             SetDlgItemText(id, text);
         if (unitsItem)
@@ -119,7 +119,7 @@ void CMainDlg::ShowValues(uint8_t jobKind)
 
 void CMainDlg::ClearFields()
 {
-    fw::SendToUi([this] {
+    fw::PostToUi(static_cast<fw::CDialog*>(this), [this] {
         for (int id : mainwnd::kClearOrder)
             SetDlgItemText(id, "");
         if (fw::CComboBox* units = GetComboBox(IDC_UNITS))
@@ -129,7 +129,7 @@ void CMainDlg::ClearFields()
 
 void CMainDlg::MarkFieldsUnknown()
 {
-    fw::SendToUi([this] {
+    fw::PostToUi(static_cast<fw::CDialog*>(this), [this] {
         for (const mainwnd::ValueField& f : mainwnd::kValueFields)
             if (fw::CRichEdit* field = GetRichEdit(f.fieldId))
                 field->SetBackgroundColor(ToQColor(mainwnd::kUnknownColour));
@@ -141,7 +141,7 @@ void CMainDlg::UpdateControls(bool enable)
     const params::ValueSnapshot snap = GetValueStore().Snapshot();
     const mainwnd::ControlPlan plan =
         mainwnd::PlanControls(enable, snap.values.firmware, snap.known, snap.rejected);
-    fw::SendToUi([&] {
+    fw::PostToUi(static_cast<fw::CDialog*>(this), [this, plan] {
         for (const auto& [id, on] : plan.enabled)
             EnableDlgItem(id, on);
         for (const auto& [id, colour] : plan.background)

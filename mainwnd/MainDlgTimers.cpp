@@ -12,6 +12,8 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <chrono>
+
 using namespace res::maindlg;
 
 namespace {
@@ -73,10 +75,27 @@ void CMainDlg::SetActivityLamp(int lamp, bool lit)
                        fw::MB_OK | fw::MB_ICONERROR);
         return;
     }
-    // The framework keeps the pictures once loaded; the control draws the
-    // icon at its own 12 x 12 size.
+    // The framework keeps the pictures once decoded; the control draws the
+    // icon at its own 12 x 12 size. A flash only changes the picture: the
+    // lamps were placed when the window was set up and shown.
     control->SetIcon(lit ? res::IDI_LAMP_LIT : res::IDI_LAMP_DARK);
-    PlaceActivityLamps();
+}
+
+bool CMainDlg::LampFlashDue(int timerId)
+{
+    if (timerId != engine_id::kTimerActivity1 && timerId != engine_id::kTimerActivity2)
+        return true;
+    std::atomic<int64_t>& lastStart = m_lampFlashAt[timerId == engine_id::kTimerActivity1 ? 0 : 1];
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    const int64_t flashNs = std::chrono::nanoseconds(std::chrono::milliseconds(kLampFlashMs)).count();
+    int64_t last = lastStart.load();
+    // Whoever claims the start first flashes; the others within the flash time do not.
+    while (last == 0 || now - last >= flashNs)
+        if (lastStart.compare_exchange_weak(last, now))
+            return true;
+    return false;
 }
 
 void CMainDlg::PlaceActivityLamps()
@@ -99,11 +118,13 @@ void CMainDlg::PlaceActivityLamps()
 
 void CMainDlg::DrawStatusPicture(int pictureId)
 {
-    fw::CStatic* picture = GetStatic(IDC_STATUS_PICTURE);
-    // Repaints show the picture again; setting the same one would only
-    // schedule another repaint.
-    if (picture && picture->GetBitmapId() != pictureId)
-        picture->SetBitmap(pictureId);
+    fw::PostToUi(static_cast<fw::CDialog*>(this), [this, pictureId] {
+        fw::CStatic* picture = GetStatic(IDC_STATUS_PICTURE);
+        // Repaints show the picture again; setting the same one would only
+        // schedule another repaint.
+        if (picture && picture->GetBitmapId() != pictureId)
+            picture->SetBitmap(pictureId);
+    });
 }
 
 void CMainDlg::OnShowWindow(bool show)

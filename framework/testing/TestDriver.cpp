@@ -285,16 +285,25 @@ bool InvokeSystemCommand(CDialog& dlg, int id) {
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
-    while (!done()) {
-        if (timer.elapsed() >= timeoutMs) return done();
+    for (;;) {
+        // What other threads queued before the condition held is on the
+        // screen when the caller looks, and the condition still holds then.
+        if (done()) {
+            ServeSentCalls();
+            if (done()) return true;
+        }
+        if (timer.elapsed() >= timeoutMs) {
+            ServeSentCalls();
+            return done();
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         ServeSentCalls();
         QThread::usleep(200);   // a poll step, not a guess at the time needed
     }
-    return true;
 }
 
 void ProcessEvents() {
+    ServeSentCalls();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

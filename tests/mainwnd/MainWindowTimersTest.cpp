@@ -68,9 +68,12 @@ TEST(MainWindowTimers, LampsSitOnTheirFrame)
         const QPoint frame = dlg.GetDlgItem(IDC_LAMP_FRAME)->GetWindowRect().topLeft();
         EXPECT_EQ(dlg.GetDlgItem(IDC_LAMP2)->GetWindowRect(), QRect(frame.x() + 15, frame.y() + 2, 12, 12));
         EXPECT_EQ(dlg.GetDlgItem(IDC_LAMP1)->GetWindowRect(), QRect(frame.x() + 52, frame.y() + 2, 12, 12));
-        // Moved away, they come back with the next placing.
+        // A flash changes the picture only; moved away, a lamp comes back
+        // with the next placing (the window being shown).
         dlg.GetDlgItem(IDC_LAMP1)->MoveWindow(0, 0, 30, 30);
         dlg.SetActivityLamp(1, true);
+        EXPECT_EQ(dlg.GetDlgItem(IDC_LAMP1)->GetWindowRect(), QRect(0, 0, 30, 30));
+        dlg.PlaceActivityLamps();
         EXPECT_EQ(dlg.GetDlgItem(IDC_LAMP1)->GetWindowRect(), QRect(frame.x() + 52, frame.y() + 2, 12, 12));
         dlg.SetActivityLamp(3, true);    // no such lamp: nothing
         EXPECT_TRUE(h.Boxes().empty());
