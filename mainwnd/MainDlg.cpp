@@ -181,7 +181,11 @@ int32_t CMainDlg::GetProfileInt(const std::string& section, const std::string& k
 
 void CMainDlg::WriteProfileInt(const std::string& section, const std::string& key, int32_t value)
 {
-    // Failures to write a setting are not reported.
+    // Failures to write a setting are not reported. A value the file holds
+    // already is not written again: each write goes to the disk at once, and
+    // the engine writes the network address at every search.
+    if (fw::GetProfileString(section, key, "") == std::to_string(value))
+        return;
     fw::WriteProfileInt(section, key, value);
 }
 

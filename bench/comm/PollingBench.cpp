@@ -1,17 +1,22 @@
-// Polling over TCP on 127.0.0.1: how many polling passes (flow and converter
-// code) the configurator makes per second against the meter emulator,
-// compared with the emulator's raw answer rate for the same two requests
-// from a bare socket client; and the configurator's CPU use while it sits
-// idle with polling off and with polling on.
+// Polling over TCP on 127.0.0.1 against the meter emulator, raw and
+// configurator rounds taken in turn in one run:
+//  - raw: request/answer pairs of the flow and the converter code per second
+//    from a bare socket client;
+//  - configurator: polling passes per second of the real main window (its
+//    engine, worker and window thread on the offscreen platform, and the real
+//    Transport.so from the build folder), and its CPU use meanwhile;
+//  - idle: the configurator's CPU use with polling off;
+//  - search: a device search's time against its requests times the raw
+//    round trip.
+// Each round's figures and their min / median / max are printed; the run
+// ends with the four summary lines (medians).
 //
-//   polling_bench [seconds per measurement, default 3]
-//
-// The configurator here is the real main window (offscreen platform), its
-// engine and worker, and the real Transport.so from the build folder.
+//   polling_bench [seconds per round, default 1] [rounds, default 5]
 #include "base/Profile.h"
 #include "exchange/ChannelSettings.h"
 #include "framework/Dialog.h"
 #include "framework/testing/TestDriver.h"
+#include "framework/UiThread.h"
 #include "mainwnd/MainDlg.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
@@ -31,12 +36,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -53,7 +60,7 @@ double CpuSeconds() {
 }
 
 std::vector<uint8_t> ReadFrame(uint16_t param) {
-    const uint8_t body[5] = {kCommandRead, static_cast<uint8_t>(param >> 8),
+    const uint8_t body[5] = {wire::kReadLetter, static_cast<uint8_t>(param >> 8),
                              static_cast<uint8_t>(param), 0, 4};
     return wire::BuildRequestFrame(1, body, sizeof body);
 }
@@ -107,15 +114,84 @@ long Answers(testsupport::EmulatorProcess& emu) {
     return it == state.end() ? 0 : std::stol(it->second);
 }
 
-struct Window {
-    double passesPerSecond = 0;
-    double cpuIdleOff = 0;   // share of one core
-    double cpuPolling = 0;
+// Min, median and max of a set of figures.
+struct Spread {
+    double min = 0, median = 0, max = 0;
+};
+
+Spread SpreadOf(std::vector<double> v) {
+    if (v.empty()) return {};
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+    return {v.front(), median, v.back()};
+}
+
+void PrintSpread(const char* what, const std::vector<double>& figures, const char* unit) {
+    const Spread s = SpreadOf(figures);
+    std::printf("%-34s min %10.3f  median %10.3f  max %10.3f %s\n", what, s.min, s.median, s.max, unit);
+}
+
+struct Figures {
+    std::vector<double> raw;         // passes/s
+    std::vector<double> polling;     // passes/s
+    std::vector<double> ratio;       // polling / raw, round by round
+    std::vector<double> cpuPolling;  // share of one core
+    std::vector<double> search;      // search time / (requests x raw round trip)
+    double cpuIdle = 0;
     bool found = false;
 };
 
-Window MeasureWindow(testsupport::EmulatorProcess& emu, const std::string& programDir, double seconds) {
-    Window result;
+// Runs the window's own event loop for the given time, sleeping until its
+// events come.
+void RunEventLoop(double seconds) {
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool WaitForJobEnd(CMainDlg& dlg) {
+    return fw::test::WaitUntil([&] { return dlg.WorkerCommand != kWorkerRunJob && dlg.Busy == 0; }, 10000);
+}
+
+// One polling round of the window: passes per second and CPU share.
+void PollingRound(CMainDlg& dlg, testsupport::EmulatorProcess& emu, double seconds, Figures& f) {
+    const long before = Answers(emu);
+    const double cpu = CpuSeconds();
+    const auto start = Clock::now();
+    dlg.PollCurrent = 1;
+    RunEventLoop(seconds);
+    dlg.PollCurrent = 0;
+    const double wall = Seconds(Clock::now() - start);
+    f.cpuPolling.push_back((CpuSeconds() - cpu) / wall);
+    f.polling.push_back(static_cast<double>(Answers(emu) - before) / 2.0 / wall);
+    // The pass in progress ends before the next round.
+    fw::test::WaitUntil([&] { return !dlg.PollingPassRuns(); }, 10000);
+}
+
+// One device search on the open line: its time against its requests at
+// the raw round trip (two requests per raw pass).
+void SearchRound(CMainDlg& dlg, testsupport::EmulatorProcess& emu, double rawPassesPerSecond, Figures& f) {
+    const long before = Answers(emu);
+    const auto start = Clock::now();
+    dlg.StartDeviceSearch();
+    // The window thread puts on the screen what the worker queues as it
+    // comes, and watches the search end without the latency of an
+    // event-loop poll; the screen work left at the end counts too.
+    while (dlg.WorkerCommand == kWorkerRunJob || dlg.Busy != 0) {
+        fw::ServeSentCalls();
+        std::this_thread::yield();
+    }
+    fw::ServeSentCalls();
+    const double wall = Seconds(Clock::now() - start);
+    WaitForJobEnd(dlg);
+    const long requests = Answers(emu) - before;
+    if (requests > 0 && rawPassesPerSecond > 0)
+        f.search.push_back(wall / (static_cast<double>(requests) / (2.0 * rawPassesPerSecond)));
+}
+
+Figures Measure(testsupport::EmulatorProcess& emu, const std::string& programDir, double seconds, int rounds) {
+    Figures f;
     CMainDlg dlg;
     dlg.ProgramDir = programDir;
     dlg.ShutdownPauseMs = 0;
@@ -124,40 +200,42 @@ Window MeasureWindow(testsupport::EmulatorProcess& emu, const std::string& progr
         dlg.PollCurrent = 0;
         testsupport::ChooseEmulatedTcpMeter(dlg, emu.Port());
         dlg.StartDeviceSearch();
-        fw::test::WaitUntil([&] { return dlg.WorkerCommand != kWorkerRunJob && dlg.Busy == 0; }, 10000);
-        result.found = dlg.DeviceFound == 1;
+        WaitForJobEnd(dlg);
+        f.found = dlg.DeviceFound == 1;
+        if (!f.found) {
+            fw::test::Click(d, fw::IDCANCEL);
+            return;
+        }
+        // Idle first, once the search's timers (status picture, lamps) are over.
+        RunEventLoop(1.0);
+        const double cpu = CpuSeconds();
+        const auto start = Clock::now();
+        RunEventLoop(3 * seconds);
+        f.cpuIdle = (CpuSeconds() - cpu) / Seconds(Clock::now() - start);
 
-        // The window's own event loop, sleeping until its events come.
-        const auto idle = [&] {
-            QEventLoop loop;
-            QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
-            loop.exec();
-        };
-        double cpu = CpuSeconds();
-        auto start = Clock::now();
-        idle();
-        result.cpuIdleOff = (CpuSeconds() - cpu) / Seconds(Clock::now() - start);
-
-        dlg.PollCurrent = 1;
-        const long before = Answers(emu);
-        cpu = CpuSeconds();
-        start = Clock::now();
-        idle();
-        const double wall = Seconds(Clock::now() - start);
-        result.cpuPolling = (CpuSeconds() - cpu) / wall;
-        result.passesPerSecond = static_cast<double>(Answers(emu) - before) / 2.0 / wall;
-        dlg.PollCurrent = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const double raw = RawPassesPerSecond(emu.Port(), seconds);
+            f.raw.push_back(raw);
+            PollingRound(dlg, emu, seconds, f);
+            f.ratio.push_back(raw > 0 ? f.polling.back() / raw : 0.0);
+            SearchRound(dlg, emu, raw, f);
+            std::printf("round %d: raw %9.1f passes/s, configurator %9.1f passes/s, ratio %.3f, "
+                        "CPU %5.1f %%, search/raw %.2f\n",
+                        round + 1, raw, f.polling.back(), f.ratio.back(), f.cpuPolling.back() * 100.0,
+                        f.search.empty() ? 0.0 : f.search.back());
+        }
         fw::test::Click(d, fw::IDCANCEL);
     });
     dlg.DoModal();
     fw::SetDialogHook({});
-    return result;
+    return f;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     res::RegisterAll();
@@ -179,20 +257,19 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const double raw = RawPassesPerSecond(emu.Port(), seconds);
-    const Window window = MeasureWindow(emu, folder.Path().string(), seconds);
-    if (!window.found) {
+    const Figures f = Measure(emu, folder.Path().string(), seconds, rounds);
+    if (!f.found) {
         std::fprintf(stderr, "the configurator did not find the emulated meter\n");
         return 1;
     }
-    std::printf("raw answer rate (bare client, flow + ADC code): %10.1f passes/s\n", raw);
-    std::printf("configurator polling over TCP:                 %10.1f passes/s\n",
-                window.passesPerSecond);
-    std::printf("ratio configurator / raw:                      %10.3f\n",
-                raw > 0 ? window.passesPerSecond / raw : 0.0);
-    std::printf("configurator CPU, idle with polling off:       %10.2f %% of one core\n",
-                window.cpuIdleOff * 100.0);
-    std::printf("configurator CPU, polling on:                  %10.2f %% of one core\n",
-                window.cpuPolling * 100.0);
+    PrintSpread("raw (bare client, flow + code):", f.raw, "passes/s");
+    PrintSpread("configurator polling over TCP:", f.polling, "passes/s");
+    PrintSpread("ratio configurator / raw:", f.ratio, "");
+    PrintSpread("configurator CPU, polling on:", f.cpuPolling, "share of a core");
+    PrintSpread("search / (requests x raw trip):", f.search, "");
+    std::printf("polling/raw ratio: %.3f\n", SpreadOf(f.ratio).median);
+    std::printf("idle CPU %%: %.2f\n", f.cpuIdle * 100.0);
+    std::printf("polling CPU %%: %.1f\n", SpreadOf(f.cpuPolling).median * 100.0);
+    std::printf("search/raw ratio: %.2f\n", SpreadOf(f.search).median);
     return 0;
 }
