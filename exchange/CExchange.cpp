@@ -119,9 +119,9 @@ void CExchange::StartWorker() {
 }
 
 void CExchange::Shutdown() {
-    if (HasTransport()) StopProcess();
     // No new job or polling pass begins; the one running ends on the abort.
     workerStop_ = true;
+    if (HasTransport()) StopProcess();
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ShutdownPauseMs);
     while (std::chrono::steady_clock::now() < until) {
         ProcessPendingCalls();
