@@ -1,7 +1,8 @@
 #include "framework/UiThread.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
+#include <QObject>
 #include <QThread>
 
 #include <algorithm>
@@ -44,14 +45,38 @@ bool NeedsServingEvent() {
     return true;
 }
 
-void PostServingEvent(QCoreApplication* app) {
-    QMetaObject::invokeMethod(app, [] {
+// Receives the event that serves the queue, on the user-interface thread.
+// A plain event (not a queued functor): Qt itself deletes it, so nothing
+// made on the posting thread is freed by our code on the other.
+class CQueueServer : public QObject {
+public:
+    static constexpr QEvent::Type kServeEvent = QEvent::User;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != kServeEvent) return QObject::event(e);
         {
             std::lock_guard lock(g_mutex);
             g_serveScheduled = false;
         }
         ServeSentCalls();
-    }, Qt::QueuedConnection);
+        return true;
+    }
+};
+
+void PostServingEvent(QCoreApplication* app) {
+    static std::mutex serverMutex;
+    static QCoreApplication* serverApp = nullptr;
+    static CQueueServer* server = nullptr;
+    {
+        std::lock_guard lock(serverMutex);
+        if (serverApp != app) {   // one server per application object, kept for its life
+            server = new CQueueServer;
+            server->moveToThread(app->thread());
+            serverApp = app;
+        }
+    }
+    QCoreApplication::postEvent(server, new QEvent(CQueueServer::kServeEvent));
 }
 
 // Caller holds g_mutex: a newer call for owner and slot takes the place of

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test. The engine
-# tests also run once more under ThreadSanitizer, in a build of their own
-# (build-tsan/, or $TALVIK_TSAN_BUILD_DIR; TALVIK_SKIP_TSAN=1 leaves it out).
-# The script ends with CTest's summary of the main run.
+# tests, the framework's window tests (the cross-thread call queue) and the
+# main-window tests (the real window thread, the worker and, against the
+# emulator, the real Transport.so) also run once more under ThreadSanitizer,
+# in a build of their own (build-tsan/, or $TALVIK_TSAN_BUILD_DIR;
+# TALVIK_SKIP_TSAN=1 leaves it out), with scripts/tsan.supp for frames inside
+# Qt's own libraries. The script ends with CTest's summary of the main run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TALVIK_BUILD_DIR:-$root/build}
@@ -15,20 +18,22 @@ tsan_status=0
 if [ "${TALVIK_SKIP_TSAN:-0}" != 1 ]; then
   tsan_build=${TALVIK_TSAN_BUILD_DIR:-$root/build-tsan}
   tsan_flags=-fsanitize=thread
-  echo "== Engine tests under ThreadSanitizer ($tsan_build)"
+  tsan_tests="talvik_params_tests talvik_exchange_tests talvik_framework_window_tests talvik_mainwnd_window_tests"
+  echo "== Engine, framework and main-window tests under ThreadSanitizer ($tsan_build)"
   if cmake -S "$root" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
        -DTALVIK_BENCH=OFF -DCMAKE_CXX_FLAGS="$tsan_flags" \
-       -DCMAKE_EXE_LINKER_FLAGS="$tsan_flags" -DCMAKE_MODULE_LINKER_FLAGS="$tsan_flags" >/dev/null &&
-     cmake --build "$tsan_build" -j "$jobs" --target talvik_params_tests talvik_exchange_tests >/dev/null; then
-    for t in talvik_params_tests talvik_exchange_tests; do
-      TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+       -DCMAKE_EXE_LINKER_FLAGS="$tsan_flags" -DCMAKE_MODULE_LINKER_FLAGS="$tsan_flags" \
+       -DCMAKE_SHARED_LINKER_FLAGS="$tsan_flags" >/dev/null &&
+     cmake --build "$tsan_build" -j "$jobs" --target $tsan_tests kront-emu Transport >/dev/null; then
+    for t in $tsan_tests; do
+      TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp" \
         "$tsan_build/bin/$t" --gtest_brief=1 || tsan_status=1
     done
   else
     echo "ThreadSanitizer build failed"
     tsan_status=1
   fi
-  if [ "$tsan_status" = 0 ]; then echo "== ThreadSanitizer: engine tests passed"; else echo "== ThreadSanitizer: FAILED"; fi
+  if [ "$tsan_status" = 0 ]; then echo "== ThreadSanitizer: tests passed"; else echo "== ThreadSanitizer: FAILED"; fi
 fi
 
 cd "$build"
