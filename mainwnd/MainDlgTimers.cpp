@@ -83,9 +83,9 @@ void CMainDlg::SetActivityLamp(int lamp, bool lit)
 
 bool CMainDlg::LampFlashDue(int timerId)
 {
-    if (timerId != engine_id::kTimerActivity1 && timerId != engine_id::kTimerActivity2)
+    if (timerId != ID_TIMER_ACTIVITY1 && timerId != ID_TIMER_ACTIVITY2)
         return true;
-    std::atomic<int64_t>& lastStart = m_lampFlashAt[timerId == engine_id::kTimerActivity1 ? 0 : 1];
+    std::atomic<int64_t>& lastStart = m_lampFlashAt[timerId == ID_TIMER_ACTIVITY1 ? 0 : 1];
     const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                             std::chrono::steady_clock::now().time_since_epoch())
                             .count();

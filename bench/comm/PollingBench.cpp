@@ -60,7 +60,7 @@ double CpuSeconds() {
 }
 
 std::vector<uint8_t> ReadFrame(uint16_t param) {
-    const uint8_t body[5] = {wire::kReadLetter, static_cast<uint8_t>(param >> 8),
+    const uint8_t body[5] = {kCommandRead, static_cast<uint8_t>(param >> 8),
                              static_cast<uint8_t>(param), 0, 4};
     return wire::BuildRequestFrame(1, body, sizeof body);
 }

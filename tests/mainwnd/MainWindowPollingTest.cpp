@@ -2,10 +2,10 @@
 // while the window thread is busy, the lamps flash at a bounded rate, and a
 // command given during a polling pass ends that pass instead of waiting for
 // its tries; stopping, unticking and shutdown during a pass.
-#include "tests/mainwnd/MainWindowHarness.h"
+#include "tests/support/window/MainWindowHarness.h"
 
 #include "framework/Control.h"
-#include "framework/TestDriver.h"
+#include "framework/testing/TestDriver.h"
 #include "framework/UiThread.h"
 #include "res/ResourceIds.h"
 #include "tests/support/ChosenMeter.h"
@@ -225,13 +225,11 @@ TEST(MainWindowPolling, ShutdownDuringAPassAbortsThenClosesThenReleases)
 // middle of polling, and five tries of 3 s each.
 TEST(MainWindowPollingEmulator, AWriteDuringAPassOnAStoppedMeterStartsAtOnce)
 {
-    testsupport::EmulatorProcess emu;
-    std::string error;
-    ASSERT_TRUE(emu.Start(testsupport::EmulatorOptions().Line(testsupport::EmulatorLine::Tcp).Frozen(), &error))
-        << error;
     MainWindowHarness h;
-    h.useScriptedTransport = false;
-    h.programDir = testsupport::EmulatorProcess::BinaryFolder();
+    ASSERT_NO_FATAL_FAILURE(
+        h.StartEmulator(testsupport::EmulatorOptions().Line(testsupport::EmulatorLine::Tcp).Frozen()));
+    h.UseRealTransport();
+    testsupport::EmulatorProcess& emu = h.emulator;
     h.Run([&](TestMainDlg& dlg) {
         ASSERT_TRUE(dlg.HasTransport());
         ChannelSettings channel = dlg.GetChannelSettings();
