@@ -4,11 +4,11 @@
 #include "framework/EditControls.h"
 #include "framework/FilterRules.h"
 #include "framework/ListControls.h"
-#include "params/ValueConversions.h"
 #include "res/ListItems.h"
 #include "res/ResourceIds.h"
 
 #include <array>
+#include <cstdint>
 
 namespace comm {
 
@@ -18,8 +18,31 @@ namespace {
 
 constexpr std::array<int32_t, 8> kSpeeds = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 constexpr int kUnknownSpeedIndex = 4;   // 19200
-constexpr std::array<int, 4> kNumberFields = {IDC_MODEM_TIMEOUT, IDC_ATTEMPTS, IDC_PAUSE,
-                                              IDC_HW_TIMEOUT};
+struct NumberField {
+    int id;
+    SettingRange range;
+};
+constexpr std::array<NumberField, 5> kNumberFields = {{{IDC_MODEM_TIMEOUT, kModemTimeoutRange},
+                                                       {IDC_ATTEMPTS, kAttemptsRange},
+                                                       {IDC_PAUSE, kPauseRange},
+                                                       {IDC_HW_TIMEOUT, kHardwareTimeoutRange},
+                                                       {IDC_POLL_PERIOD, kPollPeriodRange}}};
+
+SettingRange RangeOf(int fieldId) {
+    for (const NumberField& f : kNumberFields)
+        if (f.id == fieldId) return f.range;
+    return {0, 0};
+}
+
+// The value of a text of digits, saturated just above any range here.
+int64_t DigitsValue(const QString& digits) {
+    int64_t value = 0;
+    for (QChar c : digits) {
+        value = value * 10 + (c.unicode() - '0');
+        if (value > INT32_MAX) return int64_t{INT32_MAX} + 1;
+    }
+    return value;
+}
 
 }  // namespace
 
@@ -45,8 +68,8 @@ void CChannelDlg::MapMessages() {
     MapCommand(IDC_PULSE, [this] { OnPulse(); });
     MapCommand(IDC_DEFAULT_INIT_STRING, [this] { OnDefaultInitString(); });
     MapCommand(IDC_USE_CALC_TIMEOUT, [this] { OnUseCalcTimeout(); });
-    for (int field : kNumberFields)
-        MapChange(field, [this, field] { FilterDigits(field); });
+    for (const NumberField& field : kNumberFields)
+        MapChange(field.id, [this, id = field.id] { FilterDigits(id); });
     MapChange(IDC_INIT_STRING, [this] { FilterInitString(); });
 }
 
@@ -60,6 +83,7 @@ void CChannelDlg::SetValues(const ChannelSettings& s) {
     ErrTimeout = s.ErrTimeout;
     UseCalcHwTout = s.UseCalcHwTout;
     HardwareTout = s.HardwareTout;
+    PollPeriodMs = s.PollPeriodMs;
 }
 
 ChannelSettings CChannelDlg::Values() const {
@@ -73,6 +97,7 @@ ChannelSettings CChannelDlg::Values() const {
     s.NumOfTry = NumOfTry;
     s.ErrTimeout = ErrTimeout;
     s.HardwareTout = HardwareTout;
+    s.PollPeriodMs = PollPeriodMs;
     return s;
 }
 
@@ -99,6 +124,7 @@ bool CChannelDlg::OnInitDialog() {
     CheckDlgButton(IDC_USE_CALC_TIMEOUT, UseCalcHwTout != 0 ? fw::BST_CHECKED : fw::BST_UNCHECKED);
     SetDlgItemText(IDC_HW_TIMEOUT, std::to_string(HardwareTout));
     EnableDlgItem(IDC_HW_TIMEOUT, UseCalcHwTout == 0);
+    SetDlgItemText(IDC_POLL_PERIOD, std::to_string(PollPeriodMs));
     return fw::CDialog::OnInitDialog();
 }
 
@@ -138,11 +164,18 @@ void CChannelDlg::OnUseCalcTimeout() {
     EnableDlgItem(IDC_HW_TIMEOUT, UseCalcHwTout == 0);
 }
 
-// A field keeps only its leading run of digits; the cut announces a change
-// of its own, which finds nothing more to cut.
+// A field keeps only its leading run of digits, and a digit that would take
+// it past its setting's maximum is refused (the last character goes); each
+// cut announces a change of its own, which runs this again.
 void CChannelDlg::FilterDigits(int fieldId) {
-    const int offending = fw::FirstNonDigit(GetDlgItemTextQ(fieldId));
-    if (offending >= 0) ClearFrom(fieldId, offending);
+    const QString text = GetDlgItemTextQ(fieldId);
+    const int offending = fw::FirstNonDigit(text);
+    if (offending >= 0) {
+        ClearFrom(fieldId, offending);
+        return;
+    }
+    if (!text.isEmpty() && DigitsValue(text) > RangeOf(fieldId).max)
+        ClearFrom(fieldId, static_cast<int>(text.size()) - 1);
 }
 
 // The init string is stored in Windows-1251: a character that the code page
@@ -153,8 +186,10 @@ void CChannelDlg::FilterInitString() {
     if (offending >= 0) ClearFrom(IDC_INIT_STRING, offending);
 }
 
+// The field's number in its setting's range: the filter keeps the maximum,
+// the minimum is met here (0 attempts are stored as 1).
 int32_t CChannelDlg::FieldNumber(int fieldId) const {
-    return static_cast<int32_t>(params::TextToInteger(GetDlgItemText(fieldId)));
+    return RangeOf(fieldId).Clamp(DigitsValue(GetDlgItemTextQ(fieldId)));
 }
 
 void CChannelDlg::OnOK() {
@@ -163,6 +198,7 @@ void CChannelDlg::OnOK() {
     NumOfTry = FieldNumber(IDC_ATTEMPTS);
     ErrTimeout = FieldNumber(IDC_PAUSE);
     HardwareTout = FieldNumber(IDC_HW_TIMEOUT);
+    PollPeriodMs = FieldNumber(IDC_POLL_PERIOD);
     UseCalcHwTout = IsDlgButtonChecked(IDC_USE_CALC_TIMEOUT) == fw::BST_CHECKED ? 1 : 0;
     fw::CDialog::OnOK();
 }

@@ -1,5 +1,5 @@
 // "Настройки канала связи" (template 105): the operator edits the channel
-// settings of the engine. The dialog works on its own copy of the nine
+// settings of the engine. The dialog works on its own copy of the ten
 // values; only EditChannelSettings hands them back, and only after OK.
 #pragma once
 
@@ -37,6 +37,7 @@ public:
     int32_t ErrTimeout = 0;
     int32_t UseCalcHwTout = 0;
     int32_t HardwareTout = 0;
+    int32_t PollPeriodMs = 0;
 
 protected:
     bool OnInitDialog() override;

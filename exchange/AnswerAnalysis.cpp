@@ -227,6 +227,7 @@ bool CExchange::DecodeAnswer(bool writeAnswer) {
     if (writeAnswer) {
         if (param == params::kNetAddress) {
             AnswerDecoding::UseNetAddress(*this, NewNetAddress);
+            NetAddressAccepted(NewNetAddress);
         } else if (param == params::kPassword) {
             PasswordAccepted = 1;
         } else if (!params::FindParam(param)) {

@@ -2,6 +2,7 @@
 // loop, one request's way through the transport, and the notifications.
 #include "exchange/CExchange.h"
 
+#include "abi/MessageKinds.h"
 #include "exchange/EngineTexts.h"
 #include "params/ParamCatalogue.h"
 #include "res/ResourceIds.h"
@@ -430,9 +431,11 @@ int32_t CExchange::OnMessage(const char* text, uint32_t kind, int32_t value) {
             std::lock_guard lock(textLock_);
             if (lastMessage_ == message) lastMessage_.clear();   // a newer text stays
         }
-    } else if (kind == 7) {
+    } else if (kind == kMsgLineClosed) {
         std::lock_guard lock(textLock_);
         lastMessage_.clear();
+    } else if (kind == kMsgProgress && searchRequest_ != 0) {
+        ShowSearchProgress(message);   // a retry of the search request going out
     }
     LinkState = value;
     return 0;

@@ -137,6 +137,10 @@ public:
     virtual void ShowIndication() = 0;
     virtual void ShowCoefficients() = 0;
 
+    // The meter accepted a new network address (worker thread, during the
+    // write). Nothing by default; the window offers to keep it in the node base.
+    virtual void NetAddressAccepted(uint8_t /*address*/) {}
+
     // Window thread only: runs the calls that the worker (or a transport
     // thread) has marshalled and that wait for the window thread. The engine
     // calls it whenever the window thread waits for the worker.
@@ -231,6 +235,8 @@ public:
     // "IP network(TCP)" 5 + IP address and port; any other text keeps the
     // previous type and its parameters), Quiet := 1. The caller sets
     // NeedConnect := true before it opens the node base.
+    // The previous meter's values, flags, fields, version label and readout
+    // are cleared and DeviceFound := 0 before the line to the new one opens.
     void ApplyChosenDevice(const uint8_t* nodeData, const uint8_t* device);
     // "Разорвать связь...": Quiet := 1, NeedConnect := true, LinkState := 0,
     // DeviceFound := 0; Abort (failure returns false silently); CloseLine.
@@ -329,6 +335,11 @@ protected:
     bool AnalyseAnswer();
     bool CallExchange();
     void SearchDevice();
+    // One request of the search, its number shown first ("Запрос %d из %d").
+    bool SendSearchRequest(int index, uint8_t firmware);
+    // The readout during a search: the request line, and a retry the
+    // transport reports below it.
+    void ShowSearchProgress(const std::string& retryText);
     void PollCurrentValues();
     // A polling pass may begin: polling ticked, the link alive, no job
     // running and none waiting for the lock.
@@ -341,11 +352,16 @@ protected:
     // Shows held-back values now (force) or once their period is over;
     // returns when the next flush is due (time_point::max() for none).
     CWorkerWake::Clock::time_point FlushPolledValues(bool force);
+    // Waits until the poll period since the last pass's start is over; false
+    // when something else is asked for meanwhile (the pass is skipped).
+    bool WaitPollPeriod();
     bool EnsureConnected();
     bool OpenConnection();
     bool CloseLine();
     bool ProgramRemoteModem();
     void RunRemoteModemSetup();        // WorkerCommand 3: program, picture, timer 2
+    // Window thread, the job lock held: see ApplyChosenDevice.
+    void ForgetPreviousMeter(std::unique_lock<std::mutex> jobLock);
 
     // Helpers shared by the operations above.
     void ShowError(const std::string& text);        // "Ошибка", error icon
@@ -382,6 +398,9 @@ public:
         std::string Phone;       // the node's dial string, as stored
     };
     ConnectionTarget GetTarget() const;
+    // The target device's record as the node base now holds it (after its
+    // network number was changed there).
+    void SetTargetDevice(const std::array<uint8_t, kDeviceRecordSize>& device);
     // The node whose line EnsureConnected opened or reused last.
     std::array<uint8_t, kNodeDataSize> GetConnectedNode() const;
 
@@ -391,7 +410,10 @@ private:
     CWakingAtomic<bool> workerStop_{wake_, false};   // WorkerLoop ends
     std::atomic<bool> workerRunning_{false};
     std::atomic<bool> remoteModemQueued_{false};   // a setup asked for since the last one began
+    std::atomic<int> searchRequest_{0};   // the search request going out, 0 outside a search
+    std::atomic<int> searchTotal_{0};
     std::thread worker_;
+    std::chrono::steady_clock::time_point nextPollAt_{};   // worker only: see WaitPollPeriod
 
     std::mutex jobLock_;
     std::atomic<int> jobWaiters_{0};           // window callers waiting for the job lock

@@ -16,6 +16,7 @@ ChannelSettings LoadChannelSettings(ISettingsStore& store) {
     s.UseCalcHwTout =
         static_cast<uint8_t>(store.GetProfileInt(section, "UseCalcHwTout", defaults.UseCalcHwTout));
     s.HardwareTout = store.GetProfileInt(section, "HardwareTout", defaults.HardwareTout);
+    s.PollPeriodMs = store.GetProfileInt(section, "PollPeriodMs", defaults.PollPeriodMs);
     return s;
 }
 
@@ -30,6 +31,7 @@ void SaveChannelSettings(ISettingsStore& store, const ChannelSettings& s) {
     store.WriteProfileInt(section, "ErrTimeout", s.ErrTimeout);
     store.WriteProfileInt(section, "UseCalcHwTout", s.UseCalcHwTout);
     store.WriteProfileInt(section, "HardwareTout", s.HardwareTout);
+    store.WriteProfileInt(section, "PollPeriodMs", s.PollPeriodMs);
 }
 
 std::string ModemInitLine(const std::string& initString) {
@@ -38,4 +40,8 @@ std::string ModemInitLine(const std::string& initString) {
 
 int32_t ReadTimeoutMs(const ChannelSettings& settings) {
     return settings.UseCalcHwTout != 0 ? 0 : settings.HardwareTout;
+}
+
+int32_t PollPeriodMs(const ChannelSettings& settings) {
+    return kPollPeriodRange.Clamp(settings.PollPeriodMs);
 }

@@ -21,9 +21,29 @@ struct ChannelSettings {
     int32_t NumOfTry = 5;               // attempts per request
     int32_t ErrTimeout = 3;             // s between attempts
     int32_t HardwareTout = 250;         // ms, used when UseCalcHwTout is 0
+    int32_t PollPeriodMs = 0;           // ms between the starts of polling passes; 0: no pause
 
     bool operator==(const ChannelSettings&) const = default;
 };
+
+// The range each number of the record may take; the channel window keeps
+// its fields inside them.
+struct SettingRange {
+    int32_t min;
+    int32_t max;
+    int32_t Clamp(int64_t value) const {
+        return static_cast<int32_t>(value < min ? min : value > max ? max : value);
+    }
+};
+inline constexpr SettingRange kAttemptsRange{1, 99};
+inline constexpr SettingRange kPauseRange{0, 3600};              // s
+inline constexpr SettingRange kHardwareTimeoutRange{0, 60000};   // ms
+inline constexpr SettingRange kModemTimeoutRange{1, 3600};       // s
+inline constexpr SettingRange kPollPeriodRange{0, 3600000};      // ms
+
+// The pause the worker keeps between the starts of two polling passes, in
+// its range whatever the settings file holds (0: as fast as the meter answers).
+int32_t PollPeriodMs(const ChannelSettings& settings);
 
 // Room for the init string in a 260-byte connect buffer, with CR LF and the
 // terminating zero.
@@ -37,10 +57,11 @@ std::string ModemInitLine(const std::string& initString);
 // when UseCalcHwTout is set, else HardwareTout.
 int32_t ReadTimeoutMs(const ChannelSettings& settings);
 
-// Reads the nine keys, each with its default; nothing is checked.
+// Reads the ten keys, each with its default; nothing is checked.
 // UseCalcHwTout is taken as the low byte of the stored integer.
 ChannelSettings LoadChannelSettings(ISettingsStore& store);
 
-// Writes the nine keys in the order CommNum, BaudRate, InitString, DialMode,
-// ModemConnectTimeout, NumOfTry, ErrTimeout, UseCalcHwTout, HardwareTout.
+// Writes the ten keys in the order CommNum, BaudRate, InitString, DialMode,
+// ModemConnectTimeout, NumOfTry, ErrTimeout, UseCalcHwTout, HardwareTout,
+// PollPeriodMs.
 void SaveChannelSettings(ISettingsStore& store, const ChannelSettings& settings);

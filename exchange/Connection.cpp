@@ -4,11 +4,13 @@
 #include "nodebase/DeviceRecord.h"
 #include "nodebase/NodeRecord.h"
 #include "params/ValueConversions.h"
+#include "res/ResourceIds.h"
 
 #include <algorithm>
 #include <cstring>
 
 using namespace engine_text;
+namespace id = res::maindlg;
 
 namespace {
 
@@ -56,11 +58,33 @@ void CExchange::ApplyChosenDevice(const uint8_t* nodeData, const uint8_t* device
     }
     values_.SetNetAddress(static_cast<uint8_t>(params::TextToInteger(meter.NetNumber())));
     Quiet = 1;
+    ForgetPreviousMeter(std::move(jobLock));
+}
+
+void CExchange::ForgetPreviousMeter(std::unique_lock<std::mutex> jobLock) {
+    // Until the new meter answers nothing on screen may be taken for its own:
+    // a line that fails to open must leave an empty window, not the old meter's.
+    DeviceFound = 0;
+    LinkAlive = 0;
+    values_.ClearExceptAddress();
+    values_.ClearFlags();
+    values_.Backup();   // a later restore brings back nothing of the old meter
+    jobLock.unlock();
+    ClearFields();
+    SetControlText(id::IDC_VERSION_LABEL, "");
+    SetControlText(id::IDC_BUILD_DATE, "");
+    SetControlText(id::IDC_READOUT, "");
+    SetControlsBusy(true);   // the write buttons stay grey until a search succeeds
 }
 
 CExchange::ConnectionTarget CExchange::GetTarget() const {
     std::lock_guard lock(connectionLock_);
     return target_;
+}
+
+void CExchange::SetTargetDevice(const std::array<uint8_t, kDeviceRecordSize>& device) {
+    std::lock_guard lock(connectionLock_);
+    target_.TargetDevice = device;
 }
 
 std::array<uint8_t, kNodeDataSize> CExchange::GetConnectedNode() const {

@@ -5,6 +5,9 @@
 #include "params/ParamCatalogue.h"
 #include "res/ResourceIds.h"
 
+#include <cstdint>
+#include <cstdio>
+
 using namespace engine_text;
 namespace id = res::maindlg;
 using namespace params;
@@ -25,7 +28,27 @@ std::vector<uint16_t> SecondPass(uint8_t firmware) {
     return list;
 }
 
+// The number of requests a search sends to a meter of this firmware (the
+// version request and the second pass).
+int SearchRequestCount(uint8_t firmware) { return 1 + static_cast<int>(SecondPass(firmware).size()); }
+
 }  // namespace
+
+void CExchange::ShowSearchProgress(const std::string& retryText) {
+    char line[64];
+    std::snprintf(line, sizeof line, kRequestProgressFormat, searchRequest_.load(), searchTotal_.load());
+    // Once the version has answered, the first line says the meter is found.
+    std::string text = std::string(searchRequest_ == 1 ? kSearching : kDeviceFound) + line;
+    if (!retryText.empty()) text += "\r\n" + retryText;
+    SetControlText(id::IDC_READOUT, text);
+}
+
+bool CExchange::SendSearchRequest(int index, uint8_t firmware) {
+    searchTotal_ = SearchRequestCount(firmware);
+    searchRequest_ = index;
+    ShowSearchProgress("");
+    return !StopRequested() && SendRequest();
+}
 
 void CExchange::SearchDevice() {
     Quiet = 0;
@@ -46,17 +69,20 @@ void CExchange::SearchDevice() {
     RequestCommand = kCommandRead;
     RequestList = {kFirmware};
     CurrentParam = kFirmware;
-    bool ok = !StopRequested() && SendRequest();
+    // Until the version is known the count is the one of the newest meters.
+    bool ok = SendSearchRequest(1, UINT8_MAX);
     if (ok) {
         RequestList = SecondPass(values_.Firmware());
+        int index = 1;
         for (const uint16_t param : RequestList) {
             CurrentParam = param;
-            if (StopRequested() || !SendRequest()) {
+            if (!SendSearchRequest(++index, values_.Firmware())) {
                 ok = false;
                 break;
             }
         }
     }
+    searchRequest_ = 0;
     if (ok)
         ShowValues(kJobSearch);
     else
@@ -79,6 +105,7 @@ bool CExchange::PollingDue() const {
 void CExchange::PollCurrentValues() {
     if (Busy != 0 || LinkAlive != 1 || PollCurrent != 1) return;
     if (jobWaiters_ > 0) return;   // a window command takes the lock first
+    if (!WaitPollPeriod()) return;
     std::lock_guard lock(jobLock_);
     // A job prepared just before the lock was taken keeps its fields.
     if (WorkerCommand != kWorkerIdle || workerStop_ || jobWaiters_ > 0) return;

@@ -15,6 +15,8 @@ inline constexpr const char* kSearching = "ПОИСК ДАТЧИКА\r\n";
 inline constexpr const char* kDeviceFound = "ДАТЧИК НАЙДЕН\r\n";
 inline constexpr const char* kDeviceNotFound = "ДАТЧИК НЕ НАЙДЕН\r\n";
 inline constexpr const char* kTriggerBusy = "X";
+// Second line of the readout during a search.
+inline constexpr const char* kRequestProgressFormat = "Запрос %d из %d";
 
 // Transport library
 inline constexpr const char* kLibraryNotLoaded = "Не удалось загрузить библиотеку транспорта!";

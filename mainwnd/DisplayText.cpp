@@ -57,4 +57,9 @@ std::optional<int> UnitsItem(int16_t exponent)
     return 3 - exponent;
 }
 
+std::string WindowTitle(const std::string& nodeName, const std::string& meterName)
+{
+    return nodeName + " / " + meterName + " — " + kProgramTitle;
+}
+
 }  // namespace mainwnd

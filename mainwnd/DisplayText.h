@@ -33,6 +33,18 @@ std::string FieldText(const params::DeviceValues& values, int param);
 // value outside -2..3.
 std::optional<int> UnitsItem(int16_t exponent);
 
+// The main window's caption: "TALVIK" until a meter is chosen, then
+// "<node name> / <meter name> — TALVIK" (names in UTF-8).
+inline constexpr const char* kProgramTitle = "TALVIK";
+std::string WindowTitle(const std::string& nodeName, const std::string& meterName);
+
+// The questions around a change of the network address.
+inline constexpr const char* kConfirmCaption = "Подтверждение";
+inline constexpr const char* kChangeNetAddressQuestion = "Изменить сетевой адрес прибора с %d на %d?";
+inline constexpr const char* kKeepNetAddressQuestion =
+    "Сетевой адрес прибора изменен на %d. Записать новый адрес в базу узлов учета?";
+inline constexpr const char* kDeviceNotInBase = "Прибор не найден в базе узлов учета: адрес в ней не изменен.";
+
 inline constexpr const char* kInvalidMultiplier = "Недопустимое значение множителя для интергралов!";
 
 }  // namespace mainwnd

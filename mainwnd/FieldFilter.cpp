@@ -42,6 +42,13 @@ bool BreaksRange(FieldFilter filter, const QString& digits)
 
 }  // namespace
 
+int CommaPosition(FieldFilter filter, const QString& text)
+{
+    if (filter != FieldFilter::Decimal && filter != FieldFilter::SignedDecimal)
+        return -1;
+    return static_cast<int>(text.indexOf(QLatin1Char(',')));
+}
+
 int FilterCutPosition(FieldFilter filter, const QString& text)
 {
     int cut = -1;
@@ -72,6 +79,8 @@ int FilterCutPosition(FieldFilter filter, const QString& text)
 QString ApplyFilter(FieldFilter filter, const QString& text)
 {
     QString current = text;
+    for (int comma = CommaPosition(filter, current); comma >= 0; comma = CommaPosition(filter, current))
+        current[comma] = QLatin1Char('.');
     for (int cut = FilterCutPosition(filter, current); cut >= 0 && cut < current.size();
          cut = FilterCutPosition(filter, current))
         current.truncate(cut);

@@ -18,11 +18,17 @@ enum class FieldFilter {
     Any,            // anything one line of Windows-1251 text can hold
 };
 
+// Where a fractional field turns a typed or pasted comma into a point (the
+// decimal comma of a Russian desktop): the index of the first comma, or -1
+// when there is none or the field is not fractional. The point then meets
+// the one-separator rule like a typed one.
+int CommaPosition(FieldFilter filter, const QString& text);
+
 // Where the filter cuts the text: the index from which everything goes, or
 // -1 when the text keeps every character.
 int FilterCutPosition(FieldFilter filter, const QString& text);
 
-// The text after the filter and the cuts it causes, for code that has no
+// The text after the comma rule, the filter and the cuts they cause, for code that has no
 // control at hand.
 QString ApplyFilter(FieldFilter filter, const QString& text);
 

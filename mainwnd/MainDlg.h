@@ -91,6 +91,7 @@ protected:
     void ShowIndication() override;
     void ShowCoefficients() override;
     void ProcessPendingCalls() override;
+    void NetAddressAccepted(uint8_t address) override;
 
     // ===== Settings store (the private-profile file) =====
     int32_t GetProfileInt(const std::string& section, const std::string& key, int32_t def) override;
@@ -117,6 +118,7 @@ private:
     void ReadPollingSetting();
     void ReadNetAddressSetting();
     void FilterField(int fieldId);
+    void TypePointAt(int fieldId, int pos);
     void KeepTextOnEnter(int fieldId);
 
     // Commands.
@@ -126,6 +128,11 @@ private:
     void OnStopProcessCommand();
     void OnBreakConnectionCommand();
     void OnNodeBaseCommand();
+    // The question before a write of the network address; false after Нет
+    // (the field shows the meter's address again).
+    bool ConfirmNetAddressWrite();
+    void UpdateNodeBaseNetNumber(uint8_t address);
+    void ShowTargetInTitle();
     void OnChannelCommand();
 
     // The commands that open windows of other folders (MainDlgOtherWindows.cpp).
@@ -147,6 +154,9 @@ private:
     std::optional<std::string> m_readoutShown;
     // When each lamp's flash was last started (steady clock, ns), any thread.
     std::array<std::atomic<int64_t>, 2> m_lampFlashAt{};
+
+    // The target came from the node base (its new network address may go there).
+    std::atomic<bool> m_chosenFromBase{false};
 
     // The settings windows live as long as the main window; the engine's
     // Show* calls reach them while they are open.

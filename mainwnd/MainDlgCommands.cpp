@@ -2,13 +2,21 @@
 // editable fields, the menu and its enable rules, the system menu, Escape.
 #include "mainwnd/MainDlg.h"
 
+#include "base/Cp1251.h"
 #include "comm/ChannelDlg.h"
 #include "comm/SelectDevice.h"
 #include "devdlg/PasswordDlg.h"
 #include "framework/EditControls.h"
+#include "framework/MessageBox.h"
+#include "mainwnd/DisplayText.h"
 #include "mainwnd/FieldTable.h"
+#include "nodebase/NetNumberUpdate.h"
+#include "nodebase/NodeBaseFile.h"
 #include "params/ParamCatalogue.h"
+#include "params/ValueConversions.h"
 #include "res/ResourceIds.h"
+
+#include <cstdio>
 
 using namespace res::maindlg;
 
@@ -40,6 +48,7 @@ void CMainDlg::MapMessages()
     MapCommand(res::ID_STOP_PROCESS, [this] { OnStopProcessCommand(); });
     MapCommand(res::ID_REMOTE_MODEM, [this] { ConfigureRemoteModem(); });
     MapCommand(res::ID_AGREEMENT, [this] { ShowAgreement(); });
+    MapCommand(res::ID_APP_ABOUT, [this] { ShowAbout(); });
 
     // Rules evaluated each time their popup opens.
     MapUpdateCommand(res::ID_BREAK_CONNECTION, [this](fw::CCmdUI& ui) { ui.Enable(CanBreakConnection()); });
@@ -62,6 +71,9 @@ void CMainDlg::KeepTextOnEnter(int fieldId)
 
 void CMainDlg::WriteParameter(uint16_t number, int button)
 {
+    // While a job runs the button stops it; nothing is asked then.
+    if (number == params::kNetAddress && Busy == 0 && !ConfirmNetAddressWrite())
+        return;
     StartJob(kJobList, kCommandWrite, {number}, button);
 }
 
@@ -89,6 +101,64 @@ void CMainDlg::ReadCalibCoeffs()
 {
     StartJob(kJobCalibration, kCommandRead,
              {params::kCalibAdc1, params::kCalibFlow1, params::kCalibAdc2, params::kCalibFlow2}, 0);
+}
+
+// ===== The network address =====
+
+namespace {
+
+std::string Formatted(const char* format, int a, int b = 0)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+}  // namespace
+
+bool CMainDlg::ConfirmNetAddressWrite()
+{
+    const std::string typed = GetDlgItemText(IDC_NET_ADDRESS);
+    if (typed.empty())
+        return true;    // the write itself asks for an address
+    const int current = GetValueStore().NetAddress();
+    const int wanted = static_cast<int>(params::TextToInteger(typed));
+    if (wanted == current)
+        return true;    // the meter keeps its address: nothing to ask
+    const std::string question = Formatted(mainwnd::kChangeNetAddressQuestion, current, wanted);
+    if (fw::MessageBox(this, question, std::string(mainwnd::kConfirmCaption), fw::MB_YESNO | fw::MB_ICONQUESTION) ==
+        fw::IDYES)
+        return true;
+    SetDlgItemText(IDC_NET_ADDRESS, std::to_string(current));
+    return false;
+}
+
+void CMainDlg::NetAddressAccepted(uint8_t address)
+{
+    if (!m_chosenFromBase)
+        return;
+    const std::string question = Formatted(mainwnd::kKeepNetAddressQuestion, address);
+    if (fw::MessageBox(this, question, std::string(mainwnd::kConfirmCaption), fw::MB_YESNO | fw::MB_ICONQUESTION) ==
+        fw::IDYES)
+        UpdateNodeBaseNetNumber(address);
+}
+
+void CMainDlg::UpdateNodeBaseNetNumber(uint8_t address)
+{
+    const ConnectionTarget target = GetTarget();
+    const std::string folder = NodeBaseDir.empty() ? ProgramDir : NodeBaseDir;
+    const nodebase::NetNumberUpdate update = nodebase::UpdateDeviceNetNumber(
+        nodebase::NodeBaseFilePath(folder), target.TargetNode, target.TargetDevice, address);
+    if (update.found && update.result.outcome == NodeBaseFileResult::Outcome::Saved) {
+        // Later writes of the address find this device by its new record.
+        CDeviceRecord meter;
+        meter.FromBytes(target.TargetDevice.data());
+        meter.SetNetNumber(std::to_string(address));
+        SetTargetDevice(meter.ToBytes());
+        return;
+    }
+    const std::string reason = update.found ? update.result.UserMessage() : mainwnd::kDeviceNotInBase;
+    fw::MessageBox(this, reason, std::string("Ошибка"), fw::MB_OK | fw::MB_ICONERROR);
 }
 
 // ===== Buttons =====
@@ -123,8 +193,21 @@ void CMainDlg::OnCancelCommand()
 void CMainDlg::OnNodeBaseCommand()
 {
     // Cancel in the node base leaves the fields as they were.
-    if (comm::SelectDevice(*this, this, NodeBaseDir.empty() ? ProgramDir : NodeBaseDir))
-        StartDeviceSearch();
+    if (!comm::SelectDevice(*this, this, NodeBaseDir.empty() ? ProgramDir : NodeBaseDir))
+        return;
+    m_chosenFromBase = true;
+    ShowTargetInTitle();
+    StartDeviceSearch();
+}
+
+void CMainDlg::ShowTargetInTitle()
+{
+    const ConnectionTarget target = GetTarget();
+    CNodeRecord node;
+    node.DataFromBytes(target.TargetNode.data());
+    CDeviceRecord meter;
+    meter.FromBytes(target.TargetDevice.data());
+    SetWindowText(mainwnd::WindowTitle(fw::DecodeCp1251(node.Name()), fw::DecodeCp1251(meter.Name())));
 }
 
 void CMainDlg::OnChannelCommand()

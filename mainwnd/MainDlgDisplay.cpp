@@ -15,6 +15,7 @@
 
 #include <QColor>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,11 +81,32 @@ void CMainDlg::LoadWriteButtonPictures()
                                 res::IDB_WRITE_DISABLED);
 }
 
+void CMainDlg::TypePointAt(int fieldId, int pos)
+{
+    fw::CEdit* edit = GetEdit(fieldId);
+    if (!edit)
+        return;
+    int start = 0;
+    int end = 0;
+    edit->GetSel(start, end);
+    edit->SetSel(pos, pos + 1);
+    edit->ReplaceSel(QStringLiteral("."));
+    // The caret stays where the user left it (the text keeps its length
+    // unless the filter cut a second separator).
+    const int length = static_cast<int>(GetDlgItemTextQ(fieldId).size());
+    edit->SetSel(std::min(start, length), std::min(end, length));
+}
+
 void CMainDlg::FilterField(int fieldId)
 {
     const mainwnd::ValueField* field = FindValueField(fieldId);
     if (!field)
         return;
+    const int comma = mainwnd::CommaPosition(field->filter, GetDlgItemTextQ(fieldId));
+    if (comma >= 0) {
+        TypePointAt(fieldId, comma);   // runs this filter again for the new text
+        return;
+    }
     const int cut = mainwnd::FilterCutPosition(field->filter, GetDlgItemTextQ(fieldId));
     if (cut >= 0)
         ClearFrom(fieldId, cut);   // runs this filter again for what is left

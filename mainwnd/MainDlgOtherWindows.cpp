@@ -36,5 +36,5 @@ void CMainDlg::ConfigureRemoteModem() { comm::RunRemoteModemDlg(*this, this); }
 // "Лицензионное соглашение..." (menu 32791).
 void CMainDlg::ShowAgreement() { report::RunAgreementDlg(this); }
 
-// System menu "&About TALVIK..." (command 16).
+// System menu "&About TALVIK..." (command 16) and "?" menu "О программе TALVIK...".
 void CMainDlg::ShowAbout() { report::RunAboutDlg(this); }

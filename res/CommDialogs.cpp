@@ -14,7 +14,7 @@ DialogTemplate ChannelTemplate()
     DialogTemplate t;
     t.id = IDD_CHANNEL;
     t.cx = 182;
-    t.cy = 226;
+    t.cy = 238;
     t.caption = "Настройки канала связи";
     t.style = kModalDialog;
     t.controls = {
@@ -38,8 +38,11 @@ DialogTemplate ChannelTemplate()
         {IDC_HW_TIMEOUT, Edit, "", 123, 150, 40, 14, kTextBox},
         {IDC_STATIC, Static, "Тайм-аут на модемное соединение: (сек.)", 11, 169, 142, 8},
         {IDC_MODEM_TIMEOUT, Edit, "", 70, 179, 40, 14, kTextBox},
-        {IDOK, DefPushButton, "OK", 78, 205, 50, 14, kTab},
-        {IDCANCEL, PushButton, "Отмена", 130, 205, 50, 14, kTab},
+        // Below the modem time-out, so that the buttons move down and nothing overlaps.
+        {IDC_STATIC, Static, "Период опроса (мс):", 11, 200, 72, 8},
+        {IDC_POLL_PERIOD, Edit, "", 85, 197, 50, 14, kTextBox},
+        {IDOK, DefPushButton, "OK", 78, 217, 50, 14, kTab},
+        {IDCANCEL, PushButton, "Отмена", 130, 217, 50, 14, kTab},
     };
     return t;
 }

@@ -43,7 +43,9 @@ fw::MenuTemplate MainMenu()
                               Item(ID_BREAK_CONNECTION, "Разорвать связь..."),
                               Item(ID_STOP_PROCESS, "Остановить процесс...")}),
         Popup("Сервис", {Item(ID_REMOTE_MODEM, "Настройка удаленного модема...")}),
-        Popup("?", {Item(ID_AGREEMENT, "Лицензионное соглашение...")}),
+        // The system menu's About is not shown by every window manager: the "?" menu has it too.
+        Popup("?", {Item(ID_AGREEMENT, "Лицензионное соглашение..."),
+                    Item(ID_APP_ABOUT, "О программе TALVIK...")}),
     };
     return menu;
 }

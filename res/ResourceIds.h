@@ -38,6 +38,7 @@ inline constexpr int ID_CHANNEL_SETTINGS = 32779;
 inline constexpr int ID_STOP_PROCESS = 32783;
 inline constexpr int ID_REMOTE_MODEM = 32785;
 inline constexpr int ID_AGREEMENT = 32791;
+inline constexpr int ID_APP_ABOUT = 57664;    // "О программе TALVIK...": the About box, as IDM_ABOUTBOX
 
 // Strings.
 inline constexpr int IDS_ABOUTBOX = 101;      // "&About TALVIK..."
@@ -207,6 +208,7 @@ inline constexpr int IDC_PULSE = 1002;
 inline constexpr int IDC_USE_CALC_TIMEOUT = 1041;
 inline constexpr int IDC_HW_TIMEOUT = 1040;
 inline constexpr int IDC_MODEM_TIMEOUT = 1013;
+inline constexpr int IDC_POLL_PERIOD = 1044;
 }  // namespace channel
 
 // Remote modem setup (IDD_REMOTE_MODEM).

@@ -73,15 +73,16 @@ TEST(ChannelDlg, FirstStartShowsTheDefaults) {
         EXPECT_EQ(Text(d, IDC_HW_TIMEOUT), "250");
         EXPECT_FALSE(d.IsDlgItemEnabled(IDC_HW_TIMEOUT));
         EXPECT_EQ(Text(d, IDC_MODEM_TIMEOUT), "120");
+        EXPECT_EQ(Text(d, IDC_POLL_PERIOD), "0");
         fw::test::Click(d, fw::IDCANCEL);
     });
     EXPECT_FALSE(ok);
     EXPECT_EQ(engine.FileText(), "");
 }
 
-// OK after editing every control: the record changes as a whole and the nine
+// OK after editing every control: the record changes as a whole and the ten
 // keys are written in their order.
-TEST(ChannelDlg, OkWritesAllNineKeysInOrder) {
+TEST(ChannelDlg, OkWritesAllTenKeysInOrder) {
     ProfileEngine engine;
     engine.LoadChannelSettings();
     const bool ok = RunDialog(engine, [](fw::CDialog& d) {
@@ -97,6 +98,7 @@ TEST(ChannelDlg, OkWritesAllNineKeysInOrder) {
         fw::test::Click(d, IDC_USE_CALC_TIMEOUT);
         EXPECT_TRUE(d.IsDlgItemEnabled(IDC_HW_TIMEOUT));
         fw::test::PasteText(d, IDC_HW_TIMEOUT, "400");
+        fw::test::PasteText(d, IDC_POLL_PERIOD, "1000");
         fw::test::Click(d, fw::IDOK);
     });
     EXPECT_TRUE(ok);
@@ -110,11 +112,12 @@ TEST(ChannelDlg, OkWritesAllNineKeysInOrder) {
     EXPECT_EQ(s.ErrTimeout, 0);   // an empty field is stored as 0
     EXPECT_EQ(s.UseCalcHwTout, 0);
     EXPECT_EQ(s.HardwareTout, 400);
+    EXPECT_EQ(s.PollPeriodMs, 1000);
     const std::vector<std::string> expected = {
         "[Settings\\CommPort]", "CommNum=3",       "BaudRate=115200",
         "InitString=ATZ",       "DialMode=1",      "ModemConnectTimeout=60",
         "NumOfTry=2",           "ErrTimeout=0",    "UseCalcHwTout=0",
-        "HardwareTout=400",
+        "HardwareTout=400",     "PollPeriodMs=1000",
     };
     EXPECT_EQ(Lines(engine.FileText()), expected);
 }
@@ -197,7 +200,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChannelList,
                                            Port(1, 0, -1, 1), Port(32, 31, -1, 32), Port(7, 6, 0, 1)),
                          [](const auto& info) { return CaseName(info.param); });
 
-// The digit filter, in each of the four numeric fields.
+// The value of the record that a number field of the window edits.
+int32_t StoredNumber(const ChannelSettings& s, int field) {
+    switch (field) {
+    case IDC_MODEM_TIMEOUT: return s.ModemConnectTimeout;
+    case IDC_ATTEMPTS: return s.NumOfTry;
+    case IDC_PAUSE: return s.ErrTimeout;
+    case IDC_POLL_PERIOD: return s.PollPeriodMs;
+    default: return s.HardwareTout;
+    }
+}
+
+// The digit filter, in each of the five numeric fields.
 enum class Input { Type, Paste, InsertAt1 };
 struct FilterCase {
     const char* start;   // pasted first
@@ -208,7 +222,7 @@ struct FilterCase {
 
 const FilterCase kFilterCases[] = {
     {"12", Input::Type, "a", "12"},        // a letter after the digits disappears
-    {"", Input::Type, "45x6", "456"},     // typed key by key: the x goes, the 6 stays
+    {"", Input::Type, "4x5", "45"},       // typed key by key: the x goes, the 5 stays
     {"123", Input::InsertAt1, "a", "1"},    // a letter between 1 and 2 leaves only 1
     {"", Input::Paste, "-5", ""},           // a minus sign empties the field
     {"", Input::Paste, "7 8", "7"},         // a space ends the number
@@ -245,18 +259,71 @@ TEST_P(ChannelDigitFilter, EveryCaseInTheField) {
         fw::test::TypeText(d, field, "-");
         fw::test::Click(d, fw::IDOK);
     });
-    const ChannelSettings s = engine.GetChannelSettings();
-    const int32_t saved = field == IDC_MODEM_TIMEOUT ? s.ModemConnectTimeout
-                          : field == IDC_ATTEMPTS    ? s.NumOfTry
-                          : field == IDC_PAUSE       ? s.ErrTimeout
-                                                     : s.HardwareTout;
-    EXPECT_EQ(saved, 42);
+    EXPECT_EQ(StoredNumber(engine.GetChannelSettings(), field), 42);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, ChannelDigitFilter,
                          ::testing::Values(IDC_MODEM_TIMEOUT, IDC_ATTEMPTS, IDC_PAUSE,
-                                           IDC_HW_TIMEOUT),
+                                           IDC_HW_TIMEOUT, IDC_POLL_PERIOD),
                          [](const auto& info) { return "Field" + std::to_string(info.param); });
+
+// Each number field keeps its setting's range: a digit past the maximum is
+// refused as it is typed or pasted, and OK lifts a value under the minimum.
+struct RangeCase {
+    int field;
+    const char* typed;   // key by key
+    const char* shown;
+    int32_t stored;
+};
+
+const RangeCase kRangeCases[] = {
+    {IDC_ATTEMPTS, "99", "99", 99},
+    {IDC_ATTEMPTS, "100", "10", 10},
+    {IDC_ATTEMPTS, "0", "0", 1},   // 0 attempts would send nothing
+    {IDC_PAUSE, "3600", "3600", 3600},
+    {IDC_PAUSE, "36001", "3600", 3600},
+    {IDC_PAUSE, "4000", "400", 400},
+    {IDC_HW_TIMEOUT, "60000", "60000", 60000},
+    {IDC_HW_TIMEOUT, "60001", "6000", 6000},
+    {IDC_MODEM_TIMEOUT, "99999999999", "999", 999},   // no 32-bit wrap
+    {IDC_MODEM_TIMEOUT, "3601", "360", 360},
+    {IDC_MODEM_TIMEOUT, "0", "0", 1},
+    {IDC_POLL_PERIOD, "3600000", "3600000", 3600000},
+    {IDC_POLL_PERIOD, "3600001", "360000", 360000},
+    {IDC_POLL_PERIOD, "0", "0", 0},
+};
+
+class ChannelRange : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(ChannelRange, FieldStaysInItsSettingsRange) {
+    const RangeCase c = GetParam();
+    ProfileEngine engine;
+    engine.LoadChannelSettings();
+    RunDialog(engine, [&](fw::CDialog& d) {
+        if (c.field == IDC_HW_TIMEOUT) fw::test::Click(d, IDC_USE_CALC_TIMEOUT);
+        fw::test::PasteText(d, c.field, "");
+        fw::test::TypeText(d, c.field, c.typed);
+        EXPECT_EQ(Text(d, c.field), c.shown);
+        fw::test::Click(d, fw::IDOK);
+    });
+    EXPECT_EQ(StoredNumber(engine.GetChannelSettings(), c.field), c.stored);
+}
+
+TEST(ChannelRange, PastedTooLongNumberKeepsWhatFits) {
+    ProfileEngine engine;
+    engine.LoadChannelSettings();
+    RunDialog(engine, [&](fw::CDialog& d) {
+        fw::test::PasteText(d, IDC_MODEM_TIMEOUT, "99999999999");
+        EXPECT_EQ(Text(d, IDC_MODEM_TIMEOUT), "999");
+        fw::test::Click(d, fw::IDCANCEL);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChannelRange, ::testing::ValuesIn(kRangeCases),
+                         [](const auto& info) {
+                             return "Field" + std::to_string(info.param.field) + "Typed" +
+                                    std::string(info.param.typed);
+                         });
 
 // Cancel, Escape and the close box take nothing, although the dialog's own
 // copy changed.

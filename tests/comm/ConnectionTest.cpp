@@ -242,7 +242,10 @@ TEST_F(MainWindowTest, WritesReachTheMeterAndReadBack) {
         EXPECT_NEAR(StateValue(emulator, "44"), 0.5, 1e-6);
         ASSERT_TRUE(WriteField(dlg, IDC_NET_ADDRESS, IDC_WRITE_NET_ADDRESS, "5"));
         EXPECT_EQ(emulator.State()["address"], "5");
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+        // Both questions of an address change, answered Да.
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                                  "Изменить сетевой адрес прибора с 1 на 5?",
+                                  "Сетевой адрес прибора изменен на 5. Записать новый адрес в базу узлов учета?"}));
 
         // A new search at the new address reads the values back.
         dlg.StartDeviceSearch();

@@ -49,7 +49,7 @@ TEST(ChannelSettings, StoredValuesAreTakenUnchecked) {
     EXPECT_EQ(LoadChannelSettings(store).UseCalcHwTout, 1);
 }
 
-TEST(ChannelSettings, SaveWritesTheNineKeysInOrder) {
+TEST(ChannelSettings, SaveWritesTheTenKeysInOrder) {
     MemorySettingsStore store;
     ChannelSettings s;
     s.CommNum = 3;
@@ -61,12 +61,14 @@ TEST(ChannelSettings, SaveWritesTheNineKeysInOrder) {
     s.ErrTimeout = 1;
     s.UseCalcHwTout = 0;
     s.HardwareTout = 500;
+    s.PollPeriodMs = 1000;
     SaveChannelSettings(store, s);
     const auto writes = store.Writes();
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"CommNum", "3"},      {"BaudRate", "9600"},  {"InitString", "ATE0"},
         {"DialMode", "1"},     {"ModemConnectTimeout", "60"}, {"NumOfTry", "2"},
         {"ErrTimeout", "1"},   {"UseCalcHwTout", "0"}, {"HardwareTout", "500"},
+        {"PollPeriodMs", "1000"},
     };
     ASSERT_EQ(writes.size(), expected.size());
     for (std::size_t i = 0; i < writes.size(); ++i) {
@@ -96,3 +98,17 @@ TEST(ChannelSettings, ReadTimeoutIsZeroWhenComputedByTheTransport) {
 }
 
 }  // namespace
+
+TEST(ChannelSettings, PollPeriodIsKeptInItsRange) {
+    struct Case {
+        int32_t stored;
+        int32_t used;
+    };
+    for (const Case c : {Case{0, 0}, Case{1000, 1000}, Case{3600000, 3600000}, Case{3600001, 3600000},
+                         Case{-5, 0}}) {
+        ChannelSettings s;
+        s.PollPeriodMs = c.stored;
+        EXPECT_EQ(PollPeriodMs(s), c.used) << c.stored;
+    }
+    EXPECT_EQ(ChannelSettings{}.PollPeriodMs, 0);   // as fast as the meter answers
+}

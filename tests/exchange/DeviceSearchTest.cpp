@@ -33,8 +33,14 @@ TEST_P(SearchPasses, ReadTheListOfTheFirmware) {
     EXPECT_EQ(engine.DeviceFound, 1);
     EXPECT_FALSE(engine.NeedConnect);
     EXPECT_EQ(engine.ShownKinds(), std::vector<uint8_t>{1});
-    EXPECT_EQ(engine.TextsOf(id::IDC_READOUT),
-              (std::vector<std::string>{"ПОИСК ДАТЧИКА\r\n", "ДАТЧИК НАЙДЕН\r\n"}));
+    // Each request's number as it goes out; the count is the newest meters'
+    // until the version is known.
+    const std::size_t count = GetParam().reads.size();
+    std::vector<std::string> readout = {"ПОИСК ДАТЧИКА\r\n", "ПОИСК ДАТЧИКА\r\nЗапрос 1 из 24",
+                                        "ДАТЧИК НАЙДЕН\r\n"};
+    for (std::size_t k = 2; k <= count; ++k)
+        readout.push_back("ДАТЧИК НАЙДЕН\r\nЗапрос " + std::to_string(k) + " из " + std::to_string(count));
+    EXPECT_EQ(engine.TextsOf(id::IDC_READOUT), readout);
     const auto v = engine.GetValueStore().Values();
     EXPECT_EQ(v.firmware, GetParam().firmware);
     EXPECT_EQ(v.pulseWeight, 0.5f);
@@ -93,7 +99,8 @@ TEST_F(EngineTest, AMeterThatDoesNotAnswerTheVersionIsNotFound) {
     expected.netAddress = 1;
     EXPECT_EQ(engine.GetValueStore().Values(), expected);
     EXPECT_EQ(engine.TextsOf(id::IDC_READOUT),
-              (std::vector<std::string>{"ПОИСК ДАТЧИКА\r\n", "ДАТЧИК НЕ НАЙДЕН\r\n"}));
+              (std::vector<std::string>{"ПОИСК ДАТЧИКА\r\n", "ПОИСК ДАТЧИКА\r\nЗапрос 1 из 24",
+                                        "ДАТЧИК НЕ НАЙДЕН\r\n"}));
     EXPECT_EQ(engine.BoxTexts(), std::vector<std::string>{"Превышен тайм-аут ожидания ответа"});
     EXPECT_EQ(engine.Pictures().back(), 142);
     EXPECT_TRUE(engine.NeedConnect);

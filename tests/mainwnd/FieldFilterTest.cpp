@@ -60,7 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{FieldFilter::Decimal, "1.2.3", "1.2"},
         FilterCase{FieldFilter::Decimal, "..", "."},
         FilterCase{FieldFilter::Decimal, "-1.000000", ""},
-        FilterCase{FieldFilter::Decimal, "3,5", "3"},
+        // the decimal comma becomes a point; still one separator at most
+        FilterCase{FieldFilter::Decimal, "3,5", "3.5"},
+        FilterCase{FieldFilter::Decimal, "0,05", "0.05"},
+        FilterCase{FieldFilter::Decimal, "1,2,3", "1.2"},
+        FilterCase{FieldFilter::Decimal, "1.2,3", "1.2"},
+        FilterCase{FieldFilter::SignedDecimal, "-0,5", "-0.5"},
+        // integer fields refuse it
+        FilterCase{FieldFilter::Digits, "3,5", "3"},
+        FilterCase{FieldFilter::Address, "1,5", "1"},
         FilterCase{FieldFilter::Decimal, "1e5", "1"},
         // totals: a leading minus is allowed
         FilterCase{FieldFilter::SignedDecimal, "-12.5", "-12.5"},

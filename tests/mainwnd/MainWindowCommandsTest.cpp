@@ -461,6 +461,7 @@ TEST(MainWindowCommands, EachCommandOpensItsWindow)
         {Via::Menu, res::ID_REMOTE_MODEM, res::IDD_REMOTE_MODEM, false},
         {Via::Menu, res::ID_AGREEMENT, res::IDD_AGREEMENT, false},
         {Via::SystemMenu, res::IDM_ABOUTBOX, res::IDD_ABOUT, false},
+        {Via::Menu, res::ID_APP_ABOUT, res::IDD_ABOUT, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.templateId);

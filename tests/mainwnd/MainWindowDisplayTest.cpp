@@ -150,7 +150,7 @@ TEST(MainWindowDisplay, StartOfASearchMarksEveryFieldUnknown)
             EXPECT_TRUE(Text(dlg, f.fieldId).empty()) << f.fieldId;
         }
         EXPECT_EQ(dlg.GetComboBox(IDC_UNITS)->GetCurSel(), -1);
-        EXPECT_EQ(Text(dlg, IDC_READOUT), "ПОИСК ДАТЧИКА\r\n");
+        EXPECT_EQ(Text(dlg, IDC_READOUT), "ПОИСК ДАТЧИКА\r\nЗапрос 1 из 24");
         dlg.StopProcess();
         h.WaitForJobEnd(dlg);
     });
@@ -198,7 +198,10 @@ TEST(MainWindowDisplay, FiltersCutWhatIsTypedOrPasted)
             {IDC_DISPLAY_FILTER, "-7", ""},        // digits only: cut from the minus sign
             {IDC_DISPLAY_FILTER, "12x3", "12"},
             {IDC_DEAD_ZONE, "1.2.3", "1.2"},       // a second point
-            {IDC_COMPARATOR1, "3,5", "3"},
+            {IDC_COMPARATOR1, "3,5", "3.5"},       // the decimal comma becomes a point
+            {IDC_DEAD_ZONE, "0,05", "0.05"},
+            {IDC_DEAD_ZONE, "1,2,3", "1.2"},       // still one separator
+            {IDC_DISPLAY_FILTER, "1,5", "1"},      // an integer field refuses it
             {IDC_COMPARATOR2, "-1", ""},
             {IDC_UPPER_LIMIT, "a b,c", "a b,c"},   // anything on one line
         };

@@ -31,6 +31,10 @@ class SaveReport : public ::testing::Test {
 protected:
     void SetUp() override {
         fw::SetPresenter(presenter);
+        FillValues();
+    }
+    // What the search of the meter found.
+    void FillValues() {
         engine.GetValueStore().Update([](params::DeviceValues& v) {
             v.nominalDiameter = 80;
             v.firmware = 21;
@@ -69,6 +73,7 @@ TEST_F(SaveReport, TheFileIsTheReportInWindows1251WithCrLf) {
                                              test_support::kTypeDirect1251);
     const auto device = test_support::DeviceRecord("\xC2\xE2\xEE\xE4 1", "1");       // "Ввод 1"
     engine.ApplyChosenDevice(node.data(), device.data());
+    FillValues();   // choosing the meter forgot the values; its search finds them again
 
     ASSERT_TRUE(Save(reports / "r"));
     const std::string bytes = ReadAll(reports / "r.txt");
