@@ -26,6 +26,10 @@ bool CCalibCoeffDlg::OnInitDialog()
     // The fields stay empty: values the search read are not shown until the
     // user reads them here.
     const bool focus = fw::CDialog::OnInitDialog();
+    // The boxes carry no labels of their own: the report's names tell them apart.
+    for (const auto& [id, name] : {std::pair{IDC_CODE1, "U1"}, std::pair{IDC_FLOW1, "Q1"},
+                                   std::pair{IDC_CODE2, "U2"}, std::pair{IDC_FLOW2, "Q2"}})
+        SetDlgItemToolTip(id, name);
     m_engine.CalibCoeffOpen = 1;
     return focus;
 }

@@ -23,6 +23,10 @@ std::string CExchange::GetRemoteModemInitString() const {
 }
 
 void CExchange::RunRemoteModemSetup() {
+    // The setup may take up to the modem connect time-out (the transport's
+    // deadline for the modem's answer): the user sees that it works.
+    ShowStatusPicture(res::IDB_STATUS_WAIT);
+    RepaintWindow();
     const bool ok = ProgramRemoteModem();
     ShowStatusPicture(ok ? res::IDB_STATUS_OK : res::IDB_STATUS_ERROR);
     StartTimer(id::ID_TIMER_STATUS_IDLE, kStatusIdlePeriodMs);

@@ -414,6 +414,21 @@ bool CDialog::IsDlgItemEnabled(int id) const {
     });
 }
 
+void CDialog::SetDlgItemToolTip(int id, const std::string& utf8) {
+    SendToUi([&] {
+        if (CControl* c = GetDlgItem(id))
+            if (QWidget* w = c->Widget()) w->setToolTip(ToQ(utf8));
+    });
+}
+
+std::string CDialog::GetDlgItemToolTip(int id) const {
+    return CallOnUi([&] {
+        CControl* c = GetDlgItem(id);
+        QWidget* w = c ? c->Widget() : nullptr;
+        return w ? w->toolTip().toStdString() : std::string();
+    });
+}
+
 void CDialog::ShowDlgItem(int id, bool show) {
     PostToUi(this, [this, id, show] {
         if (CControl* c = GetDlgItem(id)) c->ShowWindow(show);

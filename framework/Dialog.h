@@ -177,6 +177,9 @@ public:
     bool IsDlgItemEnabled(int id) const;
     void ShowDlgItem(int id, bool show = true);
     bool IsDlgItemVisible(int id) const;
+    // The hint shown when the pointer rests on the control (UTF-8).
+    void SetDlgItemToolTip(int id, const std::string& utf8);
+    std::string GetDlgItemToolTip(int id) const;
     void CheckDlgButton(int id, int state);
     int IsDlgButtonChecked(int id) const;
     void GotoDlgCtrl(int id);                   // focus to the control

@@ -45,6 +45,9 @@ TEST_F(CalibCoeffDlg, OpeningShowsEmptyFieldsEvenAfterTheSearchReadThem)
             EXPECT_EQ(d.GetWindowTextQ().toStdString(), "Калибровочные коэффициенты");
             EXPECT_EQ(Fields(d), kEmpty);
             EXPECT_EQ(main.CalibCoeffOpen, 1);
+            EXPECT_EQ((std::vector<std::string>{d.GetDlgItemToolTip(IDC_CODE1), d.GetDlgItemToolTip(IDC_FLOW1),
+                                                d.GetDlgItemToolTip(IDC_CODE2), d.GetDlgItemToolTip(IDC_FLOW2)}),
+                      (std::vector<std::string>{"U1", "Q1", "U2", "Q2"}));
             for (int id : {IDC_CODE1, IDC_FLOW1, IDC_CODE2, IDC_FLOW2})
                 EXPECT_FALSE(fw::test::TypeText(d, id, "5") && d.GetDlgItemText(id) == "5") << id;
             fw::test::Click(d, IDC_CLOSE);

@@ -89,7 +89,8 @@ TEST_F(RemoteModem, ASecondSetupAskedForMeanwhileFollowsTheFirst) {
     ASSERT_EQ(connects.size(), 2u);
     EXPECT_EQ(connects[0].text1, "ATZ1\r\n");
     EXPECT_EQ(connects[1].text1, "ATZ2\r\n");
-    EXPECT_EQ(engine.Pictures(), (std::vector<int>{140, 140}));
+    // The wait picture while each runs, then its outcome.
+    EXPECT_EQ(engine.Pictures(), (std::vector<int>{139, 140, 139, 140}));
 }
 
 TEST(RemoteModemWithoutTransport, ShowsTheLibraryMessage) {

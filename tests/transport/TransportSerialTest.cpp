@@ -413,7 +413,9 @@ TEST_F(SerialTest, RemoteModemSetupTimeOut)
     StartOnPty(EmulatorOptions().Line(EmulatorLine::RemoteModemSetup).Args({"--modem-silent"}));
     const auto start = Clock::now();
     EXPECT_NE(ConnectSerial(kConnectionRemoteModem, "ATS0=2\r\n", "", 0, 1), 0);
+    // It waits the modem connect time-out, and no longer.
     EXPECT_GE(MsSince(start), 1000);
+    EXPECT_LT(MsSince(start), 2500);
     EXPECT_TRUE(Contains(ErrorText(), "тайм-аут")) << ErrorText();
 }
 
