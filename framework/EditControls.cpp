@@ -253,6 +253,7 @@ QFont Merge(QFont font, const CharFormat& format) {
         if (format.twips) font.setPixelSize(mapped.pixelSize());
     }
     if (format.bold) font.setBold(*format.bold);
+    if (format.stretch) font.setStretch(*format.stretch);
     return font;
 }
 

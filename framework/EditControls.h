@@ -89,6 +89,9 @@ struct CharFormat {
     std::optional<std::string> face;   // Windows face name, mapped by MapFont
     std::optional<int> twips;          // size in 1/20 point
     std::optional<bool> bold;
+    // Width of the glyphs in percent of the face's own (100 normal, less is
+    // condensed): the same height, narrower characters.
+    std::optional<int> stretch;
 };
 
 class CRichEdit : public CEdit {

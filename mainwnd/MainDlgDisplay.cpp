@@ -26,6 +26,8 @@ namespace {
 
 QColor ToQColor(mainwnd::Rgb c) { return QColor(c.r, c.g, c.b); }
 
+constexpr int kValueFieldStretch = 80;
+
 const mainwnd::ValueField* FindValueField(int fieldId)
 {
     for (const mainwnd::ValueField& f : mainwnd::kValueFields)
@@ -41,6 +43,9 @@ void CMainDlg::SetupValueFields()
     fw::CharFormat format;
     format.face = "Courier New";
     format.twips = 160;
+    // The metric twin of Courier New gives nine characters more than the
+    // narrowest fields hold ("54.000000"); condensed, every value shows whole.
+    format.stretch = kValueFieldStretch;
     for (const mainwnd::ValueField& f : mainwnd::kValueFields) {
         if (fw::CRichEdit* field = GetRichEdit(f.fieldId)) {
             field->SetSelectionCharFormat(format);

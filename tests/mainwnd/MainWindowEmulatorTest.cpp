@@ -54,16 +54,10 @@ TEST_F(MainWindowEmulator, SearchFillsTheWindowAndAWriteReachesTheMeter)
         // The picture people look at: the O.K. of the search, values in place.
         ASSERT_TRUE(fw::test::WaitUntil([&] { return !dlg.IsTimerRunning(2); }, 3000));
         dlg.ShowStatusPicture(res::IDB_STATUS_OK);
-        std::filesystem::create_directories(TALVIK_SCREENS_DIR);
-        const std::string path = std::string(TALVIK_SCREENS_DIR) + "/main-window.png";
         const QImage image = fw::test::Render(dlg);
-        ASSERT_FALSE(image.isNull());
         EXPECT_GT(image.width(), 300);
         EXPECT_GT(image.height(), 300);
-        // Written aside and renamed, so a viewer never sees half a file.
-        const std::string part = path + ".part.png";
-        ASSERT_TRUE(image.save(QString::fromStdString(part)));
-        std::filesystem::rename(part, path);
+        SaveScreen(image, TALVIK_SCREENS_DIR, "main-window.png");
 
         // The meter takes writes after the password (12 by default).
         dlg.PollCurrent = 0;

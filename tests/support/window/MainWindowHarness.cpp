@@ -309,6 +309,16 @@ bool Enabled(fw::CDialog& dlg, int id) { return dlg.IsDlgItemEnabled(id); }
 
 bool IsUp(fw::CDialog& window) { return window.IsWindow() && window.Window() && window.Window()->isVisible(); }
 
+void SaveScreen(const QImage& image, const std::string& folder, const std::string& name)
+{
+    ASSERT_FALSE(image.isNull()) << name;
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/" + name;
+    const std::string part = path + ".part.png";
+    ASSERT_TRUE(image.save(QString::fromStdString(part), "PNG")) << part;
+    std::filesystem::rename(part, path);
+}
+
 std::vector<uint8_t> ReadBody(uint16_t param, uint8_t length)
 {
     return {'f', static_cast<uint8_t>(param >> 8), static_cast<uint8_t>(param & 0xFF), 0, length};

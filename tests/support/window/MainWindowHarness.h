@@ -19,18 +19,21 @@
 #include "framework/Dialog.h"
 #include "framework/MessageBox.h"
 #include "mainwnd/MainDlg.h"
+#include "res/ResourceIds.h"
 #include "tests/support/EmulatorProcess.h"
 #include "tests/support/ScriptedMeter.h"
 #include "tests/support/ScriptedTransport.h"
 #include "tests/support/TempFolder.h"
 
 #include <QColor>
+#include <QImage>
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,12 +49,32 @@ public:
     // Whether the window ended its own run (the cancel result).
     bool closed = false;
 
+    // Every text the readout box was given, in order (any thread).
+    std::vector<std::string> ReadoutTexts() const
+    {
+        std::lock_guard lock(m_readoutLock);
+        return m_readouts;
+    }
+
 protected:
+    void SetControlText(int controlId, const std::string& text) override
+    {
+        if (controlId == res::maindlg::IDC_READOUT) {
+            std::lock_guard lock(m_readoutLock);
+            m_readouts.push_back(text);
+        }
+        CMainDlg::SetControlText(controlId, text);
+    }
+
     void OnCancel() override
     {
         closed = true;
         CMainDlg::OnCancel();
     }
+
+private:
+    mutable std::mutex m_readoutLock;
+    std::vector<std::string> m_readouts;
 };
 
 // A node of NodeBase.dat as a test writes it (names and types in UTF-8).
@@ -176,6 +199,9 @@ bool Enabled(fw::CDialog& dlg, int id);
 // The window is on screen (an ended run hides it at once, before it is
 // destroyed).
 bool IsUp(fw::CDialog& window);
+// Writes a picture for people to look at (PNG), aside and renamed so that a
+// viewer never sees half a file; fails the test when it cannot.
+void SaveScreen(const QImage& image, const std::string& folder, const std::string& name);
 
 // Request bodies as the transport gets them: 'f', parameter (high byte
 // first), 0, value length; 'e', parameter, 0, length, length, value.
