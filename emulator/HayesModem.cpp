@@ -5,6 +5,8 @@
 namespace emu {
 namespace {
 
+constexpr int kMaxParameter = 255;
+
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -77,10 +79,18 @@ void HayesModem::Execute(const std::string& raw)
         return;
     }
     size_t i = 0;
+    // No command or S register takes a value above a byte; a longer number
+    // (it could overflow an int) makes the whole line an error.
+    bool tooLarge = false;
     auto number = [&] {
         int value = 0;
-        while (i < line.size() && IsDigit(line[i]))
+        while (i < line.size() && IsDigit(line[i])) {
             value = value * 10 + (line[i++] - '0');
+            if (value > kMaxParameter) {
+                tooLarge = true;
+                value = kMaxParameter;
+            }
+        }
         return value;
     };
     while (i < line.size()) {
@@ -125,6 +135,10 @@ void HayesModem::Execute(const std::string& raw)
                 number();
                 break;
             }
+            Reply(Result::Error);
+            return;
+        }
+        if (tooLarge) {
             Reply(Result::Error);
             return;
         }

@@ -4,6 +4,7 @@
 #include "exchange/ByteOrder.h"
 #include "exchange/CExchange.h"
 #include "exchange/EngineTexts.h"
+#include "exchange/MeterText.h"
 #include "params/ParamCatalogue.h"
 #include "params/ValueConversions.h"
 #include "res/ResourceIds.h"
@@ -216,7 +217,7 @@ struct CExchange::AnswerDecoding {
                          static_cast<std::size_t>(length > 0 ? length : 0));
         if (text.size() > params::kBuildDateMaxChars) text.resize(params::kBuildDateMaxChars);
         Store(engine, field, text);
-        engine.SetControlText(id::IDC_BUILD_DATE, text);
+        engine.SetControlText(id::IDC_BUILD_DATE, exchange::MeterText(text));
         return true;
     }
     static bool Nothing(CExchange&, const uint8_t*, const Field&) { return true; }

@@ -12,7 +12,8 @@ NodeBaseFileResult CNodeBase::Load(const std::string& path) {
     if (result.outcome == Outcome::Damaged) {
         nodebase::KeepDamagedCopy(path, result);
         if (!result.copyKept) m_unsavedDamagedPath = path;
-    } else if (result.outcome == Outcome::OpenFailed || result.outcome == Outcome::ReadFailed) {
+    } else if (result.outcome == Outcome::OpenFailed || result.outcome == Outcome::ReadFailed ||
+               result.outcome == Outcome::TooLarge) {
         // A file we could not read may still hold the operator's nodes.
         m_unsavedDamagedPath = path;
     }

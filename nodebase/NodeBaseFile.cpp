@@ -1,6 +1,7 @@
 #include "nodebase/NodeBaseFile.h"
 
 #include "base/AtomicFile.h"
+#include "base/RegularFile.h"
 #include "base/SystemError.h"
 #include "nodebase/RecordText.h"
 
@@ -29,10 +30,7 @@ void SetSystemError(NodeBaseFileResult& result, Outcome outcome, int error) {
     result.systemMessage = fw::SystemErrorText(error);
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using fw::FilePtr;
 
 // Sequential reader that tells a short read at the end from a read error.
 class BlockReader {
@@ -164,22 +162,27 @@ std::string NodeBaseFilePath(const std::string& programDir) {
 NodeBaseFileResult ReadNodeBaseFile(const std::string& path, CNodeList& list) {
     NodeBaseFileResult result;
     result.path = path;
-    errno = 0;
-    FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        const int error = errno ? errno : EIO;
-        if (error == ENOENT) {
-            list.RemoveAll();
-            result.outcome = Outcome::Missing;
-            return result;
-        }
-        SetSystemError(result, Outcome::OpenFailed, error);
+    fw::RegularFileOpen opened = fw::OpenRegularFile(path);
+    switch (opened.outcome) {
+    case fw::RegularFileOpen::Outcome::Opened: break;
+    case fw::RegularFileOpen::Outcome::Missing:
+        list.RemoveAll();
+        result.outcome = Outcome::Missing;
+        return result;
+    case fw::RegularFileOpen::Outcome::Failed:
+        SetSystemError(result, Outcome::OpenFailed, opened.systemError ? opened.systemError : EIO);
+        return result;
+    case fw::RegularFileOpen::Outcome::NotRegular:
+        result.outcome = Outcome::NotRegular;
+        return result;
+    case fw::RegularFileOpen::Outcome::TooLarge:
+        result.outcome = Outcome::TooLarge;
+        result.fileSize = opened.size;
         return result;
     }
+    FilePtr file = std::move(opened.file);
     std::setvbuf(file.get(), nullptr, _IOFBF, kIoBuffer);
-    std::error_code ec;
-    result.fileSize = fs::file_size(path, ec);
-    if (ec) result.fileSize = 0;
+    result.fileSize = opened.size;
 
     list.RemoveAll();
     BlockReader reader(file.get());
@@ -206,6 +209,12 @@ NodeBaseFileResult WriteNodeBaseFile(const std::string& path, const CNodeList& l
                                      fw::IFileOperations& operations) {
     NodeBaseFileResult result;
     result.path = path;
+    // Only a regular file is replaced: a FIFO or a device in its place stays.
+    std::error_code ec;
+    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
+        result.outcome = Outcome::NotRegular;
+        return result;
+    }
     const fw::AtomicWriteResult written = fw::WriteFileAtomically(path, FileBytes(list), operations);
     if (!written.Ok()) {
         SetSystemError(result, Outcome::WriteFailed, written.systemError);

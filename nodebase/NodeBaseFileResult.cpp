@@ -1,5 +1,7 @@
 #include "nodebase/NodeBaseFileResult.h"
 
+#include "base/RegularFile.h"
+
 namespace {
 
 std::string Num(int64_t value) { return std::to_string(value); }
@@ -62,6 +64,13 @@ std::string NodeBaseFileResult::UserMessage() const {
                "Прочитано " + Num(bytesUsed) + " из " + Num(fileSize) + " байт: узлов учета " +
                Num(int64_t(nodesRead)) + ", устройств " + Num(devicesRead) +
                ". Остальное содержимое файла не загружено.\n" + CopyLine(*this);
+    case Outcome::NotRegular:
+        return "Файл базы узлов учета " + path +
+               " не является обычным файлом. Он не открыт и не изменен.";
+    case Outcome::TooLarge:
+        return "Файл базы узлов учета " + path + " слишком велик: " + Num(fileSize) +
+               " байт, а база узлов учета не бывает больше " + Num(fw::kMaxDataFileSize) +
+               " байт. Файл не прочитан.";
     case Outcome::NotPreserved:
         return "Файл базы узлов учета " + path +
                " не удалось прочитать целиком, а сохранить его копию не удалось (" + copyError +

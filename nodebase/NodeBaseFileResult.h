@@ -17,6 +17,8 @@ struct NodeBaseFileResult {
         WriteFailed,   // not written, the previous file untouched; or (a failed flush of
                        // the folder) written but maybe not kept across a power cut
         NotPreserved,  // a damaged file was not overwritten: its copy could not be kept
+        NotRegular,    // the path names a folder, FIFO, device...: neither read nor written
+        TooLarge,      // larger than any node base can be (fileSize): not read
     };
     enum class Damage {
         None,

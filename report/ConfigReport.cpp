@@ -4,6 +4,7 @@
 
 #include "base/Cp1251.h"
 #include "exchange/CExchange.h"
+#include "exchange/MeterText.h"
 #include "nodebase/DeviceRecord.h"
 #include "nodebase/NodeRecord.h"
 #include "params/ParamCatalogue.h"
@@ -72,12 +73,6 @@ private:
 PrintfArg Flow(float litresPerSecond) { return FlowToDisplay(litresPerSecond); }
 PrintfArg Int(int64_t value) { return value; }
 
-// The meter's build-date text: its bytes up to the first zero, as a C
-// string would end them.
-std::string MeterText(const std::string& bytes) {
-    return fw::DecodeCp1251(std::string_view(bytes.c_str()));
-}
-
 constexpr std::array<const char*, 5> kIndicatedValues = {"G", "V+", "V-", "V", "T"};
 
 void AppendHeader(std::string& text, const ReportSource& source) {
@@ -104,7 +99,7 @@ void AppendGeneral(ReportWriter& w, const DeviceValues& v) {
             Int(v.netAddress));
     w.Value(kFirmware, "\tВерсия ПО\t\t\t - %d\r\n", "\tВерсия ПО\t\t\t - %s\r\n", Int(v.firmware));
     w.Value(kBuildDate, "\tДата сборки ПО\t\t\t - %s\r\n", "\tДата сборки ПО\t\t\t - %s\r\n",
-            MeterText(v.buildDate));
+            exchange::MeterText(v.buildDate));
 }
 
 void AppendOutputs(ReportWriter& w, const DeviceValues& v) {

@@ -303,6 +303,16 @@ TEST_F(EngineTest, TheBuildDateIsCutTo99CharactersAndShown) {
     EXPECT_EQ(engine.TextsOf(id::IDC_BUILD_DATE).back(), "");
 }
 
+TEST_F(EngineTest, TheBuildDateLabelShowsTheCp1251TextUpToItsFirstZeroByte) {
+    // "Март 2010" in Windows-1251, a zero byte, then bytes that are not part of it.
+    const std::string bytes = "\xcc\xe0\xf0\xf2 2010" + std::string(1, '\0') + "\xff junk";
+    meter.SetValue(80, TextBytes(bytes));
+    ASSERT_TRUE(engine.Run(kJobList, kCommandRead, {80}));
+    EXPECT_EQ(engine.TextsOf(id::kBuildDateLabel).back(), "Март 2010");
+    // The stored value keeps the meter's bytes; the report decodes them the same way.
+    EXPECT_EQ(engine.GetValueStore().Values().buildDate, bytes);
+}
+
 TEST_F(EngineTest, OpenSettingsWindowsAreRefreshedByTheirReads) {
     engine.IndicationOpen = 1;
     engine.OutputModesOpen = 1;

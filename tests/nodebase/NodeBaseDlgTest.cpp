@@ -389,7 +389,7 @@ TEST_F(NodeBaseDlgTest, DamagedFileIsReportedAndOpensOnWhatWasRead) {
     EXPECT_EQ(check.List.GetNodeAt(2)->GetDeviceCount(), 1);
 }
 
-TEST_F(NodeBaseDlgTest, UnreadableFileShowsTheSystemTextAndIsNeverReplaced) {
+TEST_F(NodeBaseDlgTest, FolderInPlaceOfTheFileIsToldAndNeverReplaced) {
     std::filesystem::create_directory(FilePath());   // a folder where the file should be
     fw::test::CModalScript script;
     script.On(kBase, [this](fw::CDialog& d) {
@@ -414,10 +414,11 @@ TEST_F(NodeBaseDlgTest, UnreadableFileShowsTheSystemTextAndIsNeverReplaced) {
     EXPECT_EQ(chosenDevice.Name(), "D");
     const auto boxes = presenter->Boxes();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, std::generic_category().message(EISDIR));
+    const std::string told = "Файл базы узлов учета " + FilePath() + " не является обычным файлом.";
+    EXPECT_EQ(boxes[0].text.rfind(told, 0), 0u) << boxes[0].text;
     EXPECT_EQ(boxes[0].caption, "Информация");
     EXPECT_EQ(boxes[0].flags, fw::MB_OK | fw::MB_ICONINFORMATION);
-    EXPECT_NE(boxes[1].text.find("Файл не перезаписан"), std::string::npos) << boxes[1].text;
+    EXPECT_EQ(boxes[1].text.rfind(told, 0), 0u) << boxes[1].text;
     EXPECT_TRUE(std::filesystem::is_directory(FilePath()));
 }
 

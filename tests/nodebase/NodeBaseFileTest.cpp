@@ -1,5 +1,6 @@
 // NodeBase.dat: layout, round trips, the choice flags, damaged files and the
 // safe replacement of the old file.
+#include "base/RegularFile.h"
 #include "nodebase/NodeBase.h"
 #include "nodebase/NodeBaseFile.h"
 #include "tests/nodebase/NodeBaseBytes.h"
@@ -8,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <future>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace nbtest;
 using Outcome = NodeBaseFileResult::Outcome;
@@ -412,17 +417,78 @@ TEST_F(NodeBaseFileTest, OpenFailureOtherThanMissingIsReportedAndKeepsTheList) {
     EXPECT_EQ(base.List.GetNodeAt(0)->Name(), "kept");
 }
 
-TEST_F(NodeBaseFileTest, UnreadableFileIsNotOverwrittenWithoutACopy) {
-    std::filesystem::create_directory(FilePath());   // a folder where the file should be
+// Something other than a regular file where NodeBase.dat should be: told,
+// neither read nor replaced. A FIFO must not block the open, a device must
+// not be read without end.
+namespace {
+
+struct NotRegularCase {
+    const char* name;
+    void (*make)(const std::string& path);
+    std::filesystem::file_type type;   // of the thing at the path, kept
+};
+
+const NotRegularCase kNotRegularCases[] = {
+    {"Folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+     std::filesystem::file_type::directory},
+    {"Fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+     std::filesystem::file_type::fifo},
+    {"LinkToUrandom",
+     [](const std::string& p) { std::filesystem::create_symlink("/dev/urandom", p); },
+     std::filesystem::file_type::character},
+};
+
+class NotRegularFileTest : public ::testing::TestWithParam<NotRegularCase> {
+protected:
+    testsupport::TempFolder dir;
+};
+
+}  // namespace
+
+TEST_P(NotRegularFileTest, IsReportedAndLeftAlone) {
+    const std::string path = nodebase::NodeBaseFilePath(dir.Path().string());
+    GetParam().make(path);
     CNodeBase base;
-    const NodeBaseFileResult loaded = base.Load(FilePath());
+    base.List.AddNode()->SetName("kept");
+    auto loading = std::async(std::launch::async, [&] { return base.Load(path); });
+    if (loading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // A reader blocked on the FIFO: a writer that comes and goes releases it.
+        ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));
+        loading.wait();
+        FAIL() << "Load blocked";
+    }
+    const NodeBaseFileResult loaded = loading.get();
+    EXPECT_EQ(loaded.outcome, Outcome::NotRegular);
     EXPECT_FALSE(loaded.Ok());
-    EXPECT_FALSE(loaded.UserMessage().empty());
-    base.List.AddNode()->SetName("new");
-    const NodeBaseFileResult saved = base.Save(FilePath());
-    EXPECT_EQ(saved.outcome, Outcome::NotPreserved);
-    EXPECT_FALSE(saved.UserMessage().empty());
-    EXPECT_TRUE(std::filesystem::is_directory(FilePath()));
+    EXPECT_NE(loaded.UserMessage().find(path), std::string::npos) << loaded.UserMessage();
+    ASSERT_EQ(base.List.GetNodeCount(), 1);
+
+    const NodeBaseFileResult saved = base.Save(path);
+    EXPECT_EQ(saved.outcome, Outcome::NotRegular);
+    EXPECT_NE(saved.UserMessage().find(path), std::string::npos) << saved.UserMessage();
+    EXPECT_EQ(std::filesystem::status(path).type(), GetParam().type);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NotRegularFileTest, ::testing::ValuesIn(kNotRegularCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NodeBaseFileTest, FileLargerThanAnyNodeBaseIsRefusedBeforeReading) {
+    // Sparse: takes no room on the disk, and zeros would read as a valid header.
+    const uint64_t size = fw::kMaxDataFileSize + 1;
+    WriteFileBytes(FilePath(), Bytes{});
+    std::filesystem::resize_file(FilePath(), size);
+    CNodeBase base;
+    base.List.AddNode()->SetName("kept");
+    const NodeBaseFileResult loaded = base.Load(FilePath());
+    EXPECT_EQ(loaded.outcome, Outcome::TooLarge);
+    EXPECT_FALSE(loaded.Ok());
+    EXPECT_EQ(loaded.fileSize, size);
+    EXPECT_EQ(loaded.bytesUsed, 0u);
+    EXPECT_NE(loaded.UserMessage().find(FilePath()), std::string::npos);
+    EXPECT_NE(loaded.UserMessage().find(std::to_string(size)), std::string::npos);
+    EXPECT_EQ(base.List.GetNodeCount(), 1);
 }
 
 TEST_F(NodeBaseFileTest, SaveIntoMissingFolderFailsWithTheSystemText) {
@@ -521,13 +587,13 @@ TEST_F(NodeBaseFileTest, CommandReportsDamageAndAFailedSaveButKeepsTheChoice) {
     const bool chosen = base.RunCommand(FilePath(), [&](CNodeList& list) {
         EXPECT_EQ(list.GetNodeCount(), 1);
         std::filesystem::remove(FilePath());
-        std::filesystem::create_directory(FilePath());   // the save will fail
+        std::filesystem::create_directory(FilePath());   // the save will be refused
         return list.Choose(0, 0);
     }, [&](const NodeBaseFileResult& r) { reports.push_back(r); });
     EXPECT_TRUE(chosen);
     EXPECT_EQ(base.ChosenDevice.Name(), "a");
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0].outcome, Outcome::Damaged);
-    EXPECT_EQ(reports[1].outcome, Outcome::WriteFailed);
+    EXPECT_EQ(reports[1].outcome, Outcome::NotRegular);
     EXPECT_EQ(ReadFileBytes(FilePath() + ".damaged"), Cut(kNode2 + 10));
 }
