@@ -2,14 +2,15 @@
 
 #include "base/AtomicFile.h"
 #include "base/Cp1251.h"
+#include "base/RegularFile.h"
 #include "base/XdgFolders.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <optional>
-#include <sstream>
+#include <set>
 #include <vector>
 
 
@@ -137,16 +138,33 @@ Place Find(const std::vector<Line>& lines, std::string_view section, std::string
 
 enum class ReadResult { Ok, Missing, Failed };
 
+// Failures are not shown in a window, but a settings file that is not one
+// (a FIFO, a device, a huge file) is told once on the standard error.
+void TellRefused(const std::string& path, const RegularFileOpen& opened) {
+    static std::set<std::string> told;
+    if (!told.insert(path).second) return;
+    if (opened.outcome == RegularFileOpen::Outcome::NotRegular)
+        std::fprintf(stderr, "Файл настроек %s не является обычным файлом: он не читается и не изменяется.\n",
+                     path.c_str());
+    else
+        std::fprintf(stderr, "Файл настроек %s слишком велик (%llu байт): он не читается и не изменяется.\n",
+                     path.c_str(), static_cast<unsigned long long>(opened.size));
+}
+
 ReadResult ReadFile(const std::string& path, std::string& content) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return ec ? ReadResult::Failed : ReadResult::Missing;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return ReadResult::Failed;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return ReadResult::Failed;
-    content = buffer.str();
-    return ReadResult::Ok;
+    RegularFileOpen opened = OpenRegularFile(path);
+    switch (opened.outcome) {
+    case RegularFileOpen::Outcome::Opened: break;
+    case RegularFileOpen::Outcome::Missing: return ReadResult::Missing;
+    case RegularFileOpen::Outcome::Failed: return ReadResult::Failed;
+    case RegularFileOpen::Outcome::NotRegular:
+    case RegularFileOpen::Outcome::TooLarge: TellRefused(path, opened); return ReadResult::Failed;
+    }
+    content.clear();
+    char buffer[8192];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, opened.file.get())) > 0) content.append(buffer, got);
+    return std::ferror(opened.file.get()) ? ReadResult::Failed : ReadResult::Ok;
 }
 
 // The value of a key as stored (Windows-1251), or nothing.
@@ -158,7 +176,8 @@ std::optional<std::string> ReadValue(const std::string& path, std::string_view s
     std::string content;
     if (ReadFile(path, content) != ReadResult::Ok) return std::nullopt;
     const auto lines = SplitLines(content);
-    const Place place = Find(lines, *sec, *k);
+    // Names are stored without the blanks around them, so they are looked up so.
+    const Place place = Find(lines, Trim(*sec), Trim(*k));
     if (!place.key) return std::nullopt;
     const std::string& text = lines[*place.key].text;
     std::size_t eq = 0;
@@ -244,12 +263,14 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
     if (Trim(*k).empty() || k->find('=') != std::string::npos || sec->find(']') != std::string::npos)
         return false;
     const std::string keyText(Trim(*k));
+    // A key line beginning so would read as a section header or a comment.
+    if (keyText.front() == '[' || keyText.front() == ';') return false;
 
     std::lock_guard lock(g_mutex);
     std::string content;
     if (ReadFile(path, content) == ReadResult::Failed) return false;
     auto lines = SplitLines(content);
-    const Place place = Find(lines, *sec, keyText);
+    const Place place = Find(lines, Trim(*sec), keyText);
     const std::string crlf = "\r\n";
 
     if (place.key) {

@@ -5,7 +5,9 @@
 # emulator, the real Transport.so) also run once more under ThreadSanitizer,
 # in a build of their own (build-tsan/, or $TALVIK_TSAN_BUILD_DIR;
 # TALVIK_SKIP_TSAN=1 leaves it out), with scripts/tsan.supp for frames inside
-# Qt's own libraries. The script ends with CTest's summary of the main run.
+# Qt's own libraries. The whole suite also runs under ASan and UBSan, and the
+# fuzz targets run briefly (TALVIK_SKIP_HARDENING=1 leaves both out).
+# The script ends with CTest's summary of the main run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TALVIK_BUILD_DIR:-$root/build}
@@ -36,9 +38,20 @@ if [ "${TALVIK_SKIP_TSAN:-0}" != 1 ]; then
   if [ "$tsan_status" = 0 ]; then echo "== ThreadSanitizer: tests passed"; else echo "== ThreadSanitizer: FAILED"; fi
 fi
 
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# each fuzz target for a short time (scripts/sanitize.sh, scripts/fuzz.sh);
+# TALVIK_SKIP_HARDENING=1 leaves them out.
+hardening_status=0
+if [ "${TALVIK_SKIP_HARDENING:-0}" != 1 ]; then
+  bash "$root/scripts/sanitize.sh" || hardening_status=1
+  bash "$root/scripts/fuzz.sh" || hardening_status=1
+fi
+
 cd "$build"
 main_status=0
 ctest --output-on-failure -j "$jobs" --timeout 300 || main_status=$?
+# A sanitizer or fuzzing failure (reported above) fails the run too.
+if [ "$main_status" = 0 ] && [ "$hardening_status" != 0 ]; then exit 1; fi
 # A ThreadSanitizer failure (reported above) fails the run too.
 if [ "$main_status" = 0 ] && [ "$tsan_status" != 0 ]; then exit 1; fi
 exit "$main_status"

@@ -1,16 +1,20 @@
 #include "base/Profile.h"
 
 #include "base/Cp1251.h"
+#include "base/RegularFile.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -193,6 +197,57 @@ TEST_F(ProfileFile, RefusesWhatWouldDamageTheFile) {
     EXPECT_FALSE(fw::WritePrivateProfileString("S]", "K", "v", m_path));
     EXPECT_EQ(Bytes(), before);
     EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(ProfileFile, RefusesKeysThatWouldReadAsAHeaderOrAComment) {
+    Put("[a]\r\nb=1\r\n");
+    for (const char* key : {"[x", ";x", " [x", "\t;x"}) {
+        EXPECT_FALSE(fw::WritePrivateProfileString("a", key, "v", m_path)) << key;
+        EXPECT_FALSE(fw::WritePrivateProfileString("a", key, "v", m_path)) << key;
+    }
+    EXPECT_EQ(Bytes(), "[a]\r\nb=1\r\n");
+    EXPECT_EQ(fw::GetPrivateProfileInt("a", "b", 0, m_path), 1);
+}
+
+TEST_F(ProfileFile, NamesWithBlanksAroundThemAreTheTrimmedNames) {
+    ASSERT_TRUE(fw::WritePrivateProfileString(" S ", " K\t", "1", m_path));
+    ASSERT_TRUE(fw::WritePrivateProfileString(" S ", "K", "2", m_path));
+    EXPECT_EQ(Bytes(), "[S]\r\nK=2\r\n");
+    EXPECT_EQ(fw::GetPrivateProfileString(" S ", " K ", "", m_path), "2");
+    EXPECT_EQ(fw::GetPrivateProfileString("S", "K", "", m_path), "2");
+}
+
+// A FIFO would block the read for ever and a device never ends: neither is
+// read or replaced, and every read gives the default.
+TEST_F(ProfileFile, SettingsFileThatIsNoRegularFileIsLeftAlone) {
+    const std::string fifo = (m_dir / "fifo.INI").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string device = (m_dir / "device.INI").string();
+    fs::create_symlink("/dev/zero", device);
+    for (const std::string& path : {fifo, device}) {
+        auto reading = std::async(std::launch::async, [&] {
+            const int value = fw::GetPrivateProfileInt("S", "K", 3, path);
+            const bool written = fw::WritePrivateProfileString("S", "K", "v", path);
+            return std::make_pair(value, written);
+        });
+        if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            close(open(path.c_str(), O_WRONLY | O_NONBLOCK));   // releases a blocked reader
+            reading.wait();
+            FAIL() << path << " blocked";
+        }
+        EXPECT_EQ(reading.get(), std::make_pair(3, false)) << path;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(device));
+    EXPECT_TRUE(fs::is_character_file(device));
+}
+
+TEST_F(ProfileFile, SettingsFileLargerThanAnyIsNotRead) {
+    Put("[S]\r\nK=1\r\n");
+    fs::resize_file(m_path, fw::kMaxDataFileSize + 1);   // sparse: zeros after the entry
+    EXPECT_EQ(fw::GetPrivateProfileInt("S", "K", 3, m_path), 3);
+    EXPECT_FALSE(fw::WritePrivateProfileString("S", "K", "2", m_path));
+    EXPECT_EQ(fs::file_size(m_path), fw::kMaxDataFileSize + 1);
 }
 
 TEST_F(ProfileFile, FailedWriteLeavesTheOldFileWhole) {
