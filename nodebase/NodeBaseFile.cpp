@@ -243,7 +243,11 @@ void KeepDamagedCopy(const std::string& path, NodeBaseFileResult& result) {
             return;
         }
         if (ec != std::errc::file_exists) {
+            // The candidate is ours (it did not exist): a partial copy left
+            // behind would take its name from every later attempt.
             result.copyError = ec.message();
+            std::error_code ignored;
+            fs::remove(candidate, ignored);
             return;
         }
     }

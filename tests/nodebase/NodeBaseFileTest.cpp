@@ -401,6 +401,33 @@ TEST_F(NodeBaseFileTest, DamagedCopyIsReusedWhenSameAndNeverOverwritten) {
     EXPECT_EQ(ReadFileBytes(FilePath() + ".damaged-2"), Cut(900));
 }
 
+TEST_F(NodeBaseFileTest, CopyThatCannotBeWrittenLeavesNoPartialCopyBehind) {
+    WriteFileBytes(FilePath(), Cut(kNode2 + 10));
+    // Files may grow to 100 bytes only, as on a full disk: no copy fits.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::vector<NodeBaseFileResult> attempts;
+    for (int i = 0; i < 3; ++i) attempts.push_back(CNodeBase().Load(FilePath()));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    for (const NodeBaseFileResult& attempt : attempts) {
+        EXPECT_EQ(attempt.outcome, Outcome::Damaged);
+        EXPECT_FALSE(attempt.copyKept);
+        EXPECT_FALSE(attempt.copyError.empty());
+    }
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"NodeBase.dat"});
+    // Once there is room again, the copy takes the first name.
+    const NodeBaseFileResult later = CNodeBase().Load(FilePath());
+    EXPECT_TRUE(later.copyKept);
+    EXPECT_EQ(later.copyPath, FilePath() + ".damaged");
+    EXPECT_EQ(ReadFileBytes(FilePath() + ".damaged"), Cut(kNode2 + 10));
+}
+
 // ---- open and write failures ----
 
 TEST_F(NodeBaseFileTest, OpenFailureOtherThanMissingIsReportedAndKeepsTheList) {
@@ -412,7 +439,8 @@ TEST_F(NodeBaseFileTest, OpenFailureOtherThanMissingIsReportedAndKeepsTheList) {
     EXPECT_EQ(loaded.outcome, Outcome::OpenFailed);
     EXPECT_FALSE(loaded.Ok());
     EXPECT_EQ(loaded.systemError, ENOTDIR);
-    EXPECT_EQ(loaded.UserMessage(), std::generic_category().message(ENOTDIR));
+    EXPECT_EQ(loaded.UserMessage(), "Не удалось открыть файл базы узлов учета " + path + ": " +
+                                        std::generic_category().message(ENOTDIR));
     ASSERT_EQ(base.List.GetNodeCount(), 1);
     EXPECT_EQ(base.List.GetNodeAt(0)->Name(), "kept");
 }
@@ -497,7 +525,8 @@ TEST_F(NodeBaseFileTest, SaveIntoMissingFolderFailsWithTheSystemText) {
     const NodeBaseFileResult saved = base.Save(path);
     EXPECT_EQ(saved.outcome, Outcome::WriteFailed);
     EXPECT_EQ(saved.systemError, ENOENT);
-    EXPECT_EQ(saved.UserMessage(), std::generic_category().message(ENOENT));
+    EXPECT_EQ(saved.UserMessage(), "Не удалось записать файл базы узлов учета " + path + ": " +
+                                       std::generic_category().message(ENOENT));
     EXPECT_TRUE(FolderNames().empty());
 }
 
@@ -523,7 +552,8 @@ TEST_F(NodeBaseFileTest, WriteFailureHalfWayLeavesTheOldFileAndNoTemporary) {
 
     EXPECT_EQ(result.outcome, Outcome::WriteFailed);
     EXPECT_EQ(result.systemError, EFBIG);
-    EXPECT_EQ(result.UserMessage(), std::generic_category().message(EFBIG));
+    EXPECT_EQ(result.UserMessage(), "Не удалось записать файл базы узлов учета " + FilePath() + ": " +
+                                        std::generic_category().message(EFBIG));
     EXPECT_EQ(ReadFileBytes(FilePath()), old);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"NodeBase.dat"});
 }
