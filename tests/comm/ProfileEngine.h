@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/Profile.h"
-#include "exchange/CExchange.h"
+#include "tests/support/SilentEngine.h"
 #include "tests/support/TempFolder.h"
 
 #include <fstream>
@@ -13,28 +13,10 @@
 
 namespace commtest {
 
-class ProfileEngine : public CExchange {
+class ProfileEngine : public test_support::SilentEngine {
 public:
     ProfileEngine() : path(folder / "talvik.INI") { fw::SetProfilePath(path); }
     ~ProfileEngine() override { Shutdown(); }
-
-    void SetControlText(int, const std::string&) override {}
-    std::string GetControlText(int) override { return {}; }
-    void EnableControl(int, bool) override {}
-    void ShowValues(uint8_t) override {}
-    void ClearFields() override {}
-    void MarkFieldsUnknown() override {}
-    void StartTimer(int, int) override {}
-    void KillTimer(int) override {}
-    void RepaintWindow() override {}
-    void DrawStatusPicture(int) override {}
-    int ShowMessageBox(BoxOwner, const std::string&, const std::string&, BoxIcon) override {
-        return kBoxAnswerOk;
-    }
-    void ShowModes() override {}
-    void ShowIndication() override {}
-    void ShowCoefficients() override {}
-    void ProcessPendingCalls() override {}
 
     int32_t GetProfileInt(const std::string& s, const std::string& k, int32_t d) override {
         return fw::GetProfileInt(s, k, d);

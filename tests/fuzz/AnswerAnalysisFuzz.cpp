@@ -2,8 +2,8 @@
 // it reads nothing of the answer buffer past what the transport delivered.
 // The rest of the buffer is poisoned, so the address sanitizer reports any
 // such read.
-#include "exchange/CExchange.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/support/SilentEngine.h"
 
 #include <sanitizer/asan_interface.h>
 
@@ -11,43 +11,16 @@
 
 namespace {
 
-// The engine without a window: every window operation does nothing.
-class SilentEngine : public CExchange {
+class AnalysingEngine : public test_support::SilentEngine {
 public:
     using CExchange::AnalyseAnswer;
-    void SetControlText(int, const std::string&) override {}
-    std::string GetControlText(int) override { return {}; }
-    void EnableControl(int, bool) override {}
-    void ShowValues(uint8_t) override {}
-    void ClearFields() override {}
-    void MarkFieldsUnknown() override {}
-    void StartTimer(int, int) override {}
-    void KillTimer(int) override {}
-    void RepaintWindow() override {}
-    void DrawStatusPicture(int) override {}
-    int ShowMessageBox(BoxOwner, const std::string&, const std::string&, BoxIcon) override {
-        return kBoxAnswerOk;
-    }
-    void ShowModes() override {}
-    void ShowIndication() override {}
-    void ShowCoefficients() override {}
-    void ProcessPendingCalls() override {}
-    int32_t GetProfileInt(const std::string&, const std::string&, int32_t value) override {
-        return value;
-    }
-    void WriteProfileInt(const std::string&, const std::string&, int32_t) override {}
-    std::string GetProfileString(const std::string&, const std::string&,
-                                 const std::string& value) override {
-        return value;
-    }
-    void WriteProfileString(const std::string&, const std::string&, const std::string&) override {}
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input input(data, size);
-    static SilentEngine engine;
+    static AnalysingEngine engine;
     // Mostly a number among those the catalogue knows, any number otherwise.
     const uint8_t pick = input.Byte();
     const uint16_t any = input.U16();
