@@ -1,6 +1,6 @@
 // The Windows-1251 codec: every byte string survives decode and encode
 // unchanged; any UTF-8 that encodes decodes back to itself.
-#include "framework/Cp1251.h"
+#include "base/Cp1251.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

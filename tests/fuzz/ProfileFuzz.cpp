@@ -2,8 +2,8 @@
 // and value. A write that succeeds reads back (blanks around the value and
 // one pair of quotes dropped, as every read does) and leaves another entry's
 // value as it was; a refused write leaves the file byte for byte.
-#include "framework/Cp1251.h"
-#include "framework/Profile.h"
+#include "base/Cp1251.h"
+#include "base/Profile.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
