@@ -308,7 +308,7 @@ TEST_F(EngineTest, TheBuildDateLabelShowsTheCp1251TextUpToItsFirstZeroByte) {
     const std::string bytes = "\xcc\xe0\xf0\xf2 2010" + std::string(1, '\0') + "\xff junk";
     meter.SetValue(80, TextBytes(bytes));
     ASSERT_TRUE(engine.Run(kJobList, kCommandRead, {80}));
-    EXPECT_EQ(engine.TextsOf(id::kBuildDateLabel).back(), "Март 2010");
+    EXPECT_EQ(engine.TextsOf(id::IDC_BUILD_DATE).back(), "Март 2010");
     // The stored value keeps the meter's bytes; the report decodes them the same way.
     EXPECT_EQ(engine.GetValueStore().Values().buildDate, bytes);
 }
