@@ -152,6 +152,7 @@ class TransportIniPlace : public SerialTest, public ::testing::WithParamInterfac
 protected:
     void TearDown() override
     {
+        SerialTest::TearDown();   // releases the transport
         if (oldConfig_) setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
         else unsetenv("XDG_CONFIG_HOME");
     }
