@@ -15,7 +15,7 @@ bool IsDigit(char c)
 }  // namespace
 
 HayesModem::HayesModem(asio::io_context& io, const ModemOptions& options, EventLog& log, Send send, Data data)
-    : io_(io), options_(options), log_(log), send_(std::move(send)), data_(std::move(data)), dialTimer_(io),
+    : options_(options), log_(log), send_(std::move(send)), data_(std::move(data)), dialTimer_(io),
       escapeTimer_(io)
 {
 }

@@ -52,7 +52,6 @@ private:
     void ReplyText(const std::string& text);
     void ResetSettings();
 
-    asio::io_context& io_;
     ModemOptions options_;
     EventLog& log_;
     Send send_;

@@ -83,7 +83,7 @@ private:
 
 }  // namespace
 
-TcpServer::TcpServer(asio::io_context& io, Meter& meter) : io_(io), meter_(meter), acceptor_(io) {}
+TcpServer::TcpServer(asio::io_context& io, Meter& meter) : meter_(meter), acceptor_(io) {}
 
 bool TcpServer::Start(const asio::ip::address& bind, uint16_t port, std::string& error)
 {

@@ -20,7 +20,6 @@ public:
 private:
     void Accept();
 
-    asio::io_context& io_;
     Meter& meter_;
     asio::ip::tcp::acceptor acceptor_;
 };

@@ -41,7 +41,7 @@ void MakeRaw(int fd, int baud)
 }  // namespace
 
 SerialServer::SerialServer(asio::io_context& io, Meter& meter, const SerialOptions& options)
-    : io_(io), meter_(meter), options_(options), line_(io), pollTimer_(io), txTimer_(io)
+    : meter_(meter), options_(options), line_(io), pollTimer_(io), txTimer_(io)
 {
     if (options_.modem) {
         modem_ = std::make_unique<HayesModem>(

@@ -40,7 +40,6 @@ private:
     void Pump();
     std::chrono::nanoseconds ByteTime() const;
 
-    asio::io_context& io_;
     Meter& meter_;
     SerialOptions options_;
     int fd_ = -1;
