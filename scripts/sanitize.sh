@@ -2,7 +2,7 @@
 # Runs the whole test suite once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer (gcc, -O1), in a build of its own: build-asan/,
 # or $TALVIK_ASAN_BUILD_DIR. Any report fails the run and is in the output.
-# Leaks in Qt's own libraries are suppressed (tests/sanitizers/lsan.supp).
+# Leaks in Qt's own libraries are suppressed (scripts/lsan.supp).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TALVIK_ASAN_BUILD_DIR:-$root/build-asan}
@@ -12,7 +12,7 @@ link="-fsanitize=address,undefined"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export QT_QPA_PLATFORM=offscreen
 
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer ($build)"
