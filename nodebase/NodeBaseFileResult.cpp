@@ -55,13 +55,11 @@ std::string NodeBaseFileResult::UserMessage() const {
     case Outcome::Missing:
     case Outcome::Saved:
         return {};
-    // The system's own text, after the file and what was being done with it.
+    // The system's own text for the error, as every system error message.
     case Outcome::OpenFailed:
-        return "Не удалось открыть файл базы узлов учета " + path + ": " + systemMessage;
     case Outcome::ReadFailed:
-        return "Не удалось прочитать файл базы узлов учета " + path + ": " + systemMessage;
     case Outcome::WriteFailed:
-        return "Не удалось записать файл базы узлов учета " + path + ": " + systemMessage;
+        return systemMessage;
     case Outcome::Damaged:
         return "Файл базы узлов учета поврежден: " + path + "\n" + DamageReason(*this) + "\n" +
                "Прочитано " + Num(bytesUsed) + " из " + Num(fileSize) + " байт: узлов учета " +

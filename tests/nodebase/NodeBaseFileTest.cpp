@@ -439,8 +439,7 @@ TEST_F(NodeBaseFileTest, OpenFailureOtherThanMissingIsReportedAndKeepsTheList) {
     EXPECT_EQ(loaded.outcome, Outcome::OpenFailed);
     EXPECT_FALSE(loaded.Ok());
     EXPECT_EQ(loaded.systemError, ENOTDIR);
-    EXPECT_EQ(loaded.UserMessage(), "Не удалось открыть файл базы узлов учета " + path + ": " +
-                                        std::generic_category().message(ENOTDIR));
+    EXPECT_EQ(loaded.UserMessage(), std::generic_category().message(ENOTDIR));
     ASSERT_EQ(base.List.GetNodeCount(), 1);
     EXPECT_EQ(base.List.GetNodeAt(0)->Name(), "kept");
 }
@@ -525,8 +524,7 @@ TEST_F(NodeBaseFileTest, SaveIntoMissingFolderFailsWithTheSystemText) {
     const NodeBaseFileResult saved = base.Save(path);
     EXPECT_EQ(saved.outcome, Outcome::WriteFailed);
     EXPECT_EQ(saved.systemError, ENOENT);
-    EXPECT_EQ(saved.UserMessage(), "Не удалось записать файл базы узлов учета " + path + ": " +
-                                       std::generic_category().message(ENOENT));
+    EXPECT_EQ(saved.UserMessage(), std::generic_category().message(ENOENT));
     EXPECT_TRUE(FolderNames().empty());
 }
 
@@ -552,8 +550,7 @@ TEST_F(NodeBaseFileTest, WriteFailureHalfWayLeavesTheOldFileAndNoTemporary) {
 
     EXPECT_EQ(result.outcome, Outcome::WriteFailed);
     EXPECT_EQ(result.systemError, EFBIG);
-    EXPECT_EQ(result.UserMessage(), "Не удалось записать файл базы узлов учета " + FilePath() + ": " +
-                                        std::generic_category().message(EFBIG));
+    EXPECT_EQ(result.UserMessage(), std::generic_category().message(EFBIG));
     EXPECT_EQ(ReadFileBytes(FilePath()), old);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"NodeBase.dat"});
 }
