@@ -1,5 +1,7 @@
-// Kinds of ITransportEvents::OnMessage; the value is always the link state
-// (0 no line, 1 a modem call is up).
+// Kinds of ITransportEvents::OnMessage; the value is the link state (0 no
+// line, 1 a modem call is up), except before each further try inside
+// Exchange: kind 0, "Попытка N из M", with the try's number N (2 for the
+// first retry) as the value.
 #pragma once
 
 #include <cstdint>

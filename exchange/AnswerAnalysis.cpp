@@ -1,6 +1,7 @@
 // The meter's answer: error codes, Known / Rejected, and decoding into
 // DeviceValues. Only the bytes the transport delivered are ever read.
 #include "abi/AnswerCodes.h"
+#include "exchange/AnswerCodeText.h"
 #include "exchange/ByteOrder.h"
 #include "exchange/CExchange.h"
 #include "exchange/EngineTexts.h"
@@ -23,7 +24,9 @@ namespace {
 
 constexpr int kHeaderSize = 3;   // address, command, length or error code
 
-std::string ErrorCodeText(uint8_t code) {
+}  // namespace
+
+std::string AnswerCodeText(uint8_t code) {
     switch (code) {
     case kCodeSoft: return kErrorCode1;
     case kCodeWriteOnly: return kErrorCode2;
@@ -37,8 +40,6 @@ std::string ErrorCodeText(uint8_t code) {
     }
     }
 }
-
-}  // namespace
 
 bool CExchange::AnalyseAnswer() {
     const int delivered = AnswerLength;
@@ -69,7 +70,7 @@ bool CExchange::AnalyseAnswer() {
             values_.Restore();
             ShowValues(kJobSearch);
         }
-        ShowError(ErrorCodeText(code));
+        ShowError(AnswerCodeText(code));
         return false;
     }
 

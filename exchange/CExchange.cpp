@@ -376,9 +376,9 @@ bool CExchange::SendRequest() {
 bool CExchange::Transact() {
     refusedAccess_ = false;
     if (!BuildRequest()) return false;
-    if (!CallExchange()) return false;
+    if (!CallExchange()) return LogTransaction(false, false);
     LinkAlive = 1;
-    return AnalyseAnswer();
+    return LogTransaction(true, AnalyseAnswer());
 }
 
 bool CExchange::CallExchange() {
@@ -399,7 +399,7 @@ bool CExchange::CallExchange() {
     block.pauseMs = options[1];
     for (int k = 0; k < 4; ++k) block.reserved1[k] = options[2 + k];
     block.address = values_.NetAddress();
-    if (transport->Exchange(block) == 0) return true;
+    if (TimedExchange(*transport, block) == 0) return true;
     const char* reason = transport->GetErrorText();
     // A stopped job or an ended polling pass fails quietly, also when the stop
     // came just before the request.
@@ -421,6 +421,8 @@ int32_t CExchange::OnActivity1(int32_t, int32_t) {
 
 int32_t CExchange::OnMessage(const char* text, uint32_t kind, int32_t value) {
     const std::string message = text ? text : "";
+    // A failed try's report carries the try number, not a link state.
+    const bool tryReport = LogTransportMessage(message, kind, value);
     {
         std::lock_guard lock(textLock_);
         lastMessage_ = message;
@@ -437,7 +439,7 @@ int32_t CExchange::OnMessage(const char* text, uint32_t kind, int32_t value) {
     } else if (kind == kMsgProgress && searchRequest_ != 0) {
         ShowSearchProgress(message);   // a retry of the search request going out
     }
-    LinkState = value;
+    if (!tryReport) LinkState = value;
     return 0;
 }
 

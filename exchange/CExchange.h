@@ -33,6 +33,7 @@
 #include "exchange/SettingsStore.h"
 #include "exchange/SharedLibrary.h"
 #include "exchange/WorkerWake.h"
+#include "exlog/ExchangeLog.h"
 #include "nodebase/DeviceRecord.h"
 #include "nodebase/NodeRecord.h"
 #include "params/ValueStore.h"
@@ -270,6 +271,9 @@ public:
     params::ValueStore& GetValueStore() { return values_; }
     const params::ValueStore& GetValueStore() const { return values_; }
 
+    // ===== The exchange log (any thread reads it) =====
+    exlog::ExchangeLog& ExchangeJournal() { return journal_; }
+
     // The text of the last OnMessage (kept until shown or until kind 7).
     std::string LastMessage() const;
 
@@ -375,6 +379,12 @@ protected:
     bool WriteValue(std::vector<uint8_t>& value);   // the value of a write (BuildRequest)
     bool DecodeAnswer(bool writeAnswer);            // the decode table (AnalyseAnswer)
     struct AnswerDecoding;                          // the table and its decoders
+    // The exchange log's hooks (ExchangeJournal.cpp): the transport's
+    // Exchange timed; the row of the request once analysed (returns
+    // accepted); a transport message, true when it reported a failed try.
+    int32_t TimedExchange(ITransport& transport, const ExchangeParams& block);
+    bool LogTransaction(bool delivered, bool accepted);
+    bool LogTransportMessage(const std::string& text, uint32_t kind, int32_t value);
     bool StopRequested() const { return stopRequested_.load(); }
     // The polling pass in progress is asked to end.
     bool PassEnding() const { return pollPassRuns_.load() && passEnding_.load(); }
@@ -405,6 +415,9 @@ public:
     std::array<uint8_t, kNodeDataSize> GetConnectedNode() const;
 
 private:
+    exlog::ExchangeLog journal_;
+    std::string journalFailure_;   // the transport's text of the last failed Exchange (worker)
+
     std::atomic<bool> ownerAttached_{false};
     std::atomic<bool> stopRequested_{false};   // the running list ends before its next request
     CWakingAtomic<bool> workerStop_{wake_, false};   // WorkerLoop ends

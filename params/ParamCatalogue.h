@@ -44,10 +44,14 @@ struct ParamInfo {
     uint8_t length;     // L: the value's length in bytes (0 for the text of 80)
     bool readable;      // the program reads it
     bool writable;      // a write form exists
+    const char* name;   // what it is, as the exchange log names it (UTF-8)
 };
 
 // The row of a parameter, or nullptr for a number outside the table.
 const ParamInfo* FindParam(uint16_t number);
+
+// The name of a catalogue parameter; empty for a number outside the table.
+const char* ParamName(uint16_t number);
 
 // True for the flows that travel in l/s and are shown in m3/h.
 bool IsFlowParam(uint16_t number);

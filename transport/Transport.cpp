@@ -294,10 +294,11 @@ int32_t CTransport::Exchange(ExchangeParams p)
             last.result = TryResult::Aborted;
             break;
         }
-        // The user sees a slow line working, not standing still.
+        // The user sees a slow line working, not standing still, and the
+        // engine counts the tries: the value is this try's number.
         if (attempt > 1)
             Notify("Попытка " + std::to_string(attempt) + " из " + std::to_string(attempts), kMsgProgress,
-                   LinkState());
+                   attempt);
         last = TryOnce(frame, p.request, bodySize, address, timeoutMs);
         if (last.result == TryResult::Answer) {
             const size_t length = last.frame.size() - wire::kCrcSize;

@@ -49,3 +49,12 @@ TEST(ParamCatalogue, FlowsAreTheSixLitrePerSecondParameters) {
 }
 
 }  // namespace
+
+TEST(ParamCatalogue, EveryRowHasANameAndOtherNumbersNone) {
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.number);
+        EXPECT_STRNE(params::ParamName(row.number), "");
+    }
+    EXPECT_STREQ(params::ParamName(5), "Расход, л/с");
+    EXPECT_STREQ(params::ParamName(6), "");
+}

@@ -1,0 +1,103 @@
+// The ring: order and numbering, its bound, the figures, and its memory after
+// a million appends.
+#include "exlog/LogRing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
+using namespace exlog;
+
+namespace {
+
+LogRow Request(int parameter, bool failed = false, double rttMs = 10, int64_t timeUs = 0) {
+    LogRow row;
+    row.timeUs = timeUs;
+    row.line = "TCP 127.0.0.1:50501";
+    row.address = 1;
+    row.operation = Operation::Read;
+    row.parameter = parameter;
+    row.request = std::string("f\0\x05\0\x04", 5);
+    row.answer = std::string("\x01\x66\x04\x00\x00\x20\x40", 7);
+    row.value = "2.5000";
+    row.result = failed ? "Нет ответа" : kResultOk;
+    row.failed = failed;
+    row.rttMs = rttMs;
+    row.tries = 1;
+    return row;
+}
+
+// Resident memory of this process, in bytes.
+long ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+TEST(LogRing, KeepsRowsInOrderWithTheirFields) {
+    LogRing ring(4);
+    const LogRow first = Request(8);
+    EXPECT_EQ(ring.Append(first), 0u);
+    EXPECT_EQ(ring.Append(Request(7)), 1u);
+    EXPECT_EQ(ring.First(), 0u);
+    EXPECT_EQ(ring.End(), 2u);
+    EXPECT_EQ(ring.Row(0), first);   // every field, bytes with zeros included
+    EXPECT_EQ(ring.Row(1)->parameter, 7);
+    EXPECT_FALSE(ring.Row(2).has_value());
+}
+
+TEST(LogRing, DropsTheOldestRowsBeyondItsCapacity) {
+    LogRing ring(3);
+    for (int p = 1; p <= 5; ++p) ring.Append(Request(p));
+    EXPECT_EQ(ring.First(), 2u);
+    EXPECT_EQ(ring.End(), 5u);
+    EXPECT_FALSE(ring.Row(1).has_value());
+    std::vector<int> held;
+    for (const LogRow& row : ring.Rows(0, 10)) held.push_back(row.parameter);
+    EXPECT_EQ(held, (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(ring.Rows(3, 4).size(), 1u);
+}
+
+TEST(LogRing, StatisticsCountRequestsNotEventsAndClearResetsThem) {
+    LogRing ring;
+    ring.Append(Request(5, false, 10, 1'000'000));
+    ring.Append(Request(3, true, 30, 1'500'000));
+    LogRow event;
+    event.kind = RowKind::Event;
+    event.failed = true;
+    event.result = "Линия закрыта";
+    ring.Append(event);
+    ring.Append(Request(5, false, 20, 2'000'000));
+    const LogStats stats = ring.Stats();
+    EXPECT_EQ(stats.requests, 3u);
+    EXPECT_EQ(stats.failures, 1u);
+    EXPECT_DOUBLE_EQ(stats.MeanRttMs(), 20);
+    EXPECT_DOUBLE_EQ(stats.rttMaxMs, 30);
+    EXPECT_DOUBLE_EQ(stats.RequestsPerSecond(), 2);   // two more requests in one second
+
+    ring.Clear();
+    EXPECT_EQ(ring.First(), ring.End());
+    EXPECT_EQ(ring.End(), 4u);   // numbering goes on
+    EXPECT_EQ(ring.Stats().requests, 0u);
+    EXPECT_TRUE(ring.Rows(0, 10).empty());
+}
+
+TEST(LogRing, KeepsItsBoundAfterAMillionAppends) {
+    LogRing ring;   // the default 100 000 rows
+    const LogRow row = Request(5);
+    for (int i = 0; i < 100000; ++i) ring.Append(row);
+    const long filled = ResidentBytes();
+    for (int i = 0; i < 900000; ++i) ring.Append(row);
+    const long after = ResidentBytes();
+    EXPECT_EQ(ring.End() - ring.First(), LogRing::kDefaultCapacity);
+    EXPECT_EQ(ring.End(), 1000000u);
+    std::printf("resident after 100 000 rows: %.1f MB, after 1 000 000: %.1f MB\n", filled / 1e6, after / 1e6);
+    // A full ring of typical rows; nine hundred thousand more add nothing.
+    EXPECT_LT(after - filled, 2L << 20);
+    EXPECT_LT(filled, 64L << 20);
+}
+
+}  // namespace
