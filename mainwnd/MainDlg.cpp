@@ -55,6 +55,7 @@ bool CMainDlg::OnInitDialog()
     FillUnitsList();
     UpdateControls(false);
 
+    SetupExchangeLog();
     InitTransport();
     ReadNetAddressSetting();
 

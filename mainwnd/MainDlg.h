@@ -18,7 +18,11 @@
 #include "devdlg/OutputModesDlg.h"
 #include "exchange/CExchange.h"
 #include "framework/Dialog.h"
+#include "logwnd/ExchangeLogWnd.h"
+#include "logwnd/FlowTrendWnd.h"
 #include "report/HelpViewer.h"
+
+#include <QPointer>
 
 #include <array>
 #include <atomic>
@@ -144,6 +148,10 @@ private:
     void ConfigureRemoteModem();
     void ShowAgreement();
     void ShowAbout();
+    // The exchange log and the flow trend (modeless; MainDlgOtherWindows.cpp).
+    void SetupExchangeLog();
+    void OpenExchangeLog();
+    void OpenFlowTrend();
 
     // The worker runs from the end of the initialisation to the shutdown.
     bool m_workerStarted = false;
@@ -166,4 +174,12 @@ private:
     devdlg::CCalibCoeffDlg m_calibCoeffDlg{*this, [this] { ReadCalibCoeffs(); }, this};
     // At most one help viewer; still open at shutdown, it is ended.
     report::CHelpViewer m_helpViewer;
+    // Made on first opening, over the main window; they go with its window.
+    QPointer<logwnd::CExchangeLogWnd> m_exchangeLogWnd;
+    QPointer<logwnd::CFlowTrendWnd> m_flowTrendWnd;
+
+public:
+    // The log windows when open (tests, screenshots); null before.
+    logwnd::CExchangeLogWnd* ExchangeLogWindow() const { return m_exchangeLogWnd; }
+    logwnd::CFlowTrendWnd* FlowTrendWindow() const { return m_flowTrendWnd; }
 };

@@ -49,6 +49,8 @@ void CMainDlg::MapMessages()
     MapCommand(res::ID_REMOTE_MODEM, [this] { ConfigureRemoteModem(); });
     MapCommand(res::ID_AGREEMENT, [this] { ShowAgreement(); });
     MapCommand(res::ID_APP_ABOUT, [this] { ShowAbout(); });
+    MapCommand(res::ID_EXCHANGE_LOG, [this] { OpenExchangeLog(); });
+    MapCommand(res::ID_FLOW_TREND, [this] { OpenFlowTrend(); });
 
     // Rules evaluated each time their popup opens.
     MapUpdateCommand(res::ID_BREAK_CONNECTION, [this](fw::CCmdUI& ui) { ui.Enable(CanBreakConnection()); });

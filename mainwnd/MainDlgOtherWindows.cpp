@@ -4,10 +4,21 @@
 #include "mainwnd/MainDlg.h"
 
 #include "comm/RemoteModemDlg.h"
+#include "framework/MessageBox.h"
 #include "framework/WinApp.h"
+#include "mainwnd/LogValueText.h"
 #include "report/AboutDlg.h"
 #include "report/AgreementDlg.h"
 #include "report/SaveReport.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+namespace {
+
+constexpr const char* kLogFileKey = "File";
+
+}  // namespace
 
 // "Использование" (button 1095).
 void CMainDlg::RunOutputModesDlg() { m_outputModesDlg.DoModal(); }
@@ -38,3 +49,32 @@ void CMainDlg::ShowAgreement() { report::RunAgreementDlg(this); }
 
 // System menu "&About TALVIK..." (command 16) and "?" menu "О программе TALVIK...".
 void CMainDlg::ShowAbout() { report::RunAboutDlg(this); }
+
+// The log's value texts are the window's; its file comes from the settings.
+// A file that cannot be written is told once, without holding the worker up.
+void CMainDlg::SetupExchangeLog() {
+    exlog::ExchangeLog& log = ExchangeJournal();
+    log.SetValueText(mainwnd::LogValueText);
+    log.SetFilePath(GetProfileString(logwnd::kLogSection, kLogFileKey, ""));
+    const QPointer<QWidget> window = Window();
+    log.SetProblemReport([this, window](const std::string& text) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, window, text] {
+                if (window) fw::MessageBox(this, text, "Информация", fw::MB_ICONINFORMATION);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// "Журнал обмена..." (menu 32800).
+void CMainDlg::OpenExchangeLog() {
+    if (!m_exchangeLogWnd) m_exchangeLogWnd = new logwnd::CExchangeLogWnd(ExchangeJournal(), *this, Window());
+    m_exchangeLogWnd->Open();
+}
+
+// "График расхода..." (menu 32801).
+void CMainDlg::OpenFlowTrend() {
+    if (!m_flowTrendWnd) m_flowTrendWnd = new logwnd::CFlowTrendWnd(ExchangeJournal().Trend(), *this, Window());
+    m_flowTrendWnd->Open();
+}

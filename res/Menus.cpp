@@ -42,7 +42,10 @@ fw::MenuTemplate MainMenu()
                               Separator(),
                               Item(ID_BREAK_CONNECTION, "Разорвать связь..."),
                               Item(ID_STOP_PROCESS, "Остановить процесс...")}),
-        Popup("Сервис", {Item(ID_REMOTE_MODEM, "Настройка удаленного модема...")}),
+        Popup("Сервис", {Item(ID_REMOTE_MODEM, "Настройка удаленного модема..."),
+                         Separator(),
+                         Item(ID_EXCHANGE_LOG, "Журнал обмена..."),
+                         Item(ID_FLOW_TREND, "График расхода...")}),
         // The system menu's About is not shown by every window manager: the "?" menu has it too.
         Popup("?", {Item(ID_AGREEMENT, "Лицензионное соглашение..."),
                     Item(ID_APP_ABOUT, "О программе TALVIK...")}),

@@ -301,7 +301,9 @@ TEST(MainMenu, PopupsItemsAndCommands)
                                              {"База узлов учета...", 32778},
                                              {"Разорвать связь...", 32776},
                                              {"Остановить процесс...", 32783}}));
-    EXPECT_EQ(commands(menu.items[1]), (List{{"Настройка удаленного модема...", 32785}}));
+    EXPECT_EQ(commands(menu.items[1]), (List{{"Настройка удаленного модема...", 32785},
+                                             {"Журнал обмена...", 32800},
+                                             {"График расхода...", 32801}}));
     EXPECT_EQ(commands(menu.items[2]),
               (List{{"Лицензионное соглашение...", 32791}, {"О программе TALVIK...", 57664}}));
     for (const auto& popup : menu.items) {

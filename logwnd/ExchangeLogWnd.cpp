@@ -1,0 +1,89 @@
+#include "logwnd/ExchangeLogWnd.h"
+
+#include "exlog/LogCsv.h"
+#include "params/ValueText.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace logwnd {
+
+CExchangeLogWnd::CExchangeLogWnd(exlog::ExchangeLog& log, fw::CDialog& host, QWidget* parent)
+    : CToolWindow(host, parent, "LogWindow", QString::fromUtf8("Журнал обмена"), QSize(1000, 480)),
+      log_(log),
+      model_(log.Rows(), this),
+      table_(new QTableView(this)),
+      errorsOnly_(new QCheckBox(QString::fromUtf8("только ошибки"), this)),
+      stats_(new QLabel(this)),
+      clear_(new QPushButton(QString::fromUtf8("Очистить"), this)),
+      save_(new QPushButton(QString::fromUtf8("Сохранить..."), this)) {
+    table_->setModel(&model_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setWordWrap(false);
+    table_->verticalHeader()->setVisible(false);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
+    table_->horizontalHeader()->setStretchLastSection(false);
+    const int widths[kColumnCount] = {90, 140, 50, 70, 70, 190, 150, 180, 220, 50, 60};
+    for (int c = 0; c < kColumnCount; ++c) table_->setColumnWidth(c, widths[c]);
+
+    // A long statistics line is cut, never widening the window.
+    stats_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The newest row stays in sight unless the user scrolled up to read:
+    // the view follows while the scroll bar is at its end, and a range grown
+    // by new rows moves it to the new end.
+    QScrollBar* bar = table_->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { following_ = value >= bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (following_) bar->setValue(maximum);
+    });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(errorsOnly_);
+    buttons->addWidget(stats_, 1);
+    buttons->addWidget(clear_);
+    buttons->addWidget(save_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(table_, 1);
+    layout->addLayout(buttons);
+
+    connect(errorsOnly_, &QCheckBox::toggled, this, [this](bool on) {
+        following_ = true;
+        model_.SetErrorsOnly(on);
+        table_->scrollToBottom();
+    });
+    connect(clear_, &QPushButton::clicked, this, [this] {
+        log_.Rows().Clear();
+        Refresh();
+    });
+    connect(save_, &QPushButton::clicked, this, [this] { SaveCsv(ShownCsv(), "exchange-log.csv"); });
+}
+
+void CExchangeLogWnd::Refresh() {
+    model_.Refresh();
+    stats_->setText(QString::fromStdString(StatsText(log_.Rows().Stats())));
+}
+
+std::string CExchangeLogWnd::ShownCsv() const {
+    std::string text = exlog::LogCsvHeaderLine();
+    for (const uint64_t number : model_.ShownNumbers())
+        if (const std::optional<exlog::LogRow> row = log_.Rows().Row(number)) text += exlog::LogCsvLine(*row);
+    return text;
+}
+
+std::string CExchangeLogWnd::StatsText(const exlog::LogStats& stats) {
+    using params::FormatFixed;
+    using params::FormatInt;
+    return "Запросов: " + FormatInt(static_cast<long long>(stats.requests)) +
+           ", ошибок: " + FormatInt(static_cast<long long>(stats.failures)) +
+           ", время ответа: среднее " + FormatFixed(stats.MeanRttMs(), 1) + " мс, наибольшее " +
+           FormatFixed(stats.rttMaxMs, 1) + " мс, запросов в секунду: " + FormatFixed(stats.RequestsPerSecond(), 1);
+}
+
+}  // namespace logwnd
