@@ -87,6 +87,7 @@ bool ExchangeLog::OnTransportMessage(const std::string& text, uint32_t kind, int
 
 void ExchangeLog::Add(const LogRow& row) {
     rows_.Append(row);
+    if (!file_.Enabled()) return;
     const std::string problem = file_.Append(LogCsvLine(row));
     if (problem.empty()) return;
     LogRow report;

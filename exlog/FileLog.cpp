@@ -20,6 +20,7 @@ void FileLog::SetPath(const std::string& path) {
     CloseFile();
     path_ = path;
     failed_ = false;
+    enabled_ = !path.empty();
 }
 
 std::string FileLog::Path() const {
@@ -31,6 +32,7 @@ std::string FileLog::Fail(const std::string& what) {
     const std::string text = what + " " + path_ + ": " + fw::SystemErrorText(errno);
     CloseFile();
     failed_ = true;
+    enabled_ = false;
     return text;
 }
 

@@ -5,6 +5,7 @@
 // Thread-safe.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -22,6 +23,8 @@ public:
     // first line written.
     void SetPath(const std::string& path);
     std::string Path() const;
+    // A path is set and writing to it has not failed.
+    bool Enabled() const { return enabled_; }
     // Appends the line (with its line end). Returns the failure text the
     // first time the file cannot be opened or written, else empty.
     std::string Append(const std::string& line);
@@ -34,6 +37,7 @@ private:
     std::string path_;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    std::atomic<bool> enabled_{false};
 };
 
 }  // namespace exlog

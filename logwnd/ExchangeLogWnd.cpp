@@ -15,7 +15,7 @@
 namespace logwnd {
 
 CExchangeLogWnd::CExchangeLogWnd(exlog::ExchangeLog& log, fw::CDialog& host, QWidget* parent)
-    : CToolWindow(host, parent, "LogWindow", QString::fromUtf8("Журнал обмена"), QSize(1000, 480)),
+    : CToolWindow(host, parent, "LogWindow", QString::fromUtf8("Журнал обмена"), QSize(1000, 480), kLogRefreshMs),
       log_(log),
       model_(log.Rows(), this),
       table_(new QTableView(this)),

@@ -13,11 +13,11 @@
 namespace logwnd {
 
 CToolWindow::CToolWindow(fw::CDialog& host, QWidget* parent, const char* geometryKey, const QString& title,
-                         QSize defaultSize)
+                         QSize defaultSize, int refreshMs)
     : QWidget(parent, Qt::Window), host_(host), geometryKey_(geometryKey) {
     setWindowTitle(title);
     RestoreGeometry(defaultSize);
-    refresh_.setInterval(kRefreshPeriodMs);
+    refresh_.setInterval(refreshMs);
     connect(&refresh_, &QTimer::timeout, this, [this] { Refresh(); });
 }
 

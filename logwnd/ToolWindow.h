@@ -1,6 +1,6 @@
 // What the two log windows share: a modeless top-level window over the main
 // window that remembers its geometry in the settings file, refreshes on a
-// timer at most ten times a second, and saves CSV text through the save
+// timer (at most ten times a second), and saves CSV text through the save
 // dialog.
 #pragma once
 
@@ -16,14 +16,19 @@ class CDialog;
 namespace logwnd {
 
 inline constexpr const char* kLogSection = "Settings\\Log";
-inline constexpr int kRefreshPeriodMs = 100;
+// The trend redraws ten times a second. The log's table costs a full
+// repaint per refresh while rows arrive, and each repaint holds up the
+// worker's calls to the window: four times a second keeps polling within a
+// few per cent of its rate with the window closed (bench/exlog).
+inline constexpr int kTrendRefreshMs = 100;
+inline constexpr int kLogRefreshMs = 250;
 
 class CToolWindow : public QWidget {
 public:
     // host: the main window, owner of the save dialog and the boxes;
-    // geometryKey: the key in "Settings\Log".
+    // geometryKey: the key in "Settings\Log"; refreshMs: the refresh period.
     CToolWindow(fw::CDialog& host, QWidget* parent, const char* geometryKey, const QString& title,
-                QSize defaultSize);
+                QSize defaultSize, int refreshMs);
     ~CToolWindow() override;
 
     // Shows the window (restored to its last place the first time) and

@@ -1,0 +1,134 @@
+// Polling over TCP on 127.0.0.1 with the exchange log window (and the flow
+// trend window) open, against the same polling with both closed, printed as
+// a ratio; measured in alternating rounds so that a drift of the machine
+// hits both sides alike. Also the time of one append to the log's ring.
+//
+//   exlog_bench [seconds per round, default 2] [rounds, default 3]
+//
+// The configurator here is the real main window (offscreen platform), its
+// engine and worker, and the real Transport.so from the build folder.
+#include "base/Profile.h"
+#include "exlog/LogRing.h"
+#include "framework/Dialog.h"
+#include "framework/testing/TestDriver.h"
+#include "logwnd/ExchangeLogWnd.h"
+#include "logwnd/FlowTrendWnd.h"
+#include "mainwnd/MainDlg.h"
+#include "res/ResourceIds.h"
+#include "res/Resources.h"
+#include "tests/support/ChosenMeter.h"
+#include "tests/support/EmulatorProcess.h"
+#include "tests/support/TempFolder.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Requests per second while the window's own event loop runs for `seconds`.
+double PollingRate(CMainDlg& dlg, double seconds) {
+    const exlog::LogRing& ring = dlg.ExchangeJournal().Rows();
+    const uint64_t before = ring.Stats().requests;
+    const auto start = Clock::now();
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+    return static_cast<double>(ring.Stats().requests - before) / Seconds(Clock::now() - start);
+}
+
+// Nanoseconds per append of a typical polling row.
+double AppendNs() {
+    exlog::LogRing ring;
+    exlog::LogRow row;
+    row.line = "TCP 127.0.0.1:50501";
+    row.address = 1;
+    row.operation = exlog::Operation::Read;
+    row.parameter = 5;
+    row.request = std::string("f\0\x05\0\x04", 5);
+    row.answer = std::string("\x01\x66\x04\x00\x00\x20\x40", 7);
+    row.value = "2.5000 л/с, 9.0000 м^3/ч";
+    row.result = exlog::kResultOk;
+    constexpr int kAppends = 1'000'000;
+    const auto start = Clock::now();
+    for (int i = 0; i < kAppends; ++i) {
+        row.timeUs = i;
+        ring.Append(row);
+    }
+    return Seconds(Clock::now() - start) * 1e9 / kAppends;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    res::RegisterAll();
+
+    testsupport::TempFolder folder;
+    std::filesystem::create_symlink(
+        std::filesystem::path(testsupport::EmulatorProcess::BinaryFolder()) / "Transport.so",
+        folder.Path() / "Transport.so");
+    fw::SetProfilePath(folder / "talvik.INI");
+    fw::WriteProfileInt("Vortak", "AutoUpdateCurrent", 0);
+
+    testsupport::EmulatorProcess emu;
+    testsupport::EmulatorOptions options;
+    options.line = testsupport::EmulatorLine::Tcp;
+    std::string error;
+    if (!emu.Start(options, &error)) {
+        std::fprintf(stderr, "emulator did not start: %s\n", error.c_str());
+        return 1;
+    }
+
+    double closedSum = 0, openSum = 0;
+    bool found = false;
+    CMainDlg dlg;
+    dlg.ProgramDir = folder.Path().string();
+    dlg.ShutdownPauseMs = 0;
+    fw::SetDialogHook([&](fw::CDialog& d, int templateId) {
+        if (templateId != res::IDD_MAIN) return;
+        testsupport::ChooseEmulatedTcpMeter(dlg, emu.Port());
+        dlg.StartDeviceSearch();
+        fw::test::WaitUntil([&] { return dlg.WorkerCommand != kWorkerRunJob && dlg.Busy == 0; }, 10000);
+        found = dlg.DeviceFound == 1;
+        if (found) {
+            dlg.PollCurrent = 1;
+            PollingRate(dlg, 0.5);   // warm up
+            for (int r = 0; r < rounds; ++r) {
+                closedSum += PollingRate(dlg, seconds);
+                fw::test::InvokeMenuCommand(dlg, res::ID_EXCHANGE_LOG);
+                fw::test::InvokeMenuCommand(dlg, res::ID_FLOW_TREND);
+                openSum += PollingRate(dlg, seconds);
+                dlg.ExchangeLogWindow()->close();
+                dlg.FlowTrendWindow()->close();
+            }
+            dlg.PollCurrent = 0;
+        }
+        fw::test::Click(d, fw::IDCANCEL);
+    });
+    dlg.DoModal();
+    fw::SetDialogHook({});
+    if (!found) {
+        std::fprintf(stderr, "the configurator did not find the emulated meter\n");
+        return 1;
+    }
+    const double closed = closedSum / rounds, open = openSum / rounds;
+    std::printf("polling, log windows closed:    %10.1f requests/s\n", closed);
+    std::printf("polling, log windows open:      %10.1f requests/s\n", open);
+    std::printf("ratio open / closed:            %10.3f\n", closed > 0 ? open / closed : 0.0);
+    std::printf("one append to the log's ring:   %10.1f ns\n", AppendNs());
+    return 0;
+}
