@@ -1,25 +1,16 @@
 #include "exlog/LogCsv.h"
 
+#include "base/CsvText.h"
 #include "exlog/LogTime.h"
 #include "params/ValueText.h"
 
 namespace exlog {
 
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
-
 std::string CsvLine(const std::vector<std::string>& fields) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i) line += ',';
-        line += CsvField(fields[i]);
+        line += fw::CsvField(fields[i]);
     }
     return line + kCsvLineEnd;
 }

@@ -14,8 +14,6 @@ inline constexpr const char* kLogCsvHeader =
     "time,line,address,operation,parameter,name,request_hex,answer_hex,value,result,rtt_ms,tries";
 inline constexpr const char* kCsvLineEnd = "\r\n";
 
-// One field, quoted as CSV needs it.
-std::string CsvField(const std::string& text);
 // The fields joined by commas, each quoted as needed, and the line end.
 std::string CsvLine(const std::vector<std::string>& fields);
 // The CSV line of one row.

@@ -2,6 +2,8 @@
 // fields quoted as CSV needs them.
 #pragma once
 
+#include "base/CsvText.h"
+
 #include <string>
 #include <vector>
 
@@ -20,7 +22,7 @@ struct SummaryRow {
 };
 
 // A field quoted when it holds a comma, a quote or a line end.
-std::string CsvField(const std::string& text);
+using fw::CsvField;
 // The seconds as "0.4".
 std::string SecondsText(double seconds);
 // The whole file's text: header and rows, each line ended by "\n".
