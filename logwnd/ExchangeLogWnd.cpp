@@ -15,7 +15,7 @@
 namespace logwnd {
 
 CExchangeLogWnd::CExchangeLogWnd(exlog::ExchangeLog& log, fw::CDialog& host, QWidget* parent)
-    : CToolWindow(host, parent, "LogWindow", QString::fromUtf8("Журнал обмена"), QSize(1000, 480), kLogRefreshMs),
+    : CToolWindow(host, parent, "LogWindow", QString::fromUtf8("Журнал обмена"), QSize(1000, 480)),
       log_(log),
       model_(log.Rows(), this),
       table_(new QTableView(this)),

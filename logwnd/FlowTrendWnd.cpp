@@ -19,7 +19,7 @@ constexpr int64_t kMinuteUs = 60'000'000;
 }  // namespace
 
 CFlowTrendWnd::CFlowTrendWnd(const exlog::FlowTrend& trend, fw::CDialog& host, QWidget* parent)
-    : CToolWindow(host, parent, "TrendWindow", QString::fromUtf8("График расхода"), QSize(900, 520), kTrendRefreshMs),
+    : CToolWindow(host, parent, "TrendWindow", QString::fromUtf8("График расхода"), QSize(900, 520)),
       trend_(trend),
       plot_(new CTrendPlot(trend, this)),
       span_(new QComboBox(this)),

@@ -13,11 +13,11 @@
 namespace logwnd {
 
 CToolWindow::CToolWindow(fw::CDialog& host, QWidget* parent, const char* geometryKey, const QString& title,
-                         QSize defaultSize, int refreshMs)
+                         QSize defaultSize)
     : QWidget(parent, Qt::Window), host_(host), geometryKey_(geometryKey) {
     setWindowTitle(title);
     RestoreGeometry(defaultSize);
-    refresh_.setInterval(refreshMs);
+    refresh_.setInterval(kRefreshPeriodMs);
     connect(&refresh_, &QTimer::timeout, this, [this] { Refresh(); });
 }
 

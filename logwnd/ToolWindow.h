@@ -16,19 +16,14 @@ class CDialog;
 namespace logwnd {
 
 inline constexpr const char* kLogSection = "Settings\\Log";
-// The trend redraws ten times a second. The log's table costs a full
-// repaint per refresh while rows arrive, and each repaint holds up the
-// worker's calls to the window: four times a second keeps polling within a
-// few per cent of its rate with the window closed (bench/exlog).
-inline constexpr int kTrendRefreshMs = 100;
-inline constexpr int kLogRefreshMs = 250;
+inline constexpr int kRefreshPeriodMs = 100;   // ten refreshes a second at most
 
 class CToolWindow : public QWidget {
 public:
     // host: the main window, owner of the save dialog and the boxes;
-    // geometryKey: the key in "Settings\Log"; refreshMs: the refresh period.
+    // geometryKey: the key in "Settings\Log".
     CToolWindow(fw::CDialog& host, QWidget* parent, const char* geometryKey, const QString& title,
-                QSize defaultSize, int refreshMs);
+                QSize defaultSize);
     ~CToolWindow() override;
 
     // Shows the window (restored to its last place the first time) and

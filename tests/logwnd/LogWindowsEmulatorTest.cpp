@@ -151,6 +151,8 @@ TEST(LogWithEmulator, HalfAMinuteOfPollingInTheFileLogTheTrendAndOnScreen) {
     const std::string file = h.ProgramFolder() + "/exchange.csv";
     fw::WriteProfileString("Settings\\Log", "File", file);
     fw::WriteProfileInt("Vortak", "AutoUpdateCurrent", 1);
+    // Ten passes a second, as on a slow line: the first rows stay in the ring.
+    fw::WriteProfileInt("Settings\\CommPort", "PollPeriodMs", 100);
     // The one fault: the meter keeps silent for the first search's three tries.
     ASSERT_NO_FATAL_FAILURE(
         h.StartEmulator(EmulatorOptions().Line(EmulatorLine::Tcp).Firmware(21).Args({"--no-answer-first", "3"})));
@@ -179,10 +181,9 @@ TEST(LogWithEmulator, HalfAMinuteOfPollingInTheFileLogTheTrendAndOnScreen) {
         std::size_t codeReads = 0;
         for (const exlog::LogRow& row : ExchangeRows(dlg))
             codeReads += row.parameter == params::kAdcCode && !row.failed;
-        EXPECT_GT(codeReads, 100u);
-        if (ring.First() == 0) {
-            EXPECT_EQ(journal.Trend().Size(), codeReads);
-        }
+        EXPECT_GT(codeReads, 200u);
+        EXPECT_EQ(ring.First(), 0u);
+        EXPECT_EQ(journal.Trend().Size(), codeReads);
         std::printf("30 s of polling: %llu rows, %zu trend points\n",
                     static_cast<unsigned long long>(ring.End()), journal.Trend().Size());
 

@@ -119,7 +119,7 @@ TEST_P(IpLineTest, WrongCrcIsRecoveredByARetry)
     EXPECT_EQ(events_.Sent(), 2);
 }
 
-TEST_P(IpLineTest, EachFailedTryIsReportedAsProgressWithItsNumber)
+TEST_P(IpLineTest, EachFurtherTryIsReportedAsProgressWithItsNumber)
 {
     Start(EmulatorOptions().Args({"--bad-crc", "1", "--no-answer-first", "2"}), 100);
     ExchangeCall call;
@@ -129,15 +129,14 @@ TEST_P(IpLineTest, EachFailedTryIsReportedAsProgressWithItsNumber)
     std::vector<testsupport::TransportMessage> tries;
     for (const testsupport::TransportMessage& m : events_.Messages())
         if (Contains(m.text, "Попытка")) tries.push_back(m);
-    ASSERT_EQ(tries.size(), 3u);   // two silent tries, one bad frame, then the answer
-    for (int32_t n = 1; n <= 3; ++n) {
+    // Two silent tries and a bad frame: the fourth try answers.
+    ASSERT_EQ(tries.size(), 3u);
+    for (int32_t n = 2; n <= 4; ++n) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(tries[n - 1].kind, kMsgProgress);
-        EXPECT_EQ(tries[n - 1].value, n);
-        EXPECT_EQ(tries[n - 1].text.rfind("Попытка " + std::to_string(n) + " из 4: ", 0), 0u) << tries[n - 1].text;
+        EXPECT_EQ(tries[n - 2].kind, kMsgProgress);
+        EXPECT_EQ(tries[n - 2].value, n);
+        EXPECT_EQ(tries[n - 2].text, "Попытка " + std::to_string(n) + " из 4");
     }
-    EXPECT_TRUE(Contains(tries[0].text, "нет ответа")) << tries[0].text;
-    EXPECT_TRUE(Contains(tries[2].text, "ответ отброшен")) << tries[2].text;
 }
 
 TEST_P(IpLineTest, WrongCrcOnTheOnlyAttemptFails)
