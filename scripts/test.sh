@@ -20,7 +20,7 @@ tsan_status=0
 if [ "${TALVIK_SKIP_TSAN:-0}" != 1 ]; then
   tsan_build=${TALVIK_TSAN_BUILD_DIR:-$root/build-tsan}
   tsan_flags=-fsanitize=thread
-  tsan_tests="talvik_params_tests talvik_exchange_tests talvik_framework_window_tests talvik_mainwnd_window_tests"
+  tsan_tests="talvik_params_tests talvik_exchange_tests talvik_exlog_tests talvik_framework_window_tests talvik_mainwnd_window_tests talvik_logwnd_tests"
   echo "== Engine, framework and main-window tests under ThreadSanitizer ($tsan_build)"
   if cmake -S "$root" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
        -DTALVIK_BENCH=OFF -DCMAKE_CXX_FLAGS="$tsan_flags" \

@@ -41,7 +41,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -241,9 +240,7 @@ int main(int argc, char** argv) {
     res::RegisterAll();
 
     testsupport::TempFolder folder;
-    std::filesystem::create_symlink(
-        std::filesystem::path(testsupport::EmulatorProcess::BinaryFolder()) / "Transport.so",
-        folder.Path() / "Transport.so");
+    testsupport::EmulatorProcess::LinkTransportInto(folder.Path().string());
     fw::SetProfilePath(folder / "talvik.INI");
     fw::WriteProfileInt("Vortak", "AutoUpdateCurrent", 0);
 

@@ -27,7 +27,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -78,9 +77,7 @@ int main(int argc, char** argv) {
     res::RegisterAll();
 
     testsupport::TempFolder folder;
-    std::filesystem::create_symlink(
-        std::filesystem::path(testsupport::EmulatorProcess::BinaryFolder()) / "Transport.so",
-        folder.Path() / "Transport.so");
+    testsupport::EmulatorProcess::LinkTransportInto(folder.Path().string());
     fw::SetProfilePath(folder / "talvik.INI");
     fw::WriteProfileInt("Vortak", "AutoUpdateCurrent", 0);
 

@@ -142,8 +142,11 @@ TEST_F(LogWindows, TheTrendHoldsThePolledPointsPausesAndSaves) {
         EXPECT_TRUE(wnd->Paused());
         EXPECT_EQ(wnd->PauseButton()->text().toStdString(), "Продолжить");
         const int64_t pausedEnd = wnd->Plot()->EndUs();
-        const std::string csv = wnd->VisibleCsv();
+        // Once a point beyond the pause has come, the points in sight are final.
         ASSERT_TRUE(fw::test::WaitUntil([&] { return trend.LastTimeUs() > pausedEnd; }));
+        const std::string csv = wnd->VisibleCsv();
+        const std::size_t held = trend.Size();
+        ASSERT_TRUE(fw::test::WaitUntil([&] { return trend.Size() > held + 10; }));
         wnd->Refresh();
         EXPECT_EQ(wnd->Plot()->EndUs(), pausedEnd);   // paused: the span stays
         EXPECT_EQ(wnd->VisibleCsv(), csv);

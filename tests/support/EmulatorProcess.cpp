@@ -85,6 +85,12 @@ std::string EmulatorProcess::BinaryFolder()
     return ec ? std::string(".") : self.parent_path().string();
 }
 
+void EmulatorProcess::LinkTransportInto(const std::string& folder)
+{
+    std::filesystem::create_symlink(std::filesystem::path(BinaryFolder()) / "Transport.so",
+                                    std::filesystem::path(folder) / "Transport.so");
+}
+
 std::string EmulatorProcess::BinaryPath()
 {
     if (const char* path = std::getenv("TALVIK_EMULATOR"); path && *path)

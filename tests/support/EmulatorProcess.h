@@ -89,6 +89,8 @@ public:
     static std::string BinaryPath();
     // The folder of the running executable (where Transport.so lands too).
     static std::string BinaryFolder();
+    // Links the built Transport.so into a program folder of a test or bench.
+    static void LinkTransportInto(const std::string& folder);
 
 private:
     pid_t pid_ = -1;

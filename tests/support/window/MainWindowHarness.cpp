@@ -38,9 +38,7 @@ MainWindowHarness::~MainWindowHarness()
 
 void MainWindowHarness::UseRealTransport()
 {
-    std::filesystem::create_symlink(
-        std::filesystem::path(testsupport::EmulatorProcess::BinaryFolder()) / "Transport.so",
-        m_folder.Path() / "Transport.so");
+    testsupport::EmulatorProcess::LinkTransportInto(m_folder.Path().string());
     m_scriptedTransport = false;
 }
 
