@@ -86,6 +86,7 @@ TEST(LogRing, StatisticsCountRequestsNotEventsAndClearResetsThem) {
 }
 
 TEST(LogRing, KeepsItsBoundAfterAMillionAppends) {
+    const long before = ResidentBytes();
     LogRing ring;   // the default 100 000 rows
     const LogRow row = Request(5);
     for (int i = 0; i < 100000; ++i) ring.Append(row);
@@ -94,10 +95,13 @@ TEST(LogRing, KeepsItsBoundAfterAMillionAppends) {
     const long after = ResidentBytes();
     EXPECT_EQ(ring.End() - ring.First(), LogRing::kDefaultCapacity);
     EXPECT_EQ(ring.End(), 1000000u);
-    std::printf("resident after 100 000 rows: %.1f MB, after 1 000 000: %.1f MB\n", filled / 1e6, after / 1e6);
-    // A full ring of typical rows; nine hundred thousand more add nothing.
+    std::printf("the ring of 100 000 rows: %.1f MB; 900 000 rows more: %+.1f MB\n", (filled - before) / 1e6,
+                (after - filled) / 1e6);
+    // Nine hundred thousand more rows add nothing.
     EXPECT_LT(after - filled, 2L << 20);
-    EXPECT_LT(filled, 64L << 20);
+#ifndef __SANITIZE_THREAD__   // the sanitizer's shadow memory counts as resident too
+    EXPECT_LT(filled - before, 32L << 20);   // a full ring of typical rows
+#endif
 }
 
 }  // namespace
