@@ -124,6 +124,14 @@ std::vector<LogRow> LogRing::Rows(uint64_t from, uint64_t to) const {
     return rows;
 }
 
+std::vector<uint64_t> LogRing::FailedNumbers(uint64_t from, uint64_t to) const {
+    std::lock_guard lock(mutex_);
+    std::vector<uint64_t> numbers;
+    for (uint64_t at = std::max(from, first_); at < std::min(to, end_); ++at)
+        if (slots_[at % slots_.size()].failed) numbers.push_back(at);
+    return numbers;
+}
+
 LogStats LogRing::Stats() const {
     std::lock_guard lock(mutex_);
     return stats_;

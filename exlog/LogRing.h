@@ -44,6 +44,9 @@ public:
     std::optional<LogRow> Row(uint64_t number) const;
     // The rows [from, to) still held, oldest first.
     std::vector<LogRow> Rows(uint64_t from, uint64_t to) const;
+    // The numbers of the failed rows among [from, to) still held, without
+    // unpacking a row.
+    std::vector<uint64_t> FailedNumbers(uint64_t from, uint64_t to) const;
     LogStats Stats() const;
     // Forgets every row and the figures; numbering goes on.
     void Clear();

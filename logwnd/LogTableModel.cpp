@@ -105,13 +105,8 @@ void CLogTableModel::Refresh() {
     while (goneFailed < failed_.size() && failed_[goneFailed] < first) ++goneFailed;
     const std::size_t goneShown = errorsOnly_ ? goneFailed : static_cast<std::size_t>(std::min(first, end_) - first_);
     // What arrives at the end.
-    std::vector<uint64_t> newFailed;
     const uint64_t scanFrom = std::max(first, end_);
-    uint64_t number = scanFrom;
-    for (const exlog::LogRow& row : ring_.Rows(scanFrom, end)) {
-        if (row.failed) newFailed.push_back(number);
-        ++number;
-    }
+    const std::vector<uint64_t> newFailed = ring_.FailedNumbers(scanFrom, end);
     const std::size_t added = errorsOnly_ ? newFailed.size() : static_cast<std::size_t>(end - scanFrom);
 
     const std::size_t shown = ShownCount();

@@ -61,6 +61,13 @@ TEST(LogRing, DropsTheOldestRowsBeyondItsCapacity) {
     EXPECT_EQ(ring.Rows(3, 4).size(), 1u);
 }
 
+TEST(LogRing, FindsTheFailedRowsStillHeld) {
+    LogRing ring(4);
+    for (const bool failed : {true, false, true, false, false, true}) ring.Append(Request(5, failed));
+    EXPECT_EQ(ring.FailedNumbers(0, 10), (std::vector<uint64_t>{2, 5}));   // 0 is gone
+    EXPECT_EQ(ring.FailedNumbers(3, 5), (std::vector<uint64_t>{}));
+}
+
 TEST(LogRing, StatisticsCountRequestsNotEventsAndClearResetsThem) {
     LogRing ring;
     ring.Append(Request(5, false, 10, 1'000'000));
