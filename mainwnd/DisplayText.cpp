@@ -6,18 +6,13 @@
 
 namespace mainwnd {
 
-double FlowForDisplay(float litresPerSecond)
-{
-    return static_cast<double>(litresPerSecond) * 3.6;
-}
-
 std::string ReadoutText(float flowLitresPerSecond, float converterCode)
 {
     std::string text = "Расход:  ";
     text += FormatFixed(flowLitresPerSecond, 4);
     text += " л/с\r\n";
     text += std::string(9, ' ');
-    text += FormatFixed(FlowForDisplay(flowLitresPerSecond), 4);
+    text += FormatFixed(FlowToDisplay(flowLitresPerSecond), 4);
     text += " м^3/ч\r\n";
     text += "Код АЦП: ";
     text += FormatInt(params::TruncatedCode(converterCode));
@@ -29,18 +24,18 @@ std::string FieldText(const params::DeviceValues& v, int param)
     switch (param) {
     case params::kPulseWeight: return FormatFixed(v.pulseWeight, 6);
     case params::kNominalDiameter: return FormatInt(v.nominalDiameter);
-    case params::kDeadZone: return FormatFixed(FlowForDisplay(v.deadZone), 6);
+    case params::kDeadZone: return FormatFixed(FlowToDisplay(v.deadZone), 6);
     case params::kNetAddress: return FormatInt(v.netAddress);
     case params::kOperatingTime: return FormatInt(v.operatingTime);
     case params::kTotalPlus: return FormatFixed(v.totalPlus, 6);
     case params::kTotalMinus: return FormatFixed(v.totalMinus, 6);
     case params::kTotal: return FormatFixed(v.total, 6);
-    case params::kCurrentLowLimit: return FormatFixed(FlowForDisplay(v.currentLowLimit), 6);
-    case params::kCurrentHighLimit: return FormatFixed(FlowForDisplay(v.currentHighLimit), 6);
+    case params::kCurrentLowLimit: return FormatFixed(FlowToDisplay(v.currentLowLimit), 6);
+    case params::kCurrentHighLimit: return FormatFixed(FlowToDisplay(v.currentHighLimit), 6);
     case params::kIndicationTime: return FormatInt(v.indicationTime);
     case params::kIndicationFilter: return FormatInt(std::abs(static_cast<int>(v.indicationFilter)));
-    case params::kComparator2: return FormatFixed(FlowForDisplay(v.comparator2), 6);
-    case params::kComparator1: return FormatFixed(FlowForDisplay(v.comparator1), 6);
+    case params::kComparator2: return FormatFixed(FlowToDisplay(v.comparator2), 6);
+    case params::kComparator1: return FormatFixed(FlowToDisplay(v.comparator1), 6);
     default: return {};
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "params/DeviceValues.h"
+#include "params/ValueConversions.h"
 #include "params/ValueText.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ using params::FormatInt;
 
 // A flow stored in litres per second as the window shows it: widened to
 // double, then × 3.6 (cubic metres per hour).
-double FlowForDisplay(float litresPerSecond);
+using params::FlowToDisplay;
 
 // Three lines of the readout box: flow in l/s, flow in m³/h, converter code
 // truncated toward zero.

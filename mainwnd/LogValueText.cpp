@@ -20,7 +20,7 @@ std::string BitsText(unsigned bits) {
 std::string LogValueText(const params::DeviceValues& v, uint16_t param) {
     switch (param) {
     case params::kFlow:
-        return FormatFixed(v.flow, 4) + " л/с, " + FormatFixed(FlowForDisplay(v.flow), 4) + " м^3/ч";
+        return FormatFixed(v.flow, 4) + " л/с, " + FormatFixed(FlowToDisplay(v.flow), 4) + " м^3/ч";
     case params::kAdcCode: return devdlg::ConverterCodeText(v.adcCode);
     case params::kFirmware: return VersionLabel(v.firmware);
     case params::kCalibAdc1: return devdlg::ConverterCodeText(v.calibAdc1);

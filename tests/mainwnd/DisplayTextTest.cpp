@@ -32,9 +32,9 @@ TEST(DisplayText, FormatDoesNotFollowTheProcessLocale)
 TEST(DisplayText, FlowIsWidenedBeforeTheFactor)
 {
     const float flow = 0.1f;
-    EXPECT_EQ(FlowForDisplay(flow), static_cast<double>(flow) * 3.6);
-    EXPECT_EQ(FormatFixed(FlowForDisplay(10.0f), 6), "36.000000");
-    EXPECT_EQ(FormatFixed(FlowForDisplay(0.1f), 6), "0.360000");
+    EXPECT_EQ(FlowToDisplay(flow), static_cast<double>(flow) * 3.6);
+    EXPECT_EQ(FormatFixed(FlowToDisplay(10.0f), 6), "36.000000");
+    EXPECT_EQ(FormatFixed(FlowToDisplay(0.1f), 6), "0.360000");
 }
 
 TEST(DisplayText, ReadoutHasThreeLinesAndTruncatesTheCode)
