@@ -7,12 +7,12 @@
 #include <cstdint>
 
 enum TransportMessageKind : uint32_t {
-    kMsgProgress = 0,       // not shown
+    kMsgProgress = 0,  // not shown
     kMsgInformation = 1,
     kMsgWarning = 2,
     kMsgError = 3,
     kMsgLineLost = 4,
     kMsgModemResult = 5,
-    kMsgLinkState = 6,      // nothing to show
-    kMsgLineClosed = 7,     // the engine forgets the last text
+    kMsgLinkState = 6,   // nothing to show
+    kMsgLineClosed = 7,  // the engine forgets the last text
 };

@@ -5,6 +5,6 @@
 
 #include <cstdint>
 
-inline constexpr uint8_t kCommandRead = 0x66;    // 'f', 102
-inline constexpr uint8_t kCommandWrite = 0x65;   // 'e', 101
+inline constexpr uint8_t kCommandRead = 0x66;   // 'f', 102
+inline constexpr uint8_t kCommandWrite = 0x65;  // 'e', 101
 inline constexpr uint8_t kAnswerErrorBit = 0x80;

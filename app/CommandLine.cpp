@@ -23,8 +23,7 @@ constexpr const char* kHelpText =
 
 }  // namespace
 
-std::optional<int> HandleInfoOption(int argc, char** argv, std::FILE* out)
-{
+std::optional<int> HandleInfoOption(int argc, char** argv, std::FILE* out) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--version") {

@@ -15,18 +15,16 @@ namespace {
 
 // Qt's own dialogs (file dialogs, standard buttons) speak Russian like the
 // rest of the program, when Qt's translations are installed.
-void InstallQtTranslations()
-{
+void InstallQtTranslations() {
     static QTranslator translator;
-    if (translator.isEmpty() &&
-        translator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator.isEmpty() && translator.load(QStringLiteral("qtbase_ru"),
+                                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&translator);
 }
 
 }  // namespace
 
-bool CConfigApp::InitInstance()
-{
+bool CConfigApp::InitInstance() {
     // The control container, the 3-D look and the rich-edit library that a
     // Windows build prepares here are part of Qt Widgets; what this platform
     // needs before the first window is the program's resources.
@@ -42,10 +40,10 @@ bool CConfigApp::InitInstance()
     m_pMainWnd = mainDlg.get();
     m_pMainDlg = mainDlg.get();
 
-    mainDlg->DoModal();    // everything the user does happens in here
+    mainDlg->DoModal();  // everything the user does happens in here
 
     m_pMainDlg = nullptr;
     m_pMainWnd = nullptr;
-    mainDlg.reset();       // the engine goes with the window
+    mainDlg.reset();  // the engine goes with the window
     return false;
 }

@@ -12,24 +12,19 @@ namespace fs = std::filesystem;
 
 namespace app {
 
-bool FolderIsWritable(const std::string& folder)
-{
+bool FolderIsWritable(const std::string& folder) {
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-std::string UserDataFolder()
-{
+std::string UserDataFolder() {
     const std::string data = fw::XdgDataHome();
     return data.empty() ? std::string() : data + "/talvik";
 }
 
-std::string NodeBaseFolder(const std::string& programDir, const FolderCheck& writable)
-{
-    if (writable(programDir))
-        return programDir;
+std::string NodeBaseFolder(const std::string& programDir, const FolderCheck& writable) {
+    if (writable(programDir)) return programDir;
     const std::string folder = UserDataFolder();
-    if (folder.empty())
-        return programDir;
+    if (folder.empty()) return programDir;
     std::error_code ec;
     fs::create_directories(folder, ec);
     const fs::path shipped = nodebase::NodeBaseFilePath(programDir);

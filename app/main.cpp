@@ -7,9 +7,7 @@ namespace {
 CConfigApp theApp;
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (const auto exitCode = app::HandleInfoOption(argc, argv, stdout))
-        return *exitCode;
+int main(int argc, char** argv) {
+    if (const auto exitCode = app::HandleInfoOption(argc, argv, stdout)) return *exitCode;
     return theApp.Run(argc, argv);
 }

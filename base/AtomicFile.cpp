@@ -13,7 +13,7 @@ using Outcome = AtomicWriteResult::Outcome;
 using Handle = IFileOperations::Handle;
 
 #ifdef _WIN32
-constexpr int kUnknownError = 29;   // ERROR_WRITE_FAULT
+constexpr int kUnknownError = 29;  // ERROR_WRITE_FAULT
 #else
 constexpr int kUnknownError = EIO;
 #endif
@@ -72,7 +72,8 @@ std::pair<FileStep, int> FillTempFile(IFileOperations& operations, Handle handle
         if (error && !failure.second) failure = {step, error};
         return failure.second == 0;
     };
-    bool ok = !existing.exists || note(FileStep::KeepRights, operations.KeepRights(handle, existing));
+    bool ok =
+        !existing.exists || note(FileStep::KeepRights, operations.KeepRights(handle, existing));
     ok = ok && note(FileStep::Write, operations.Write(handle, bytes));
     ok = ok && note(FileStep::SyncFile, operations.SyncFile(handle));
     note(FileStep::Close, operations.Close(handle));

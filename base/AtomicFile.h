@@ -13,11 +13,11 @@ namespace fw {
 struct AtomicWriteResult {
     enum class Outcome {
         Written,
-        OpenFailed,    // the file could not be created or opened for writing
-        WriteFailed,   // writing, flushing or replacing failed (e.g. a full disk)
+        OpenFailed,   // the file could not be created or opened for writing
+        WriteFailed,  // writing, flushing or replacing failed (e.g. a full disk)
     };
     Outcome outcome = Outcome::Written;
-    int systemError = 0;   // the system's error code of the failure (errno here)
+    int systemError = 0;  // the system's error code of the failure (errno here)
     FileStep failedStep = FileStep::None;
     bool Ok() const { return outcome == Outcome::Written; }
 };

@@ -11,15 +11,15 @@
 #endif
 #include <windows.h>
 
-#include <filesystem>
 #include <io.h>
+#include <filesystem>
 #else
-#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 extern char** environ;
 #endif
@@ -41,7 +41,9 @@ bool IsProgramFile(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool HasSeparator(const std::string& name) { return name.find_first_of("\\/") != std::string::npos; }
+bool HasSeparator(const std::string& name) {
+    return name.find_first_of("\\/") != std::string::npos;
+}
 
 // A bare name without an extension is tried with each of PATHEXT's.
 std::string FindInFolder(const std::string& folder, const std::string& name) {
@@ -54,7 +56,8 @@ std::string FindInFolder(const std::string& folder, const std::string& name) {
         const std::size_t cut = extensions.find(';');
         const std::string candidate = base + std::string(extensions.substr(0, cut));
         if (IsProgramFile(candidate)) return candidate;
-        extensions = cut == std::string_view::npos ? std::string_view() : extensions.substr(cut + 1);
+        extensions =
+            cut == std::string_view::npos ? std::string_view() : extensions.substr(cut + 1);
     }
     return {};
 }
@@ -118,7 +121,7 @@ std::string FindProgram(const std::string& nameOrPath) {
         const std::size_t cut = folders.find(kListSeparator);
         const std::string folder(folders.substr(0, cut));
         folders = cut == std::string_view::npos ? std::string_view() : folders.substr(cut + 1);
-        if (folder.empty()) continue;   // the current folder is never searched
+        if (folder.empty()) continue;  // the current folder is never searched
         if (std::string found = FindInFolder(folder, nameOrPath); !found.empty()) return found;
     }
     return {};
@@ -179,9 +182,7 @@ void CChildProcess::Forget() {
 
 #else
 
-int FileReadError(const std::string& path) {
-    return ::access(path.c_str(), R_OK) == 0 ? 0 : errno;
-}
+int FileReadError(const std::string& path) { return ::access(path.c_str(), R_OK) == 0 ? 0 : errno; }
 
 CChildProcess::~CChildProcess() { Terminate(); }
 
@@ -208,7 +209,8 @@ int CChildProcess::Start(const std::string& program, const std::vector<std::stri
     argv.push_back(nullptr);
 
     pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    const int error =
+        ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error == 0) m_id = pid;
@@ -219,7 +221,7 @@ bool CChildProcess::IsRunning() {
     if (m_id <= 0) return false;
     int status = 0;
     if (::waitpid(static_cast<pid_t>(m_id), &status, WNOHANG) == 0) return true;
-    Forget();   // ended (and reaped now), or no longer our child
+    Forget();  // ended (and reaped now), or no longer our child
     return false;
 }
 

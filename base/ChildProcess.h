@@ -49,14 +49,14 @@ public:
     // when no child runs.
     void Terminate(std::chrono::milliseconds grace = kDefaultGrace);
 
-    ProcessId Id() const { return m_id; }   // kNoProcess: none, or gone and reaped
+    ProcessId Id() const { return m_id; }  // kNoProcess: none, or gone and reaped
 
 private:
     void Forget();
 
     ProcessId m_id = kNoProcess;
 #ifdef _WIN32
-    void* m_handle = nullptr;   // the process's HANDLE
+    void* m_handle = nullptr;  // the process's HANDLE
 #endif
 };
 

@@ -71,7 +71,8 @@ int CSystemFileOperations::Write(Handle handle, std::string_view bytes) {
     while (!bytes.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
         DWORD written = 0;
-        if (!::WriteFile(AsHandle(handle), bytes.data(), chunk, &written, nullptr)) return LastError();
+        if (!::WriteFile(AsHandle(handle), bytes.data(), chunk, &written, nullptr))
+            return LastError();
         bytes.remove_prefix(written);
     }
     return 0;
@@ -90,9 +91,9 @@ int CSystemFileOperations::Rename(const std::string& from, const std::string& to
     const std::wstring source = Wide(from);
     const std::wstring target = Wide(to);
     const BOOL done = targetExists
-        ? ::ReplaceFileW(target.c_str(), source.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                         nullptr, nullptr)
-        : ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+                          ? ::ReplaceFileW(target.c_str(), source.c_str(), nullptr,
+                                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                          : ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
     return done ? 0 : LastError();
 }
 

@@ -11,24 +11,24 @@ namespace fw {
 
 // The writer's steps in the order it takes them.
 enum class FileStep {
-    None,         // no step failed
-    Inspect,      // does the target exist, and may it be written?
-    Create,       // the temporary file beside the target
-    KeepRights,   // the old file's permission bits onto the temporary one
+    None,        // no step failed
+    Inspect,     // does the target exist, and may it be written?
+    Create,      // the temporary file beside the target
+    KeepRights,  // the old file's permission bits onto the temporary one
     Write,
-    SyncFile,     // the temporary file's content to the disk
+    SyncFile,  // the temporary file's content to the disk
     Close,
-    Rename,       // the temporary file takes the target's name
-    SyncFolder,   // the folder's new entry to the disk
+    Rename,      // the temporary file takes the target's name
+    SyncFolder,  // the folder's new entry to the disk
 };
 
 class IFileOperations {
 public:
-    using Handle = std::intptr_t;   // a descriptor here, a HANDLE on Windows
+    using Handle = std::intptr_t;  // a descriptor here, a HANDLE on Windows
 
     struct Existing {
         bool exists = false;
-        unsigned mode = 0;   // permission bits of an existing file
+        unsigned mode = 0;  // permission bits of an existing file
     };
 
     virtual ~IFileOperations() = default;

@@ -13,11 +13,10 @@
 #include <set>
 #include <vector>
 
-
 namespace fw {
 namespace {
 
-std::mutex g_mutex;        // one read-modify-write at a time in this process
+std::mutex g_mutex;  // one read-modify-write at a time in this process
 std::string g_path;
 
 // One line of the file with its own line end ("" for a last line without).
@@ -57,22 +56,38 @@ unsigned char Fold(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
     if (c >= 0xC0 && c <= 0xDF) return static_cast<unsigned char>(c + 32);
     switch (c) {
-    case 0xA8: return 0xB8;  // Ё
-    case 0xA1: return 0xA2;  // Ў
-    case 0xA3: return 0xBC;  // Ј
-    case 0xA5: return 0xB4;  // Ґ
-    case 0xAA: return 0xBA;  // Є
-    case 0xAF: return 0xBF;  // Ї
-    case 0xB2: return 0xB3;  // І
-    case 0xBD: return 0xBE;  // Ѕ
-    case 0x80: return 0x90;  // Ђ
-    case 0x81: return 0x83;  // Ѓ
-    case 0x8A: return 0x9A;  // Љ
-    case 0x8C: return 0x9C;  // Њ
-    case 0x8D: return 0x9D;  // Ќ
-    case 0x8E: return 0x9E;  // Ћ
-    case 0x8F: return 0x9F;  // Џ
-    default: return c;
+        case 0xA8:
+            return 0xB8;  // Ё
+        case 0xA1:
+            return 0xA2;  // Ў
+        case 0xA3:
+            return 0xBC;  // Ј
+        case 0xA5:
+            return 0xB4;  // Ґ
+        case 0xAA:
+            return 0xBA;  // Є
+        case 0xAF:
+            return 0xBF;  // Ї
+        case 0xB2:
+            return 0xB3;  // І
+        case 0xBD:
+            return 0xBE;  // Ѕ
+        case 0x80:
+            return 0x90;  // Ђ
+        case 0x81:
+            return 0x83;  // Ѓ
+        case 0x8A:
+            return 0x9A;  // Љ
+        case 0x8C:
+            return 0x9C;  // Њ
+        case 0x8D:
+            return 0x9D;  // Ќ
+        case 0x8E:
+            return 0x9E;  // Ћ
+        case 0x8F:
+            return 0x9F;  // Џ
+        default:
+            return c;
     }
 }
 
@@ -107,9 +122,9 @@ std::optional<std::string_view> KeyName(std::string_view line, std::size_t* eq =
 
 // Where a section and a key lie in the lines.
 struct Place {
-    std::optional<std::size_t> section;   // index of the "[section]" line
-    std::size_t sectionEnd = 0;           // one past the section's last line
-    std::optional<std::size_t> key;       // index of the key's line
+    std::optional<std::size_t> section;  // index of the "[section]" line
+    std::size_t sectionEnd = 0;          // one past the section's last line
+    std::optional<std::size_t> key;      // index of the key's line
 };
 
 Place Find(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
@@ -144,26 +159,35 @@ void TellRefused(const std::string& path, const RegularFileOpen& opened) {
     static std::set<std::string> told;
     if (!told.insert(path).second) return;
     if (opened.outcome == RegularFileOpen::Outcome::NotRegular)
-        std::fprintf(stderr, "Файл настроек %s не является обычным файлом: он не читается и не изменяется.\n",
-                     path.c_str());
+        std::fprintf(
+            stderr,
+            "Файл настроек %s не является обычным файлом: он не читается и не изменяется.\n",
+            path.c_str());
     else
-        std::fprintf(stderr, "Файл настроек %s слишком велик (%llu байт): он не читается и не изменяется.\n",
-                     path.c_str(), static_cast<unsigned long long>(opened.size));
+        std::fprintf(
+            stderr, "Файл настроек %s слишком велик (%llu байт): он не читается и не изменяется.\n",
+            path.c_str(), static_cast<unsigned long long>(opened.size));
 }
 
 ReadResult ReadFile(const std::string& path, std::string& content) {
     RegularFileOpen opened = OpenRegularFile(path);
     switch (opened.outcome) {
-    case RegularFileOpen::Outcome::Opened: break;
-    case RegularFileOpen::Outcome::Missing: return ReadResult::Missing;
-    case RegularFileOpen::Outcome::Failed: return ReadResult::Failed;
-    case RegularFileOpen::Outcome::NotRegular:
-    case RegularFileOpen::Outcome::TooLarge: TellRefused(path, opened); return ReadResult::Failed;
+        case RegularFileOpen::Outcome::Opened:
+            break;
+        case RegularFileOpen::Outcome::Missing:
+            return ReadResult::Missing;
+        case RegularFileOpen::Outcome::Failed:
+            return ReadResult::Failed;
+        case RegularFileOpen::Outcome::NotRegular:
+        case RegularFileOpen::Outcome::TooLarge:
+            TellRefused(path, opened);
+            return ReadResult::Failed;
     }
     content.clear();
     char buffer[8192];
     std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, opened.file.get())) > 0) content.append(buffer, got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, opened.file.get())) > 0)
+        content.append(buffer, got);
     return std::ferror(opened.file.get()) ? ReadResult::Failed : ReadResult::Ok;
 }
 
@@ -260,7 +284,8 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
     // A name or value with a line break, or a name that could not be read
     // back, would damage the structure of the file.
     if (HasLineBreak(*sec) || HasLineBreak(*k) || HasLineBreak(*v)) return false;
-    if (Trim(*k).empty() || k->find('=') != std::string::npos || sec->find(']') != std::string::npos)
+    if (Trim(*k).empty() || k->find('=') != std::string::npos ||
+        sec->find(']') != std::string::npos)
         return false;
     const std::string keyText(Trim(*k));
     // A key line beginning so would read as a section header or a comment.
@@ -284,7 +309,8 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
         std::size_t at = place.sectionEnd;
         while (at > *place.section + 1 && Trim(lines[at - 1].text).empty()) --at;
         if (lines[at - 1].eol.empty()) lines[at - 1].eol = crlf;
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Line{keyText + "=" + *v, crlf});
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at),
+                     Line{keyText + "=" + *v, crlf});
     } else {
         if (!lines.empty()) {
             if (lines.back().eol.empty()) lines.back().eol = crlf;

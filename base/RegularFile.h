@@ -23,15 +23,15 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 struct RegularFileOpen {
     enum class Outcome {
         Opened,
-        Missing,      // no such file
-        Failed,       // the system refused (systemError)
-        NotRegular,   // a folder, FIFO, device or socket: left alone
-        TooLarge,     // more than kMaxDataFileSize bytes: not read
+        Missing,     // no such file
+        Failed,      // the system refused (systemError)
+        NotRegular,  // a folder, FIFO, device or socket: left alone
+        TooLarge,    // more than kMaxDataFileSize bytes: not read
     };
     Outcome outcome = Outcome::Failed;
     int systemError = 0;
-    uint64_t size = 0;   // of the opened (or too large) file
-    FilePtr file;        // set when Opened
+    uint64_t size = 0;  // of the opened (or too large) file
+    FilePtr file;       // set when Opened
 };
 
 // Opens `path` for binary reading; a symbolic link is followed and its target

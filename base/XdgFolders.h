@@ -14,23 +14,18 @@
 
 namespace fw {
 
-inline std::string HomeFolder()
-{
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
+inline std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
 #ifndef _WIN32
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
-        return pw->pw_dir;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
 #endif
     return {};
 }
 
 // variable: "XDG_CONFIG_HOME" or "XDG_DATA_HOME"; underHome: ".config" or
 // ".local/share". A relative or empty variable is ignored, as the rules say.
-inline std::string XdgFolder(const char* variable, const char* underHome)
-{
-    if (const char* value = std::getenv(variable); value && value[0] == '/')
-        return value;
+inline std::string XdgFolder(const char* variable, const char* underHome) {
+    if (const char* value = std::getenv(variable); value && value[0] == '/') return value;
     const std::string home = HomeFolder();
     return home.empty() ? std::string() : home + "/" + underHome;
 }

@@ -17,7 +17,7 @@ using namespace res::channel;
 namespace {
 
 constexpr std::array<int32_t, 8> kSpeeds = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
-constexpr int kUnknownSpeedIndex = 4;   // 19200
+constexpr int kUnknownSpeedIndex = 4;  // 19200
 struct NumberField {
     int id;
     SettingRange range;
@@ -155,9 +155,7 @@ void CChannelDlg::OnPulse() {
     ShowDialMode();
 }
 
-void CChannelDlg::OnDefaultInitString() {
-    SetDlgItemText(IDC_INIT_STRING, kDefaultInitString);
-}
+void CChannelDlg::OnDefaultInitString() { SetDlgItemText(IDC_INIT_STRING, kDefaultInitString); }
 
 void CChannelDlg::OnUseCalcTimeout() {
     UseCalcHwTout = IsDlgButtonChecked(IDC_USE_CALC_TIMEOUT) == fw::BST_CHECKED ? 1 : 0;

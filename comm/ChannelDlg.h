@@ -17,7 +17,7 @@ namespace comm {
 // offer is shown on entry 4 (19200); the stored value is kept unless the
 // operator picks an entry.
 int SpeedIndexOfRate(int32_t baudRate);
-int32_t RateOfSpeedIndex(int index);   // 0 for an index outside the list
+int32_t RateOfSpeedIndex(int index);  // 0 for an index outside the list
 
 class CChannelDlg : public fw::CDialog {
 public:

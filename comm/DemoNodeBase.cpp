@@ -44,7 +44,8 @@ DemoBaseOutcome CreateDemoNodeBase(const std::string& programDir, int tcpPort, i
     const std::string path = nodebase::NodeBaseFilePath(programDir);
     std::error_code error;
     // Anything at the path (or a path that cannot be looked at) is left alone.
-    if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found)
+    if (std::filesystem::symlink_status(path, error).type() !=
+        std::filesystem::file_type::not_found)
         return DemoBaseOutcome::AlreadyThere;
     CNodeList list;
     AddDemoNode(list, kTcpNodeName, nodebase::kTypeTcp, kTcpMeterName, tcpPort);

@@ -16,8 +16,8 @@ CRemoteModemDlg::CRemoteModemDlg(ISettingsStore& store, fw::CDialog* parent)
 
 bool CRemoteModemDlg::OnInitDialog() {
     fw::CDialog::OnInitDialog();
-    InitString = m_store.GetProfileString(kRemoteModemSection, kRemoteModemInitKey,
-                                          kDefaultRemoteModemInit);
+    InitString =
+        m_store.GetProfileString(kRemoteModemSection, kRemoteModemInitKey, kDefaultRemoteModemInit);
     SetDlgItemText(IDC_INIT_STRING, InitString);
     return true;
 }

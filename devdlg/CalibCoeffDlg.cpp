@@ -11,18 +11,18 @@ namespace devdlg {
 
 using namespace res::calib;
 
-CCalibCoeffDlg::CCalibCoeffDlg(CExchange& engine, std::function<void()> readCoeffs, fw::CDialog* owner)
-    : fw::CDialog(res::IDD_CALIB_COEFF, owner), m_engine(engine), m_readCoeffs(std::move(readCoeffs))
-{
+CCalibCoeffDlg::CCalibCoeffDlg(CExchange& engine, std::function<void()> readCoeffs,
+                               fw::CDialog* owner)
+    : fw::CDialog(res::IDD_CALIB_COEFF, owner),
+      m_engine(engine),
+      m_readCoeffs(std::move(readCoeffs)) {
     // The end of the read list fills the fields through ShowCoefficients.
     MapCommand(IDC_READ, [this] {
-        if (m_readCoeffs)
-            m_readCoeffs();
+        if (m_readCoeffs) m_readCoeffs();
     });
 }
 
-bool CCalibCoeffDlg::OnInitDialog()
-{
+bool CCalibCoeffDlg::OnInitDialog() {
     // The fields stay empty: values the search read are not shown until the
     // user reads them here.
     const bool focus = fw::CDialog::OnInitDialog();
@@ -34,17 +34,14 @@ bool CCalibCoeffDlg::OnInitDialog()
     return focus;
 }
 
-void CCalibCoeffDlg::OnDestroy()
-{
+void CCalibCoeffDlg::OnDestroy() {
     m_engine.CalibCoeffOpen = 0;
     fw::CDialog::OnDestroy();
 }
 
-void CCalibCoeffDlg::ShowCoefficients()
-{
+void CCalibCoeffDlg::ShowCoefficients() {
     fw::SendToUi([this] {
-        if (!IsWindow())
-            return;
+        if (!IsWindow()) return;
         const params::DeviceValues v = m_engine.GetValueStore().Values();
         SetDlgItemText(IDC_CODE1, ConverterCodeText(v.calibAdc1));
         SetDlgItemText(IDC_FLOW1, CalibrationFlowText(v.calibFlow1));

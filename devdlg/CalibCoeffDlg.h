@@ -25,7 +25,8 @@ class CCalibCoeffDlg : public fw::CDialog {
 public:
     // engine: the value store and the CalibCoeffOpen flag. readCoeffs: the
     // main window's ReadCalibCoeffs (requests 'f' for 9, 10, 11, 12, JobKind 5).
-    CCalibCoeffDlg(CExchange& engine, std::function<void()> readCoeffs, fw::CDialog* owner = nullptr);
+    CCalibCoeffDlg(CExchange& engine, std::function<void()> readCoeffs,
+                   fw::CDialog* owner = nullptr);
 
     // Any thread (the engine calls it on its worker): fills the four fields
     // from parameters 9 to 12. Runs on the user-interface thread and does

@@ -4,14 +4,8 @@
 
 namespace devdlg {
 
-std::string ConverterCodeText(float code)
-{
-    return params::FormatInt(params::TruncatedCode(code));
-}
+std::string ConverterCodeText(float code) { return params::FormatInt(params::TruncatedCode(code)); }
 
-std::string CalibrationFlowText(float flow)
-{
-    return params::FormatFixed(flow, 3);
-}
+std::string CalibrationFlowText(float flow) { return params::FormatFixed(flow, 3); }
 
 }  // namespace devdlg

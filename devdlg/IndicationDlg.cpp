@@ -27,47 +27,38 @@ CIndicationDlg::CIndicationDlg(CExchange& engine, std::function<void()> readIndi
     : fw::CDialog(res::IDD_INDICATION, owner),
       m_engine(engine),
       m_readIndication(std::move(readIndication)),
-      m_writeIndication(std::move(writeIndication))
-{
+      m_writeIndication(std::move(writeIndication)) {
     // The answer rebuilds the list through ShowIndication; the window stays up.
     MapCommand(IDC_READ, [this] {
-        if (m_readIndication)
-            m_readIndication();
+        if (m_readIndication) m_readIndication();
     });
     MapCommand(IDC_WRITE, [this] { OnWrite(); });
 }
 
-bool CIndicationDlg::OnInitDialog()
-{
+bool CIndicationDlg::OnInitDialog() {
     const bool focus = fw::CDialog::OnInitDialog();
     ShowIndication();
     m_engine.IndicationOpen = 1;
     return focus;
 }
 
-void CIndicationDlg::OnDestroy()
-{
+void CIndicationDlg::OnDestroy() {
     m_engine.IndicationOpen = 0;
     fw::CDialog::OnDestroy();
 }
 
-void CIndicationDlg::EnsureColumn()
-{
+void CIndicationDlg::EnsureColumn() {
     fw::CListCtrl* list = GetListCtrl(IDC_LIST);
-    if (!list || list->GetColumnCount() > 0)
-        return;
+    if (!list || list->GetColumnCount() > 0) return;
     list->InsertColumn(0, QString::fromUtf8(kColumnHeading), fw::LVCFMT_LEFT, kColumnWidth);
     list->SetExtendedStyle(fw::LVS_EX_GRIDLINES | fw::LVS_EX_CHECKBOXES | fw::LVS_EX_FULLROWSELECT);
 }
 
-void CIndicationDlg::ShowIndication()
-{
+void CIndicationDlg::ShowIndication() {
     fw::SendToUi([this] {
-        if (!IsWindow())
-            return;
+        if (!IsWindow()) return;
         fw::CListCtrl* list = GetListCtrl(IDC_LIST);
-        if (!list)
-            return;
+        if (!list) return;
         list->DeleteAllItems();
         EnsureColumn();
         const uint16_t bits = m_engine.GetValueStore().Values().indication;
@@ -78,11 +69,9 @@ void CIndicationDlg::ShowIndication()
     });
 }
 
-void CIndicationDlg::OnWrite()
-{
+void CIndicationDlg::OnWrite() {
     fw::CListCtrl* list = GetListCtrl(IDC_LIST);
-    if (!list)
-        return;
+    if (!list) return;
     std::array<bool, kIndicationItems.size()> ticked{};
     bool any = false;
     for (std::size_t item = 0; item < ticked.size(); ++item) {
@@ -98,8 +87,7 @@ void CIndicationDlg::OnWrite()
     }
     m_engine.IndicationToWrite = IndicationBits(ticked);
     EndDialog(fw::IDOK);
-    if (m_writeIndication)
-        m_writeIndication();
+    if (m_writeIndication) m_writeIndication();
 }
 
 }  // namespace devdlg

@@ -11,18 +11,15 @@ inline constexpr std::array<const char*, 5> kIndicationItems = {
     "Текущий расход (м^3/ч)", "Интеграл V+", "Интеграл V-", "Интеграл V", "Время наработки (ч)",
 };
 
-inline constexpr bool IndicationItemShown(uint16_t bits, std::size_t item)
-{
+inline constexpr bool IndicationItemShown(uint16_t bits, std::size_t item) {
     return ((bits >> item) & 1u) != 0;
 }
 
 // The bit set for the ticked items; bits without an item stay 0.
-inline constexpr uint16_t IndicationBits(const std::array<bool, kIndicationItems.size()>& ticked)
-{
+inline constexpr uint16_t IndicationBits(const std::array<bool, kIndicationItems.size()>& ticked) {
     uint16_t bits = 0;
     for (std::size_t item = 0; item < ticked.size(); ++item)
-        if (ticked[item])
-            bits = static_cast<uint16_t>(bits | (1u << item));
+        if (ticked[item]) bits = static_cast<uint16_t>(bits | (1u << item));
     return bits;
 }
 

@@ -12,11 +12,9 @@ namespace devdlg {
 inline constexpr std::array<uint8_t, 9> kOutputModeCodes = {0, 1, 2, 4, 8, 9, 10, 11, 16};
 
 // The list item of a mode code; nothing for a code no mode has.
-inline std::optional<int> OutputModeItem(uint8_t code)
-{
+inline std::optional<int> OutputModeItem(uint8_t code) {
     for (std::size_t item = 0; item < kOutputModeCodes.size(); ++item)
-        if (kOutputModeCodes[item] == code)
-            return static_cast<int>(item);
+        if (kOutputModeCodes[item] == code) return static_cast<int>(item);
     return std::nullopt;
 }
 

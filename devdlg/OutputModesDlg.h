@@ -26,7 +26,8 @@ class COutputModesDlg : public fw::CDialog {
 public:
     // engine: the value store and the OutputModesOpen flag. readModes: the
     // main window's ReadOutputModes (request 'f' for parameter 48).
-    COutputModesDlg(CExchange& engine, std::function<void()> readModes, fw::CDialog* owner = nullptr);
+    COutputModesDlg(CExchange& engine, std::function<void()> readModes,
+                    fw::CDialog* owner = nullptr);
 
     // Any thread (the engine calls it on its worker): selects in each list
     // the item of its output's mode byte in parameter 48, or no item for a

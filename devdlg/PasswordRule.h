@@ -8,8 +8,7 @@ namespace devdlg {
 
 inline constexpr int kFirmwareWithLongPassword = 21;
 
-inline std::size_t PasswordLengthLimit(int softwareVersion)
-{
+inline std::size_t PasswordLengthLimit(int softwareVersion) {
     return softwareVersion >= kFirmwareWithLongPassword ? 3 : 2;
 }
 

@@ -2,8 +2,7 @@
 
 namespace emu {
 
-const std::vector<ParamInfo>& Catalogue()
-{
+const std::vector<ParamInfo>& Catalogue() {
     using W = WireType;
     using A = Access;
     static const std::vector<ParamInfo> params = {
@@ -39,11 +38,9 @@ const std::vector<ParamInfo>& Catalogue()
     return params;
 }
 
-const ParamInfo* FindParam(uint16_t number, int firmware)
-{
+const ParamInfo* FindParam(uint16_t number, int firmware) {
     for (const ParamInfo& p : Catalogue())
-        if (p.number == number)
-            return firmware >= p.minFirmware ? &p : nullptr;
+        if (p.number == number) return firmware >= p.minFirmware ? &p : nullptr;
     return nullptr;
 }
 

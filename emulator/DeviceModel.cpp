@@ -12,8 +12,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::string BuildDateFor(int firmware)
-{
+std::string BuildDateFor(int firmware) {
     if (firmware < 16) return "";
     if (firmware < 20) return "14.04.2005";
     if (firmware < 21) return "23.10.2008";
@@ -21,61 +20,53 @@ std::string BuildDateFor(int firmware)
     return "09.06.2014 v" + std::to_string(firmware);
 }
 
-void PutLittleEndian(std::vector<uint8_t>& out, uint64_t value, size_t bytes)
-{
-    for (size_t i = 0; i < bytes; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+void PutLittleEndian(std::vector<uint8_t>& out, uint64_t value, size_t bytes) {
+    for (size_t i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-uint64_t GetLittleEndian(const uint8_t* data, size_t bytes)
-{
+uint64_t GetLittleEndian(const uint8_t* data, size_t bytes) {
     uint64_t value = 0;
-    for (size_t i = 0; i < bytes; ++i)
-        value |= static_cast<uint64_t>(data[i]) << (8 * i);
+    for (size_t i = 0; i < bytes; ++i) value |= static_cast<uint64_t>(data[i]) << (8 * i);
     return value;
 }
 
-double Decode(const ParamInfo& param, const uint8_t* data)
-{
+double Decode(const ParamInfo& param, const uint8_t* data) {
     const uint64_t raw = GetLittleEndian(data, param.length);
     switch (param.type) {
-    case WireType::Float: {
-        float f;
-        const uint32_t bits = static_cast<uint32_t>(raw);
-        std::memcpy(&f, &bits, 4);
-        return f;
-    }
-    case WireType::I16: return static_cast<int16_t>(raw);
-    case WireType::I32: return static_cast<int32_t>(raw);
-    default: return static_cast<double>(raw);
+        case WireType::Float: {
+            float f;
+            const uint32_t bits = static_cast<uint32_t>(raw);
+            std::memcpy(&f, &bits, 4);
+            return f;
+        }
+        case WireType::I16:
+            return static_cast<int16_t>(raw);
+        case WireType::I32:
+            return static_cast<int32_t>(raw);
+        default:
+            return static_cast<double>(raw);
     }
 }
 
 }  // namespace
 
 DeviceModel::DeviceModel(const DeviceSettings& settings, Clock::time_point start)
-    : settings_(settings), address_(settings.address), start_(start), lastAdvance_(start)
-{
+    : settings_(settings), address_(settings.address), start_(start), lastAdvance_(start) {
     numbers_ = {
-        {1, 1.0},     {2, 50},      {4, 0.01},    {9, 1250.0}, {10, 0.0},  {11, 30750.0}, {12, 20.0},
-        {35, 0.0},    {36, 20.0},   {39, 0x001F}, {40, 5},     {41, 16},   {43, 15.0},    {44, 1.0},
-        {45, 1000},   {48, 0x0001}, {49, 1},      {3, 0},      {5, 4.0},   {27, 0},
+        {1, 1.0},   {2, 50},      {4, 0.01},    {9, 1250.0}, {10, 0.0}, {11, 30750.0}, {12, 20.0},
+        {35, 0.0},  {36, 20.0},   {39, 0x001F}, {40, 5},     {41, 16},  {43, 15.0},    {44, 1.0},
+        {45, 1000}, {48, 0x0001}, {49, 1},      {3, 0},      {5, 4.0},  {27, 0},
     };
-    if (settings.firmware < 20)
-        numbers_[2] = 32;
+    if (settings.firmware < 20) numbers_[2] = 32;
     buildDate_ = BuildDateFor(settings.firmware);
     litresForward_ = 12345678.9;  // 12 345.679 m³
     litresReverse_ = 12340.0;
-    minutesBase_ = 523417;        // about a year of running
+    minutesBase_ = 523417;  // about a year of running
 }
 
-double DeviceModel::TotalUnitLitres() const
-{
-    return std::pow(10.0, numbers_.at(49));
-}
+double DeviceModel::TotalUnitLitres() const { return std::pow(10.0, numbers_.at(49)); }
 
-bool DeviceModel::SetFromText(uint16_t number, const std::string& text, std::string& error)
-{
+bool DeviceModel::SetFromText(uint16_t number, const std::string& text, std::string& error) {
     const ParamInfo* param = FindParam(number, settings_.firmware);
     if (!param || param->access == Access::WriteOnly) {
         error = "parameter " + std::to_string(number) + " is not held by firmware " +
@@ -93,41 +84,57 @@ bool DeviceModel::SetFromText(uint16_t number, const std::string& text, std::str
         return false;
     }
     switch (number) {
-    case 5: numbers_[5] = value; flowFixed_ = true; break;
-    case 3: numbers_[3] = value; adcFixed_ = true; break;
-    case 7: address_ = static_cast<int>(value) & 0xFF; break;
-    case 8: error = "use --firmware to set the version"; return false;
-    case 27: minutesBase_ = value; break;
-    case 28: litresForward_ = value * TotalUnitLitres(); break;
-    case 29: litresReverse_ = value * TotalUnitLitres(); break;
-    case 30: litresForward_ = litresReverse_ + value * TotalUnitLitres(); break;
-    case 49:  // a value outside −2 to 3 is taken too: tests use it to show the program's check
-        numbers_[49] = value;
-        break;
-    default: numbers_[number] = value; break;
+        case 5:
+            numbers_[5] = value;
+            flowFixed_ = true;
+            break;
+        case 3:
+            numbers_[3] = value;
+            adcFixed_ = true;
+            break;
+        case 7:
+            address_ = static_cast<int>(value) & 0xFF;
+            break;
+        case 8:
+            error = "use --firmware to set the version";
+            return false;
+        case 27:
+            minutesBase_ = value;
+            break;
+        case 28:
+            litresForward_ = value * TotalUnitLitres();
+            break;
+        case 29:
+            litresReverse_ = value * TotalUnitLitres();
+            break;
+        case 30:
+            litresForward_ = litresReverse_ + value * TotalUnitLitres();
+            break;
+        case 49:  // a value outside −2 to 3 is taken too: tests use it to show the program's check
+            numbers_[49] = value;
+            break;
+        default:
+            numbers_[number] = value;
+            break;
     }
     return true;
 }
 
-double DeviceModel::FlowAt(Clock::time_point now) const
-{
-    if (flowFixed_ || settings_.frozen)
-        return numbers_.at(5);
+double DeviceModel::FlowAt(Clock::time_point now) const {
+    if (flowFixed_ || settings_.frozen) return numbers_.at(5);
     const double t = std::chrono::duration<double>(now - start_).count();
     // A slow swing of the consumption with a faster ripple on it.
     return numbers_.at(5) + 1.2 * std::sin(2 * kPi * t / 60.0) + 0.25 * std::sin(2 * kPi * t / 7.3);
 }
 
-double DeviceModel::AdcFor(double flow) const
-{
-    const double c1 = numbers_.at(9), q1 = numbers_.at(10), c2 = numbers_.at(11), q2 = numbers_.at(12);
-    if (q2 == q1)
-        return c1;
+double DeviceModel::AdcFor(double flow) const {
+    const double c1 = numbers_.at(9), q1 = numbers_.at(10), c2 = numbers_.at(11),
+                 q2 = numbers_.at(12);
+    if (q2 == q1) return c1;
     return std::round(c1 + (flow - q1) * (c2 - c1) / (q2 - q1));
 }
 
-void DeviceModel::Advance(Clock::time_point now)
-{
+void DeviceModel::Advance(Clock::time_point now) {
     if (settings_.frozen || now <= lastAdvance_) {
         lastAdvance_ = std::max(lastAdvance_, now);
         return;
@@ -147,23 +154,43 @@ void DeviceModel::Advance(Clock::time_point now)
     lastAdvance_ = now;
 }
 
-std::vector<uint8_t> DeviceModel::Encode(const ParamInfo& param, Clock::time_point now)
-{
+std::vector<uint8_t> DeviceModel::Encode(const ParamInfo& param, Clock::time_point now) {
     std::vector<uint8_t> out;
     double value = 0;
     switch (param.number) {
-    case 3: value = adcFixed_ ? numbers_.at(3) : AdcFor(FlowAt(now)); break;
-    case 5: value = FlowAt(now); break;
-    case 7: value = address_; break;
-    case 8: value = settings_.firmware; break;
-    case 27:
-        value = minutesBase_ + (settings_.frozen ? 0 : std::floor(std::chrono::duration<double>(now - start_).count() / 60));
-        break;
-    case 28: value = std::llround(litresForward_ / TotalUnitLitres()); break;
-    case 29: value = std::llround(litresReverse_ / TotalUnitLitres()); break;
-    case 30: value = std::llround((litresForward_ - litresReverse_) / TotalUnitLitres()); break;
-    case 80: out.assign(buildDate_.begin(), buildDate_.end()); return out;
-    default: value = numbers_.count(param.number) ? numbers_.at(param.number) : 0; break;
+        case 3:
+            value = adcFixed_ ? numbers_.at(3) : AdcFor(FlowAt(now));
+            break;
+        case 5:
+            value = FlowAt(now);
+            break;
+        case 7:
+            value = address_;
+            break;
+        case 8:
+            value = settings_.firmware;
+            break;
+        case 27:
+            value = minutesBase_ +
+                    (settings_.frozen
+                         ? 0
+                         : std::floor(std::chrono::duration<double>(now - start_).count() / 60));
+            break;
+        case 28:
+            value = std::llround(litresForward_ / TotalUnitLitres());
+            break;
+        case 29:
+            value = std::llround(litresReverse_ / TotalUnitLitres());
+            break;
+        case 30:
+            value = std::llround((litresForward_ - litresReverse_) / TotalUnitLitres());
+            break;
+        case 80:
+            out.assign(buildDate_.begin(), buildDate_.end());
+            return out;
+        default:
+            value = numbers_.count(param.number) ? numbers_.at(param.number) : 0;
+            break;
     }
     if (param.type == WireType::Float) {
         const float f = static_cast<float>(value);
@@ -176,13 +203,9 @@ std::vector<uint8_t> DeviceModel::Encode(const ParamInfo& param, Clock::time_poi
     return out;
 }
 
-bool DeviceModel::HasAccess(Clock::time_point now) const
-{
-    return now < accessUntil_;
-}
+bool DeviceModel::HasAccess(Clock::time_point now) const { return now < accessUntil_; }
 
-DeviceReply DeviceModel::Handle(const uint8_t* body, size_t size, Clock::time_point now)
-{
+DeviceReply DeviceModel::Handle(const uint8_t* body, size_t size, Clock::time_point now) {
     Advance(now);
     DeviceReply reply;
     if (size < 5 || body[3] != 0 || (body[0] != kCommandRead && body[0] != kCommandWrite)) {
@@ -200,8 +223,8 @@ DeviceReply DeviceModel::Handle(const uint8_t* body, size_t size, Clock::time_po
     return body[0] == kCommandRead ? Read(*param, body, size, now) : Write(*param, body, size, now);
 }
 
-DeviceReply DeviceModel::Read(const ParamInfo& param, const uint8_t* body, size_t size, Clock::time_point now)
-{
+DeviceReply DeviceModel::Read(const ParamInfo& param, const uint8_t* body, size_t size,
+                              Clock::time_point now) {
     DeviceReply reply;
     if (param.access == Access::WriteOnly) {
         reply.code = kCodeWriteOnly;
@@ -219,8 +242,8 @@ DeviceReply DeviceModel::Read(const ParamInfo& param, const uint8_t* body, size_
     return reply;
 }
 
-DeviceReply DeviceModel::Write(const ParamInfo& param, const uint8_t* body, size_t size, Clock::time_point now)
-{
+DeviceReply DeviceModel::Write(const ParamInfo& param, const uint8_t* body, size_t size,
+                               Clock::time_point now) {
     DeviceReply reply;
     const uint8_t l = body[4];
     if (size < 6 || body[5] != l || size != 6u + l) {
@@ -268,8 +291,7 @@ DeviceReply DeviceModel::Write(const ParamInfo& param, const uint8_t* body, size
         reply.note = "not a finite value for " + std::to_string(param.number);
         return reply;
     }
-    if (settings_.accessWrites > 0 && --accessWritesLeft_ <= 0)
-        accessUntil_ = {};
+    if (settings_.accessWrites > 0 && --accessWritesLeft_ <= 0) accessUntil_ = {};
     if (param.number == 7)
         address_ = static_cast<int>(value);
     else
@@ -279,10 +301,8 @@ DeviceReply DeviceModel::Write(const ParamInfo& param, const uint8_t* body, size
     return reply;
 }
 
-std::string DeviceModel::ValueText(const ParamInfo& param, Clock::time_point now)
-{
-    if (param.type == WireType::Text)
-        return "\"" + buildDate_ + "\"";
+std::string DeviceModel::ValueText(const ParamInfo& param, Clock::time_point now) {
+    if (param.type == WireType::Text) return "\"" + buildDate_ + "\"";
     const std::vector<uint8_t> bytes = Encode(param, now);
     std::ostringstream text;
     text.precision(9);
@@ -290,13 +310,11 @@ std::string DeviceModel::ValueText(const ParamInfo& param, Clock::time_point now
     return text.str();
 }
 
-std::vector<std::string> DeviceModel::Dump(Clock::time_point now)
-{
+std::vector<std::string> DeviceModel::Dump(Clock::time_point now) {
     Advance(now);
     std::vector<std::string> lines;
     for (const ParamInfo& p : Catalogue()) {
-        if (settings_.firmware < p.minFirmware || p.access == Access::WriteOnly)
-            continue;
+        if (settings_.firmware < p.minFirmware || p.access == Access::WriteOnly) continue;
         lines.push_back(std::to_string(p.number) + " " + ValueText(p, now));
     }
     lines.push_back("access " + std::string(HasAccess(now) ? "1" : "0"));

@@ -58,8 +58,10 @@ private:
     void Advance(Clock::time_point now);
     double FlowAt(Clock::time_point now) const;
     double AdcFor(double flow) const;
-    DeviceReply Read(const ParamInfo& param, const uint8_t* body, size_t size, Clock::time_point now);
-    DeviceReply Write(const ParamInfo& param, const uint8_t* body, size_t size, Clock::time_point now);
+    DeviceReply Read(const ParamInfo& param, const uint8_t* body, size_t size,
+                     Clock::time_point now);
+    DeviceReply Write(const ParamInfo& param, const uint8_t* body, size_t size,
+                      Clock::time_point now);
     double TotalUnitLitres() const;
     std::string ValueText(const ParamInfo& param, Clock::time_point now);
 

@@ -7,73 +7,68 @@ namespace {
 
 constexpr int kMaxParameter = 255;
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-HayesModem::HayesModem(asio::io_context& io, const ModemOptions& options, EventLog& log, Send send, Data data)
-    : options_(options), log_(log), send_(std::move(send)), data_(std::move(data)), dialTimer_(io),
-      escapeTimer_(io)
-{
-}
+HayesModem::HayesModem(asio::io_context& io, const ModemOptions& options, EventLog& log, Send send,
+                       Data data)
+    : options_(options),
+      log_(log),
+      send_(std::move(send)),
+      data_(std::move(data)),
+      dialTimer_(io),
+      escapeTimer_(io) {}
 
-void HayesModem::ResetSettings()
-{
+void HayesModem::ResetSettings() {
     echo_ = true;
     verbal_ = true;
     quiet_ = false;
 }
 
-void HayesModem::OnBytes(const uint8_t* data, size_t size, Clock::time_point now)
-{
+void HayesModem::OnBytes(const uint8_t* data, size_t size, Clock::time_point now) {
     for (size_t i = 0; i < size; ++i) {
         switch (state_) {
-        case State::Command:
-        case State::OnlineCommand: CommandByte(data[i]); break;
-        case State::Dialling:
-            // Any character stops the dialling.
-            dialTimer_.cancel();
-            state_ = State::Command;
-            log_.Line("MODEM dialling stopped by a character");
-            Reply(Result::NoCarrier);
-            break;
-        case State::Online: OnlineByte(data[i], now); break;
+            case State::Command:
+            case State::OnlineCommand:
+                CommandByte(data[i]);
+                break;
+            case State::Dialling:
+                // Any character stops the dialling.
+                dialTimer_.cancel();
+                state_ = State::Command;
+                log_.Line("MODEM dialling stopped by a character");
+                Reply(Result::NoCarrier);
+                break;
+            case State::Online:
+                OnlineByte(data[i], now);
+                break;
         }
     }
 }
 
-void HayesModem::CommandByte(uint8_t byte)
-{
-    if (echo_)
-        send_({byte});
+void HayesModem::CommandByte(uint8_t byte) {
+    if (echo_) send_({byte});
     if (byte == '\r') {
         const std::string line = commandLine_;
         commandLine_.clear();
         Execute(line);
     } else if (byte == 8 || byte == 127) {
-        if (!commandLine_.empty())
-            commandLine_.pop_back();
+        if (!commandLine_.empty()) commandLine_.pop_back();
     } else if (byte != '\n' && commandLine_.size() < 256) {
         commandLine_ += static_cast<char>(byte);
     }
 }
 
-void HayesModem::Execute(const std::string& raw)
-{
+void HayesModem::Execute(const std::string& raw) {
     std::string line;
     for (char c : raw)
-        if (c != ' ')
-            line += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c != ' ') line += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const size_t at = line.find("AT");
-    if (at == std::string::npos)
-        return;  // not a command
+    if (at == std::string::npos) return;  // not a command
     line = line.substr(at + 2);
     log_.Line("MODEM AT" + line);
-    if (options_.silent)
-        return;
+    if (options_.silent) return;
     if (options_.errorAll) {
         Reply(Result::Error);
         return;
@@ -96,47 +91,60 @@ void HayesModem::Execute(const std::string& raw)
     while (i < line.size()) {
         const char c = line[i++];
         switch (c) {
-        case 'E': echo_ = number() != 0; break;
-        case 'V': verbal_ = number() != 0; break;
-        case 'Q': quiet_ = number() != 0; break;
-        case 'Z': number(); ResetSettings(); break;
-        case '&':
-            if (i < line.size() && line[i++] == 'F')
+            case 'E':
+                echo_ = number() != 0;
+                break;
+            case 'V':
+                verbal_ = number() != 0;
+                break;
+            case 'Q':
+                quiet_ = number() != 0;
+                break;
+            case 'Z':
+                number();
                 ResetSettings();
-            number();
-            break;
-        case 'S':
-            number();
-            if (i < line.size() && (line[i] == '=' || line[i] == '?'))
-                ++i;
-            number();
-            break;
-        case 'D': StartDial(line.substr(i)); return;
-        case 'H':
-            number();
-            if (state_ == State::OnlineCommand)
-                log_.Line("HANGUP ATH");
-            state_ = State::Command;
-            break;
-        case 'O':
-            number();
-            if (state_ == State::OnlineCommand) {
-                state_ = State::Online;
-                lastOnlineByte_ = Clock::now();
-                ReplyText("CONNECT " + std::to_string(options_.connectSpeed));
-            } else {
-                Reply(Result::NoCarrier);
-            }
-            return;
-        case 'A': Reply(Result::NoCarrier); return;
-        case 'I': number(); ReplyText("KRONT-EMU"); break;
-        default:
-            if (std::string("XLMBNWCRYPT\\%").find(c) != std::string::npos) {
+                break;
+            case '&':
+                if (i < line.size() && line[i++] == 'F') ResetSettings();
                 number();
                 break;
-            }
-            Reply(Result::Error);
-            return;
+            case 'S':
+                number();
+                if (i < line.size() && (line[i] == '=' || line[i] == '?')) ++i;
+                number();
+                break;
+            case 'D':
+                StartDial(line.substr(i));
+                return;
+            case 'H':
+                number();
+                if (state_ == State::OnlineCommand) log_.Line("HANGUP ATH");
+                state_ = State::Command;
+                break;
+            case 'O':
+                number();
+                if (state_ == State::OnlineCommand) {
+                    state_ = State::Online;
+                    lastOnlineByte_ = Clock::now();
+                    ReplyText("CONNECT " + std::to_string(options_.connectSpeed));
+                } else {
+                    Reply(Result::NoCarrier);
+                }
+                return;
+            case 'A':
+                Reply(Result::NoCarrier);
+                return;
+            case 'I':
+                number();
+                ReplyText("KRONT-EMU");
+                break;
+            default:
+                if (std::string("XLMBNWCRYPT\\%").find(c) != std::string::npos) {
+                    number();
+                    break;
+                }
+                Reply(Result::Error);
+                return;
         }
         if (tooLarge) {
             Reply(Result::Error);
@@ -146,8 +154,7 @@ void HayesModem::Execute(const std::string& raw)
     Reply(Result::Ok);
 }
 
-void HayesModem::StartDial(const std::string& number)
-{
+void HayesModem::StartDial(const std::string& number) {
     if (state_ == State::OnlineCommand) {
         Reply(Result::Error);
         return;
@@ -158,15 +165,12 @@ void HayesModem::StartDial(const std::string& number)
         return;  // rings for ever: only a character or a hang-up ends it
     dialTimer_.expires_after(std::chrono::milliseconds(options_.dialMs));
     dialTimer_.async_wait([this](const std::error_code& e) {
-        if (!e)
-            FinishDial();
+        if (!e) FinishDial();
     });
 }
 
-void HayesModem::FinishDial()
-{
-    if (state_ != State::Dialling)
-        return;
+void HayesModem::FinishDial() {
+    if (state_ != State::Dialling) return;
     const std::string& r = options_.dialResult;
     if (r == "CONNECT") {
         state_ = State::Online;
@@ -178,14 +182,17 @@ void HayesModem::FinishDial()
     }
     state_ = State::Command;
     log_.Line("MODEM dial result " + r);
-    if (r == "BUSY") Reply(Result::Busy);
-    else if (r == "NO DIALTONE") Reply(Result::NoDialtone);
-    else if (r == "NO ANSWER") Reply(Result::NoAnswer);
-    else Reply(Result::NoCarrier);
+    if (r == "BUSY")
+        Reply(Result::Busy);
+    else if (r == "NO DIALTONE")
+        Reply(Result::NoDialtone);
+    else if (r == "NO ANSWER")
+        Reply(Result::NoAnswer);
+    else
+        Reply(Result::NoCarrier);
 }
 
-void HayesModem::OnlineByte(uint8_t byte, Clock::time_point now)
-{
+void HayesModem::OnlineByte(uint8_t byte, Clock::time_point now) {
     const auto guard = std::chrono::milliseconds(options_.guardMs);
     const Clock::time_point previous = lastOnlineByte_;
     lastOnlineByte_ = now;
@@ -199,8 +206,7 @@ void HayesModem::OnlineByte(uint8_t byte, Clock::time_point now)
             if (++heldPluses_ == 3) {
                 escapeTimer_.expires_after(guard);
                 escapeTimer_.async_wait([this](const std::error_code& e) {
-                    if (e || heldPluses_ != 3 || state_ != State::Online)
-                        return;
+                    if (e || heldPluses_ != 3 || state_ != State::Online) return;
                     heldPluses_ = 0;
                     state_ = State::OnlineCommand;
                     log_.Line("MODEM escape");
@@ -214,31 +220,25 @@ void HayesModem::OnlineByte(uint8_t byte, Clock::time_point now)
     data_(&byte, 1, now);
 }
 
-void HayesModem::FlushHeldPluses(Clock::time_point now)
-{
-    if (heldPluses_ == 0)
-        return;
+void HayesModem::FlushHeldPluses(Clock::time_point now) {
+    if (heldPluses_ == 0) return;
     escapeTimer_.cancel();
     const std::vector<uint8_t> pluses(static_cast<size_t>(heldPluses_), '+');
     heldPluses_ = 0;
     data_(pluses.data(), pluses.size(), now);
 }
 
-void HayesModem::OnLineClosed()
-{
+void HayesModem::OnLineClosed() {
     dialTimer_.cancel();
     escapeTimer_.cancel();
     heldPluses_ = 0;
     commandLine_.clear();
-    if (state_ != State::Command)
-        log_.Line("HANGUP port closed");
+    if (state_ != State::Command) log_.Line("HANGUP port closed");
     state_ = State::Command;
 }
 
-void HayesModem::DropCall()
-{
-    if (state_ != State::Online && state_ != State::OnlineCommand)
-        return;
+void HayesModem::DropCall() {
+    if (state_ != State::Online && state_ != State::OnlineCommand) return;
     escapeTimer_.cancel();
     heldPluses_ = 0;
     state_ = State::Command;
@@ -246,13 +246,12 @@ void HayesModem::DropCall()
     Reply(Result::NoCarrier);
 }
 
-void HayesModem::Reply(Result result)
-{
-    static const char* const verbal[] = {"OK", "CONNECT", "RING", "NO CARRIER", "ERROR", "NO DIALTONE", "BUSY", "NO ANSWER"};
+void HayesModem::Reply(Result result) {
+    static const char* const verbal[] = {"OK",    "CONNECT",     "RING", "NO CARRIER",
+                                         "ERROR", "NO DIALTONE", "BUSY", "NO ANSWER"};
     static const int numeric[] = {0, 1, 2, 3, 4, 6, 7, 8};
     const int index = static_cast<int>(result);
-    if (quiet_)
-        return;
+    if (quiet_) return;
     if (verbal_)
         ReplyText(verbal[index]);
     else {
@@ -262,21 +261,17 @@ void HayesModem::Reply(Result result)
     }
 }
 
-void HayesModem::ReplyText(const std::string& text)
-{
-    if (quiet_)
-        return;
+void HayesModem::ReplyText(const std::string& text) {
+    if (quiet_) return;
     std::string out;
     if (verbal_) {
         out = "\r\n" + text + "\r\n";
     } else {
         // Numeric form of the texts that have one.
         int code = 0;
-        if (text.rfind("CONNECT", 0) == 0)
-            code = options_.connectSpeed == 9600 ? 12 : 1;
+        if (text.rfind("CONNECT", 0) == 0) code = options_.connectSpeed == 9600 ? 12 : 1;
         out = std::to_string(code) + "\r";
-        if (text == "KRONT-EMU")
-            out = "KRONT-EMU\r\n";
+        if (text == "KRONT-EMU") out = "KRONT-EMU\r\n";
     }
     send_(std::vector<uint8_t>(out.begin(), out.end()));
     log_.Line("MODEM TX " + text);

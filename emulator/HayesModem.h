@@ -15,12 +15,12 @@
 namespace emu {
 
 struct ModemOptions {
-    int dialMs = 300;                  // from ATD to the result
+    int dialMs = 300;                    // from ATD to the result
     std::string dialResult = "CONNECT";  // CONNECT, BUSY, NO CARRIER, NO DIALTONE, NO ANSWER, none
     int connectSpeed = 9600;
-    bool errorAll = false;             // every command answers ERROR
-    bool silent = false;               // no command is answered
-    int guardMs = 1000;                // escape guard time
+    bool errorAll = false;  // every command answers ERROR
+    bool silent = false;    // no command is answered
+    int guardMs = 1000;     // escape guard time
 };
 
 class HayesModem {
@@ -29,7 +29,8 @@ public:
     using Send = std::function<void(const std::vector<uint8_t>&)>;
     using Data = std::function<void(const uint8_t*, size_t, Clock::time_point)>;
 
-    HayesModem(asio::io_context& io, const ModemOptions& options, EventLog& log, Send send, Data data);
+    HayesModem(asio::io_context& io, const ModemOptions& options, EventLog& log, Send send,
+               Data data);
 
     void OnBytes(const uint8_t* data, size_t size, Clock::time_point now);
     // The computer dropped DTR or closed the port: the call ends.

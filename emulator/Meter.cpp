@@ -4,8 +4,7 @@
 
 namespace emu {
 
-MeterOutput Meter::OnFrame(const uint8_t* frame, size_t size, Clock::time_point now)
-{
+MeterOutput Meter::OnFrame(const uint8_t* frame, size_t size, Clock::time_point now) {
     MeterOutput out;
     if (size < 4 || !wire::CrcMatches(frame, size)) {
         log_.Frame("BAD", frame, size);
@@ -21,7 +20,8 @@ MeterOutput Meter::OnFrame(const uint8_t* frame, size_t size, Clock::time_point 
     const size_t bodySize = size - 3;
     const uint16_t number = bodySize >= 3 ? static_cast<uint16_t>(body[1] << 8 | body[2]) : 0;
     ++requests_;
-    if (faults_.noAnswerAll || faults_.noAnswerParams.count(number) || requests_ <= faults_.noAnswerFirst) {
+    if (faults_.noAnswerAll || faults_.noAnswerParams.count(number) ||
+        requests_ <= faults_.noAnswerFirst) {
         log_.Line("SKIP no answer to " + std::to_string(number));
         return out;
     }
@@ -45,18 +45,15 @@ MeterOutput Meter::OnFrame(const uint8_t* frame, size_t size, Clock::time_point 
         log_.Line(reply.note);
         if (reply.code == kOk && faults_.code1Params.count(number)) {
             reply.code = kCodeSoft;
-            if (letter == kCommandWrite)
-                reply.value.assign(body + 6, body + bodySize);
+            if (letter == kCommandWrite) reply.value.assign(body + 6, body + bodySize);
         }
         if (reply.code != kOk) {
             command |= kAnswerErrorBit;
             b2 = reply.code;
-            if (reply.code == kCodeSoft)
-                data = reply.value;
+            if (reply.code == kCodeSoft) data = reply.value;
         } else {
             // A write is acknowledged without data.
-            if (letter == kCommandWrite)
-                reply.value.clear();
+            if (letter == kCommandWrite) reply.value.clear();
             data = reply.value;
             b2 = static_cast<uint8_t>(data.size());
         }
@@ -68,17 +65,15 @@ MeterOutput Meter::OnFrame(const uint8_t* frame, size_t size, Clock::time_point 
     ++answers_;
     const uint8_t answerAddress =
         answers_ <= faults_.wrongAddressFirst ? static_cast<uint8_t>(address + 1) : address;
-    std::vector<uint8_t> answer = wire::BuildAnswerFrame(answerAddress, command, b2, data.data(), data.size());
-    if (answers_ <= faults_.badCrcFirst)
-        answer.back() ^= 0x5A;
+    std::vector<uint8_t> answer =
+        wire::BuildAnswerFrame(answerAddress, command, b2, data.data(), data.size());
+    if (answers_ <= faults_.badCrcFirst) answer.back() ^= 0x5A;
     if (faults_.foreignDatagram && !data.empty()) {
         std::vector<uint8_t> fake = data;
-        for (uint8_t& byte : fake)
-            byte ^= 0xFF;
+        for (uint8_t& byte : fake) byte ^= 0xFF;
         out.foreign = wire::BuildAnswerFrame(address, command, b2, fake.data(), fake.size());
     }
-    for (int i = 0; i < faults_.noiseBytes; ++i)
-        out.bytes.push_back(i % 2 ? 0x00 : 0xFF);
+    for (int i = 0; i < faults_.noiseBytes; ++i) out.bytes.push_back(i % 2 ? 0x00 : 0xFF);
     out.bytes.insert(out.bytes.end(), answer.begin(), answer.end());
     out.answer = true;
     out.delayMs = faults_.delayMs;
@@ -86,13 +81,11 @@ MeterOutput Meter::OnFrame(const uint8_t* frame, size_t size, Clock::time_point 
     return out;
 }
 
-void Meter::DumpState(Clock::time_point now)
-{
+void Meter::DumpState(Clock::time_point now) {
     log_.Line("STATE BEGIN");
     log_.Line("address " + std::to_string(model_.Address()));
     log_.Line("firmware " + std::to_string(model_.Firmware()));
-    for (const std::string& line : model_.Dump(now))
-        log_.Line("P " + line);
+    for (const std::string& line : model_.Dump(now)) log_.Line("P " + line);
     log_.Line("requests " + std::to_string(requests_));
     log_.Line("answers " + std::to_string(answers_));
     log_.Line("STATE END");

@@ -19,21 +19,22 @@ struct FaultPlan {
     int delayMs = 0;
     std::set<uint16_t> code1Params;
     std::map<uint16_t, uint8_t> errorCodes;
-    int dropAfter = 0;      // lines drop after N answers (0: never)
+    int dropAfter = 0;  // lines drop after N answers (0: never)
     bool foreignDatagram = false;
-    int noiseBytes = 0;     // bytes that cannot start an answer, sent before it
+    int noiseBytes = 0;  // bytes that cannot start an answer, sent before it
 };
 
 struct MeterOutput {
     bool answer = false;
-    std::vector<uint8_t> bytes;  // noise and the answer frame
+    std::vector<uint8_t> bytes;    // noise and the answer frame
     std::vector<uint8_t> foreign;  // a false answer for another sender to send
     int delayMs = 0;
 };
 
 class Meter {
 public:
-    Meter(DeviceModel& model, const FaultPlan& faults, EventLog& log) : model_(model), faults_(faults), log_(log) {}
+    Meter(DeviceModel& model, const FaultPlan& faults, EventLog& log)
+        : model_(model), faults_(faults), log_(log) {}
 
     // One complete request frame (CRC checked here).
     MeterOutput OnFrame(const uint8_t* frame, size_t size, Clock::time_point now);

@@ -5,72 +5,68 @@ namespace {
 
 class TcpSession : public std::enable_shared_from_this<TcpSession> {
 public:
-    TcpSession(asio::ip::tcp::socket socket, Meter& meter) : socket_(std::move(socket)), meter_(meter) {}
+    TcpSession(asio::ip::tcp::socket socket, Meter& meter)
+        : socket_(std::move(socket)), meter_(meter) {}
 
-    void Start()
-    {
+    void Start() {
         std::error_code ignored;
         socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
-        meter_.Log().Line("TCP client " + socket_.remote_endpoint(ignored).address().to_string() + ":" +
-                          std::to_string(socket_.remote_endpoint(ignored).port()));
+        meter_.Log().Line("TCP client " + socket_.remote_endpoint(ignored).address().to_string() +
+                          ":" + std::to_string(socket_.remote_endpoint(ignored).port()));
         Read();
     }
 
 private:
-    void Read()
-    {
+    void Read() {
         auto self = shared_from_this();
-        socket_.async_read_some(asio::buffer(rx_), [this, self](const std::error_code& e, size_t n) {
-            if (e) {
-                meter_.Log().Line("TCP client gone");
-                return;
-            }
-            OnBytes(n);
-            if (socket_.is_open())
-                Read();
-        });
+        socket_.async_read_some(asio::buffer(rx_),
+                                [this, self](const std::error_code& e, size_t n) {
+                                    if (e) {
+                                        meter_.Log().Line("TCP client gone");
+                                        return;
+                                    }
+                                    OnBytes(n);
+                                    if (socket_.is_open()) Read();
+                                });
     }
 
-    void OnBytes(size_t n)
-    {
+    void OnBytes(size_t n) {
         const auto now = Clock::now();
         framer_.Feed(rx_.data(), n, now);
         std::vector<uint8_t> frame, dropped;
         while (framer_.Next(frame, dropped) || !dropped.empty()) {
-            if (!dropped.empty())
-                meter_.Log().Frame("NOISE", dropped.data(), dropped.size());
-            if (frame.empty())
-                break;
+            if (!dropped.empty()) meter_.Log().Frame("NOISE", dropped.data(), dropped.size());
+            if (frame.empty()) break;
             MeterOutput out = meter_.OnFrame(frame.data(), frame.size(), now);
             frame.clear();
-            if (out.answer)
-                Send(std::move(out));
+            if (out.answer) Send(std::move(out));
         }
     }
 
-    void Send(MeterOutput out)
-    {
+    void Send(MeterOutput out) {
         auto self = shared_from_this();
         auto bytes = std::make_shared<std::vector<uint8_t>>(std::move(out.bytes));
         const bool drop = meter_.Faults().dropAfter > 0 && ++answers_ >= meter_.Faults().dropAfter;
         auto write = [this, self, bytes, drop] {
-            asio::async_write(socket_, asio::buffer(*bytes), [this, self, bytes, drop](const std::error_code&, size_t) {
-                if (drop) {
-                    meter_.Log().Line("DROP TCP connection");
-                    std::error_code ignored;
-                    socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-                    socket_.close(ignored);
-                }
-            });
+            asio::async_write(socket_, asio::buffer(*bytes),
+                              [this, self, bytes, drop](const std::error_code&, size_t) {
+                                  if (drop) {
+                                      meter_.Log().Line("DROP TCP connection");
+                                      std::error_code ignored;
+                                      socket_.shutdown(asio::ip::tcp::socket::shutdown_both,
+                                                       ignored);
+                                      socket_.close(ignored);
+                                  }
+                              });
         };
         if (out.delayMs <= 0) {
             write();
             return;
         }
-        auto timer = std::make_shared<asio::steady_timer>(socket_.get_executor(), std::chrono::milliseconds(out.delayMs));
+        auto timer = std::make_shared<asio::steady_timer>(socket_.get_executor(),
+                                                          std::chrono::milliseconds(out.delayMs));
         timer->async_wait([timer, write](const std::error_code& e) {
-            if (!e)
-                write();
+            if (!e) write();
         });
     }
 
@@ -85,8 +81,7 @@ private:
 
 TcpServer::TcpServer(asio::io_context& io, Meter& meter) : meter_(meter), acceptor_(io) {}
 
-bool TcpServer::Start(const asio::ip::address& bind, uint16_t port, std::string& error)
-{
+bool TcpServer::Start(const asio::ip::address& bind, uint16_t port, std::string& error) {
     std::error_code ec;
     const asio::ip::tcp::endpoint endpoint(bind, port);
     acceptor_.open(endpoint.protocol(), ec);
@@ -94,28 +89,26 @@ bool TcpServer::Start(const asio::ip::address& bind, uint16_t port, std::string&
     if (!ec) acceptor_.bind(endpoint, ec);
     if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
     if (ec) {
-        error = "cannot listen on TCP " + bind.to_string() + ":" + std::to_string(port) + ": " + ec.message();
+        error = "cannot listen on TCP " + bind.to_string() + ":" + std::to_string(port) + ": " +
+                ec.message();
         return false;
     }
     Accept();
     return true;
 }
 
-void TcpServer::Accept()
-{
+void TcpServer::Accept() {
     acceptor_.async_accept([this](const std::error_code& e, asio::ip::tcp::socket socket) {
-        if (e == asio::error::operation_aborted)
-            return;
-        if (!e)
-            std::make_shared<TcpSession>(std::move(socket), meter_)->Start();
+        if (e == asio::error::operation_aborted) return;
+        if (!e) std::make_shared<TcpSession>(std::move(socket), meter_)->Start();
         Accept();
     });
 }
 
-UdpServer::UdpServer(asio::io_context& io, Meter& meter) : io_(io), meter_(meter), socket_(io), foreign_(io) {}
+UdpServer::UdpServer(asio::io_context& io, Meter& meter)
+    : io_(io), meter_(meter), socket_(io), foreign_(io) {}
 
-bool UdpServer::Start(const asio::ip::address& bind, uint16_t port, std::string& error)
-{
+bool UdpServer::Start(const asio::ip::address& bind, uint16_t port, std::string& error) {
     std::error_code ec;
     const asio::ip::udp::endpoint endpoint(bind, port);
     socket_.open(endpoint.protocol(), ec);
@@ -123,29 +116,29 @@ bool UdpServer::Start(const asio::ip::address& bind, uint16_t port, std::string&
     if (!ec) foreign_.open(endpoint.protocol(), ec);
     if (!ec) foreign_.bind(asio::ip::udp::endpoint(bind, 0), ec);
     if (ec) {
-        error = "cannot listen on UDP " + bind.to_string() + ":" + std::to_string(port) + ": " + ec.message();
+        error = "cannot listen on UDP " + bind.to_string() + ":" + std::to_string(port) + ": " +
+                ec.message();
         return false;
     }
     Receive();
     return true;
 }
 
-void UdpServer::Receive()
-{
-    socket_.async_receive_from(asio::buffer(rx_), sender_, [this](const std::error_code& e, size_t n) {
-        if (e == asio::error::operation_aborted)
-            return;
-        if (!e)
-            Answer(std::vector<uint8_t>(rx_.begin(), rx_.begin() + static_cast<long>(n)), sender_);
-        Receive();
-    });
+void UdpServer::Receive() {
+    socket_.async_receive_from(
+        asio::buffer(rx_), sender_, [this](const std::error_code& e, size_t n) {
+            if (e == asio::error::operation_aborted) return;
+            if (!e)
+                Answer(std::vector<uint8_t>(rx_.begin(), rx_.begin() + static_cast<long>(n)),
+                       sender_);
+            Receive();
+        });
 }
 
-void UdpServer::Answer(const std::vector<uint8_t>& datagram, const asio::ip::udp::endpoint& sender)
-{
+void UdpServer::Answer(const std::vector<uint8_t>& datagram,
+                       const asio::ip::udp::endpoint& sender) {
     MeterOutput out = meter_.OnFrame(datagram.data(), datagram.size(), Clock::now());
-    if (!out.answer)
-        return;
+    if (!out.answer) return;
     auto bytes = std::make_shared<std::vector<uint8_t>>(std::move(out.bytes));
     auto foreign = std::make_shared<std::vector<uint8_t>>(std::move(out.foreign));
     auto send = [this, bytes, foreign, sender] {
@@ -162,8 +155,7 @@ void UdpServer::Answer(const std::vector<uint8_t>& datagram, const asio::ip::udp
     }
     auto timer = std::make_shared<asio::steady_timer>(io_, std::chrono::milliseconds(out.delayMs));
     timer->async_wait([timer, send](const std::error_code& e) {
-        if (!e)
-            send();
+        if (!e) send();
     });
 }
 

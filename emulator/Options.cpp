@@ -8,24 +8,20 @@
 namespace emu {
 namespace {
 
-bool ToInt(const std::string& text, long min, long max, int& out)
-{
+bool ToInt(const std::string& text, long min, long max, int& out) {
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < min || value > max)
-        return false;
+    if (text.empty() || *end != '\0' || value < min || value > max) return false;
     out = static_cast<int>(value);
     return true;
 }
 
-bool ParamList(const std::string& text, std::set<uint16_t>& out)
-{
+bool ParamList(const std::string& text, std::set<uint16_t>& out) {
     std::stringstream list(text);
     std::string item;
     while (std::getline(list, item, ',')) {
         int number = 0;
-        if (!ToInt(item, 0, 65535, number))
-            return false;
+        if (!ToInt(item, 0, 65535, number)) return false;
         out.insert(static_cast<uint16_t>(number));
     }
     return !out.empty();
@@ -33,13 +29,9 @@ bool ParamList(const std::string& text, std::set<uint16_t>& out)
 
 }  // namespace
 
-std::string VersionText()
-{
-    return std::string("kront-emu (TALVIK ") + talvik::kVersion + ")";
-}
+std::string VersionText() { return std::string("kront-emu (TALVIK ") + talvik::kVersion + ")"; }
 
-const char* HelpText()
-{
+const char* HelpText() {
     return R"(kront-emu: an emulated KRONT flow meter speaking the meter's wire protocol.
 
 Usage: kront-emu LINE [OPTIONS]
@@ -104,8 +96,7 @@ Once listening it prints "READY <line> <where>" on stdout, for example
 )";
 }
 
-bool ParseOptions(int argc, char** argv, Options& o, std::string& error)
-{
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     std::vector<std::string> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
@@ -131,8 +122,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error)
         };
         auto number = [&](long min, long max, int& out) {
             std::string text;
-            if (!next(text))
-                return false;
+            if (!next(text)) return false;
             if (!ToInt(text, min, max, out)) {
                 error = "bad value for " + name + ": " + text;
                 return false;
@@ -226,8 +216,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error)
         } else if (name == "--dial-result") {
             if (!next(o.serial.modemOptions.dialResult)) return false;
             const std::string& r = o.serial.modemOptions.dialResult;
-            if (r != "CONNECT" && r != "BUSY" && r != "NO CARRIER" && r != "NO DIALTONE" && r != "NO ANSWER" &&
-                r != "none") {
+            if (r != "CONNECT" && r != "BUSY" && r != "NO CARRIER" && r != "NO DIALTONE" &&
+                r != "NO ANSWER" && r != "none") {
                 error = "unknown dial result: " + r;
                 return false;
             }

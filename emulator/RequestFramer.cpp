@@ -4,20 +4,16 @@
 
 namespace emu {
 
-void RequestFramer::Feed(const uint8_t* data, size_t size, Clock::time_point now)
-{
-    if (size == 0)
-        return;
+void RequestFramer::Feed(const uint8_t* data, size_t size, Clock::time_point now) {
+    if (size == 0) return;
     if (!buffer_.empty() && now - lastByte_ > kSilence)
         buffer_.clear();  // a partial frame followed by silence is dropped
-    if (buffer_.empty())
-        bufferStart_ = now;
+    if (buffer_.empty()) bufferStart_ = now;
     buffer_.insert(buffer_.end(), data, data + size);
     lastByte_ = now;
 }
 
-bool RequestFramer::Next(std::vector<uint8_t>& frame, std::vector<uint8_t>& dropped)
-{
+bool RequestFramer::Next(std::vector<uint8_t>& frame, std::vector<uint8_t>& dropped) {
     dropped.clear();
     while (buffer_.size() >= 2) {
         const size_t length = wire::RequestFrameLength(buffer_.data(), buffer_.size());

@@ -2,36 +2,43 @@
 
 #include "base/SystemError.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace emu {
 namespace {
 
-speed_t SpeedConstant(int baud)
-{
+speed_t SpeedConstant(int baud) {
     switch (baud) {
-    case 300: return B300;
-    case 600: return B600;
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: return B9600;
+        case 300:
+            return B300;
+        case 600:
+            return B600;
+        case 1200:
+            return B1200;
+        case 2400:
+            return B2400;
+        case 4800:
+            return B4800;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        default:
+            return B9600;
     }
 }
 
-void MakeRaw(int fd, int baud)
-{
+void MakeRaw(int fd, int baud) {
     termios tio{};
-    if (::tcgetattr(fd, &tio) != 0)
-        return;
+    if (::tcgetattr(fd, &tio) != 0) return;
     ::cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
     ::cfsetspeed(&tio, SpeedConstant(baud));
@@ -41,24 +48,23 @@ void MakeRaw(int fd, int baud)
 }  // namespace
 
 SerialServer::SerialServer(asio::io_context& io, Meter& meter, const SerialOptions& options)
-    : meter_(meter), options_(options), line_(io), pollTimer_(io), txTimer_(io)
-{
+    : meter_(meter), options_(options), line_(io), pollTimer_(io), txTimer_(io) {
     if (options_.modem) {
         modem_ = std::make_unique<HayesModem>(
             io, options_.modemOptions, meter.Log(),
             [this](const std::vector<uint8_t>& bytes) { Queue(bytes, Clock::now()); },
-            [this](const uint8_t* data, size_t size, Clock::time_point now) { OnMeterBytes(data, size, now); });
+            [this](const uint8_t* data, size_t size, Clock::time_point now) {
+                OnMeterBytes(data, size, now);
+            });
     }
 }
 
-SerialServer::~SerialServer()
-{
+SerialServer::~SerialServer() {
     std::error_code ignored;
     line_.close(ignored);
 }
 
-bool SerialServer::Start(std::string& error, std::string& shownPath)
-{
+bool SerialServer::Start(std::string& error, std::string& shownPath) {
     if (options_.path.empty()) {
         int master = -1, slave = -1;
         char name[256] = {};
@@ -91,15 +97,13 @@ bool SerialServer::Start(std::string& error, std::string& shownPath)
     return true;
 }
 
-void SerialServer::Read()
-{
-    line_.async_read_some(asio::buffer(rx_), [this](const std::error_code& e, size_t n) { OnRead(e, n); });
+void SerialServer::Read() {
+    line_.async_read_some(asio::buffer(rx_),
+                          [this](const std::error_code& e, size_t n) { OnRead(e, n); });
 }
 
-void SerialServer::OnRead(const std::error_code& error, size_t size)
-{
-    if (error == asio::error::operation_aborted)
-        return;
+void SerialServer::OnRead(const std::error_code& error, size_t size) {
+    if (error == asio::error::operation_aborted) return;
     if (error) {
         // EIO on a pty master: the client closed the port (DTR dropped).
         if (modem_) {
@@ -114,12 +118,10 @@ void SerialServer::OnRead(const std::error_code& error, size_t size)
     Read();
 }
 
-void SerialServer::PollClosed()
-{
+void SerialServer::PollClosed() {
     pollTimer_.expires_after(std::chrono::milliseconds(50));
     pollTimer_.async_wait([this](const std::error_code& e) {
-        if (e)
-            return;
+        if (e) return;
         const ssize_t n = ::read(fd_, rx_.data(), rx_.size());
         if (n > 0) {
             OnLineData(rx_.data(), static_cast<size_t>(n), Clock::now());
@@ -132,32 +134,28 @@ void SerialServer::PollClosed()
     });
 }
 
-void SerialServer::OnLineData(const uint8_t* data, size_t size, Clock::time_point now)
-{
+void SerialServer::OnLineData(const uint8_t* data, size_t size, Clock::time_point now) {
     if (modem_)
         modem_->OnBytes(data, size, now);
     else
         OnMeterBytes(data, size, now);
 }
 
-void SerialServer::OnMeterBytes(const uint8_t* data, size_t size, Clock::time_point now)
-{
+void SerialServer::OnMeterBytes(const uint8_t* data, size_t size, Clock::time_point now) {
     framer_.Feed(data, size, now);
     std::vector<uint8_t> frame, dropped;
     while (framer_.Next(frame, dropped) || !dropped.empty()) {
-        if (!dropped.empty())
-            meter_.Log().Frame("NOISE", dropped.data(), dropped.size());
-        if (frame.empty())
-            break;
+        if (!dropped.empty()) meter_.Log().Frame("NOISE", dropped.data(), dropped.size());
+        if (frame.empty()) break;
         const MeterOutput out = meter_.OnFrame(frame.data(), frame.size(), now);
         const size_t frameSize = frame.size();
         frame.clear();
-        if (!out.answer)
-            continue;
+        if (!out.answer) continue;
         Clock::time_point notBefore = now + std::chrono::milliseconds(out.delayMs);
         if (options_.pace) {
             // The request took its line time to arrive; the answer starts after it.
-            const auto requestEnd = framer_.FrameStart() + ByteTime() * static_cast<long>(frameSize);
+            const auto requestEnd =
+                framer_.FrameStart() + ByteTime() * static_cast<long>(frameSize);
             notBefore = std::max(notBefore, requestEnd);
         }
         Queue(out.bytes, notBefore);
@@ -169,26 +167,21 @@ void SerialServer::OnMeterBytes(const uint8_t* data, size_t size, Clock::time_po
             Pending drop;
             drop.notBefore = notBefore;
             tx_.push_back(drop);
-            if (!pumping_)
-                Pump();
+            if (!pumping_) Pump();
         }
     }
 }
 
-std::chrono::nanoseconds SerialServer::ByteTime() const
-{
+std::chrono::nanoseconds SerialServer::ByteTime() const {
     return std::chrono::nanoseconds(10'000'000'000LL / std::max(1, options_.baud));
 }
 
-void SerialServer::Queue(const std::vector<uint8_t>& bytes, Clock::time_point notBefore)
-{
+void SerialServer::Queue(const std::vector<uint8_t>& bytes, Clock::time_point notBefore) {
     tx_.push_back(Pending{bytes, notBefore});
-    if (!pumping_)
-        Pump();
+    if (!pumping_) Pump();
 }
 
-void SerialServer::Pump()
-{
+void SerialServer::Pump() {
     pumping_ = true;
     while (!tx_.empty()) {
         Pending& head = tx_.front();
@@ -197,12 +190,13 @@ void SerialServer::Pump()
             // A queued call drop, after the answer before it has gone out.
             if (now < head.notBefore) {
                 txTimer_.expires_at(head.notBefore);
-                txTimer_.async_wait([this](const std::error_code& e) { if (!e) Pump(); });
+                txTimer_.async_wait([this](const std::error_code& e) {
+                    if (!e) Pump();
+                });
                 return;
             }
             tx_.pop_front();
-            if (modem_)
-                modem_->DropCall();
+            if (modem_) modem_->DropCall();
             continue;
         }
         if (options_.pace) {
@@ -211,26 +205,31 @@ void SerialServer::Pump()
             const auto arrived = nextByteAt_ + ByteTime();
             if (now < arrived) {
                 txTimer_.expires_at(arrived);
-                txTimer_.async_wait([this](const std::error_code& e) { if (!e) Pump(); });
+                txTimer_.async_wait([this](const std::error_code& e) {
+                    if (!e) Pump();
+                });
                 return;
             }
             const uint8_t byte = head.bytes.front();
             head.bytes.erase(head.bytes.begin());
             (void)!::write(fd_, &byte, 1);
             nextByteAt_ = arrived;
-            if (head.bytes.empty())
-                tx_.pop_front();
+            if (head.bytes.empty()) tx_.pop_front();
             continue;
         }
         if (now < head.notBefore) {
             txTimer_.expires_at(head.notBefore);
-            txTimer_.async_wait([this](const std::error_code& e) { if (!e) Pump(); });
+            txTimer_.async_wait([this](const std::error_code& e) {
+                if (!e) Pump();
+            });
             return;
         }
         const ssize_t n = ::write(fd_, head.bytes.data(), head.bytes.size());
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             txTimer_.expires_after(std::chrono::milliseconds(1));
-            txTimer_.async_wait([this](const std::error_code& e) { if (!e) Pump(); });
+            txTimer_.async_wait([this](const std::error_code& e) {
+                if (!e) Pump();
+            });
             return;
         }
         if (n <= 0 || static_cast<size_t>(n) == head.bytes.size())

@@ -15,7 +15,7 @@
 namespace emu {
 
 struct SerialOptions {
-    std::string path;      // empty: create a pty
+    std::string path;  // empty: create a pty
     bool modem = false;
     ModemOptions modemOptions;
     bool pace = false;

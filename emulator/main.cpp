@@ -9,8 +9,7 @@
 #include <iostream>
 #include <memory>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     emu::Options options;
     std::string error;
     if (!emu::ParseOptions(argc, argv, options, error)) {
@@ -35,7 +34,8 @@ int main(int argc, char** argv)
     emu::DeviceModel model(options.device, start);
     for (const auto& [number, value] : options.sets) {
         if (!model.SetFromText(number, value, error)) {
-            std::fprintf(stderr, "kront-emu: --set %u=%s: %s\n", number, value.c_str(), error.c_str());
+            std::fprintf(stderr, "kront-emu: --set %u=%s: %s\n", number, value.c_str(),
+                         error.c_str());
             return 2;
         }
     }
@@ -47,8 +47,7 @@ int main(int argc, char** argv)
     asio::signal_set dumpSignal(io, SIGUSR1);
     std::function<void()> waitDump = [&] {
         dumpSignal.async_wait([&](const std::error_code& e, int) {
-            if (e)
-                return;
+            if (e) return;
             meter.DumpState(emu::Clock::now());
             waitDump();
         });
@@ -66,30 +65,28 @@ int main(int argc, char** argv)
     std::unique_ptr<emu::SerialServer> serial;
     std::string ready;
     switch (options.line) {
-    case emu::LineKind::Tcp:
-        tcp = std::make_unique<emu::TcpServer>(io, meter);
-        if (!tcp->Start(bind, static_cast<uint16_t>(options.port), error))
+        case emu::LineKind::Tcp:
+            tcp = std::make_unique<emu::TcpServer>(io, meter);
+            if (!tcp->Start(bind, static_cast<uint16_t>(options.port), error)) break;
+            ready = "READY TCP " + bind.to_string() + " " + std::to_string(tcp->Port());
             break;
-        ready = "READY TCP " + bind.to_string() + " " + std::to_string(tcp->Port());
-        break;
-    case emu::LineKind::Udp:
-        udp = std::make_unique<emu::UdpServer>(io, meter);
-        if (!udp->Start(bind, static_cast<uint16_t>(options.port), error))
+        case emu::LineKind::Udp:
+            udp = std::make_unique<emu::UdpServer>(io, meter);
+            if (!udp->Start(bind, static_cast<uint16_t>(options.port), error)) break;
+            ready = "READY UDP " + bind.to_string() + " " + std::to_string(udp->Port());
             break;
-        ready = "READY UDP " + bind.to_string() + " " + std::to_string(udp->Port());
-        break;
-    case emu::LineKind::Serial:
-    case emu::LineKind::Pty: {
-        serial = std::make_unique<emu::SerialServer>(io, meter, options.serial);
-        std::string path;
-        if (!serial->Start(error, path))
+        case emu::LineKind::Serial:
+        case emu::LineKind::Pty: {
+            serial = std::make_unique<emu::SerialServer>(io, meter, options.serial);
+            std::string path;
+            if (!serial->Start(error, path)) break;
+            if (options.line == emu::LineKind::Pty) std::cout << "PTY " << path << "\n";
+            ready = std::string("READY ") +
+                    (options.line == emu::LineKind::Pty ? "PTY " : "SERIAL ") + path;
             break;
-        if (options.line == emu::LineKind::Pty)
-            std::cout << "PTY " << path << "\n";
-        ready = std::string("READY ") + (options.line == emu::LineKind::Pty ? "PTY " : "SERIAL ") + path;
-        break;
-    }
-    case emu::LineKind::None: break;
+        }
+        case emu::LineKind::None:
+            break;
     }
     if (ready.empty()) {
         std::fprintf(stderr, "kront-emu: %s\n", error.c_str());

@@ -22,22 +22,28 @@ using params::DeviceValues;
 
 namespace {
 
-constexpr int kHeaderSize = 3;   // address, command, length or error code
+constexpr int kHeaderSize = 3;  // address, command, length or error code
 
 }  // namespace
 
 std::string AnswerCodeText(uint8_t code) {
     switch (code) {
-    case kCodeSoft: return kErrorCode1;
-    case kCodeWriteOnly: return kErrorCode2;
-    case kCodeBadRequest: case kCodeMalformed: return kErrorCode34;
-    case kCodeReadOnly: return kErrorCode5;
-    case kCodeNoAccess: return kErrorCode6;
-    default: {
-        char text[128];
-        std::snprintf(text, sizeof text, kErrorCodeFormat, code);
-        return text;
-    }
+        case kCodeSoft:
+            return kErrorCode1;
+        case kCodeWriteOnly:
+            return kErrorCode2;
+        case kCodeBadRequest:
+        case kCodeMalformed:
+            return kErrorCode34;
+        case kCodeReadOnly:
+            return kErrorCode5;
+        case kCodeNoAccess:
+            return kErrorCode6;
+        default: {
+            char text[128];
+            std::snprintf(text, sizeof text, kErrorCodeFormat, code);
+            return text;
+        }
     }
 }
 
@@ -92,10 +98,10 @@ bool CExchange::AnalyseAnswer() {
 // and the decoder that reads the value bytes into it (and does what the
 // value's arrival asks for). The answer's length was checked before.
 struct CExchange::AnswerDecoding {
-    using Field = std::variant<std::monostate, uint8_t DeviceValues::*, uint16_t DeviceValues::*,
-                               int16_t DeviceValues::*, int32_t DeviceValues::*,
-                               float DeviceValues::*, double DeviceValues::*,
-                               std::string DeviceValues::*>;
+    using Field =
+        std::variant<std::monostate, uint8_t DeviceValues::*, uint16_t DeviceValues::*,
+                     int16_t DeviceValues::*, int32_t DeviceValues::*, float DeviceValues::*,
+                     double DeviceValues::*, std::string DeviceValues::*>;
     using Decoder = bool (*)(CExchange& engine, const uint8_t* data, const Field& field);
     struct Row {
         uint16_t param;
@@ -132,7 +138,7 @@ struct CExchange::AnswerDecoding {
             {kOutputModes, &DeviceValues::outputModes, OutputModes},
             {kTotalsExponent, &DeviceValues::totalsExponent, I16},
             {kBuildDate, &DeviceValues::buildDate, BuildDate},
-            {kPassword, {}, Nothing},    // never read; nothing to keep
+            {kPassword, {}, Nothing},  // never read; nothing to keep
             {kTimeStamp, {}, Nothing},
         };
         const auto row = std::find_if(std::begin(kRows), std::end(kRows),
@@ -143,13 +149,17 @@ struct CExchange::AnswerDecoding {
     // Puts a value into the field, converted to the field's stored type.
     template <typename T>
     static void Store(CExchange& engine, const Field& field, const T& value) {
-        std::visit([&](auto member) {
-            if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
-                using Target = std::remove_cvref_t<decltype(std::declval<DeviceValues&>().*member)>;
-                if constexpr (std::is_convertible_v<T, Target>)
-                    engine.values_.Update([&](DeviceValues& d) { d.*member = static_cast<Target>(value); });
-            }
-        }, field);
+        std::visit(
+            [&](auto member) {
+                if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
+                    using Target =
+                        std::remove_cvref_t<decltype(std::declval<DeviceValues&>().*member)>;
+                    if constexpr (std::is_convertible_v<T, Target>)
+                        engine.values_.Update(
+                            [&](DeviceValues& d) { d.*member = static_cast<Target>(value); });
+                }
+            },
+            field);
     }
 
     static bool Byte(CExchange& engine, const uint8_t* data, const Field& field) {

@@ -123,7 +123,8 @@ void CExchange::Shutdown() {
     // No new job or polling pass begins; the one running ends on the abort.
     workerStop_ = true;
     if (HasTransport()) StopProcess();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ShutdownPauseMs);
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(ShutdownPauseMs);
     while (std::chrono::steady_clock::now() < until) {
         ProcessPendingCalls();
         SleepMs(1);
@@ -162,7 +163,7 @@ std::unique_lock<std::mutex> CExchange::LockJob() {
 void CExchange::EndPollingPass() {
     if (!pollPassRuns_) return;
     passEnding_ = true;
-    if (GetLastConnectParams().type == kConnectionModem) return;   // an abort hangs up the call
+    if (GetLastConnectParams().type == kConnectionModem) return;  // an abort hangs up the call
     Quiet = 1;
     if (ITransport* transport = transport_) transport->Abort();
 }
@@ -184,7 +185,7 @@ bool CExchange::StartJob(uint8_t jobKind, uint8_t command, std::vector<uint16_t>
         return false;
     }
     auto lock = LockJob();
-    if (Busy) {   // a job started while the lock was awaited
+    if (Busy) {  // a job started while the lock was awaited
         lock.unlock();
         StopProcess();
         return false;
@@ -258,13 +259,9 @@ void CExchange::SetChannelSettings(const ChannelSettings& settings) {
     channel_ = settings;
 }
 
-void CExchange::LoadChannelSettings() {
-    SetChannelSettings(::LoadChannelSettings(*this));
-}
+void CExchange::LoadChannelSettings() { SetChannelSettings(::LoadChannelSettings(*this)); }
 
-void CExchange::SaveChannelSettings() {
-    ::SaveChannelSettings(*this, GetChannelSettings());
-}
+void CExchange::SaveChannelSettings() { ::SaveChannelSettings(*this, GetChannelSettings()); }
 
 // ---------------------------------------------------------------- worker
 
@@ -286,14 +283,14 @@ void CExchange::WorkerLoop() {
                 }
             }
             if (taken) {
-                FlushPolledValues(true);   // the last polled values come before the job's texts
+                FlushPolledValues(true);  // the last polled values come before the job's texts
                 RunRequestJob();
                 Busy = 0;
             }
             continue;
         }
         if (command == kWorkerIdle && PollingDue()) {
-            PollCurrentValues();   // passes follow each other as fast as the meter answers
+            PollCurrentValues();  // passes follow each other as fast as the meter answers
             continue;
         }
         if (command == kWorkerRemoteModem) {
@@ -431,13 +428,13 @@ int32_t CExchange::OnMessage(const char* text, uint32_t kind, int32_t value) {
         if (Quiet == 0) {
             ShowInformation(message);
             std::lock_guard lock(textLock_);
-            if (lastMessage_ == message) lastMessage_.clear();   // a newer text stays
+            if (lastMessage_ == message) lastMessage_.clear();  // a newer text stays
         }
     } else if (kind == kMsgLineClosed) {
         std::lock_guard lock(textLock_);
         lastMessage_.clear();
     } else if (kind == kMsgProgress && searchRequest_ != 0) {
-        ShowSearchProgress(message);   // a retry of the search request going out
+        ShowSearchProgress(message);  // a retry of the search request going out
     }
     if (!tryReport) LinkState = value;
     return 0;

@@ -60,24 +60,24 @@ enum JobKindValue : uint8_t {
     kJobList = 0,
     kJobSearch = 1,
     kJobPolling = 2,
-    kJobCalibration = 5,   // a list of the calibration points
+    kJobCalibration = 5,  // a list of the calibration points
 };
 
 // What the worker does on its next pass (WorkerCommand).
 enum WorkerCommandValue : int32_t {
     kWorkerRunJob = 1,
     kWorkerIdle = 2,
-    kWorkerRemoteModem = 3,   // program the remote modem
+    kWorkerRemoteModem = 3,  // program the remote modem
 };
 
 // The polling readout is shown at most once per period (about 30 a second).
 inline constexpr auto kReadoutPeriod = std::chrono::milliseconds(33);
 
-inline constexpr int kBufferSize = 2148;         // request and answer buffers
+inline constexpr int kBufferSize = 2148;  // request and answer buffers
 inline constexpr int kNodeDataSize = static_cast<int>(CNodeRecord::kDataSize);
 inline constexpr int kDeviceRecordSize = static_cast<int>(CDeviceRecord::kSize);
 inline constexpr int kConnectTextSize = 260;     // each ConnectParams text buffer
-inline constexpr int kStatusIdlePeriodMs = 750;   // result picture to idle picture
+inline constexpr int kStatusIdlePeriodMs = 750;  // result picture to idle picture
 
 inline constexpr const char* kProductSection = "Vortak";
 inline constexpr const char* kLastNetNumKey = "LastNetNum";
@@ -127,8 +127,8 @@ public:
 
     // A modal message box; returns the answer (kBoxAnswerOk). Caption is
     // empty for BoxOwner::Application (the application's title is used).
-    virtual int ShowMessageBox(BoxOwner owner, const std::string& text,
-                               const std::string& caption, BoxIcon icon) = 0;
+    virtual int ShowMessageBox(BoxOwner owner, const std::string& text, const std::string& caption,
+                               BoxIcon icon) = 0;
 
     // The settings windows, called while their open flag is set:
     // output usage modes (after parameter 48 was read), indication
@@ -211,8 +211,7 @@ public:
     // The whole frame of a command that starts a list: when Busy, StopProcess
     // and return false; otherwise under the job lock set JobKind,
     // RequestCommand and RequestList, RunRequests(triggerControl), true.
-    bool StartJob(uint8_t jobKind, uint8_t command, std::vector<uint16_t> list,
-                  int triggerControl);
+    bool StartJob(uint8_t jobKind, uint8_t command, std::vector<uint16_t> list, int triggerControl);
     // Aborts the running exchange quietly: Quiet := 1, the transport's Abort
     // (its error text shown on failure), and the running list (or polling
     // pass) ends before its next request. Returns false when Abort failed.
@@ -253,8 +252,8 @@ public:
     // Replaces the whole record at once; a connection being opened uses
     // either the old or the new record, never a mix.
     void SetChannelSettings(const ChannelSettings& settings);
-    void LoadChannelSettings();   // from the settings store into the record
-    void SaveChannelSettings();   // the record into the settings store
+    void LoadChannelSettings();  // from the settings store into the record
+    void SaveChannelSettings();  // the record into the settings store
 
     // ===== Remote modem setup =====
     // After the dialog's OK: RemoteModemInitString := initString,
@@ -294,8 +293,8 @@ public:
     std::atomic<uint8_t> RequestCommand{kCommandRead};
     std::atomic<uint8_t> JobKind{kJobList};
     std::vector<uint16_t> RequestList;
-    std::atomic<int> TriggerControl{0};      // control ID, 0 = none
-    std::atomic<int> StatusTextControl{0};   // control ID (1005), 0 = none
+    std::atomic<int> TriggerControl{0};     // control ID, 0 = none
+    std::atomic<int> StatusTextControl{0};  // control ID (1005), 0 = none
 
     CWakingAtomic<int32_t> WorkerCommand{wake_, kWorkerIdle};
     std::atomic<int32_t> Busy{0};
@@ -330,11 +329,11 @@ protected:
     // ===== Worker operations (worker thread) =====
     // Each returns true for success; a false result ends the current list.
 
-    void WorkerLoop();                 // until the stop request of Shutdown
-    void RunRequestJob();              // SearchDevice or ProcessRequestList
+    void WorkerLoop();     // until the stop request of Shutdown
+    void RunRequestJob();  // SearchDevice or ProcessRequestList
     bool ProcessRequestList();
-    bool SendRequest();                // backup, time stamp (firmware >= 21), Transact
-    bool Transact();                   // BuildRequest, CallExchange, AnalyseAnswer
+    bool SendRequest();  // backup, time stamp (firmware >= 21), Transact
+    bool Transact();     // BuildRequest, CallExchange, AnalyseAnswer
     bool BuildRequest();
     bool AnalyseAnswer();
     bool CallExchange();
@@ -363,22 +362,22 @@ protected:
     bool OpenConnection();
     bool CloseLine();
     bool ProgramRemoteModem();
-    void RunRemoteModemSetup();        // WorkerCommand 3: program, picture, timer 2
+    void RunRemoteModemSetup();  // WorkerCommand 3: program, picture, timer 2
     // Window thread, the job lock held: see ApplyChosenDevice.
     void ForgetPreviousMeter(std::unique_lock<std::mutex> jobLock);
 
     // Helpers shared by the operations above.
     void ShowError(const std::string& text);        // "Ошибка", error icon
     void ShowInformation(const std::string& text);  // "Информация", information icon
-    void ShowWarning(const std::string& text);      // "Предупреждение", information icon
+    void ShowWarning(const std::string& text);  // "Предупреждение", information icon
     void ShowApplicationError(const std::string& text);
-    void SetControlsBusy(bool busy);   // ControlsEnabled and timer 4
+    void SetControlsBusy(bool busy);  // ControlsEnabled and timer 4
     // The transport's error text, or "Не удалось установить соединение!"
     // when it names a time-out.
     std::string ConnectFailureText();
-    bool WriteValue(std::vector<uint8_t>& value);   // the value of a write (BuildRequest)
-    bool DecodeAnswer(bool writeAnswer);            // the decode table (AnalyseAnswer)
-    struct AnswerDecoding;                          // the table and its decoders
+    bool WriteValue(std::vector<uint8_t>& value);  // the value of a write (BuildRequest)
+    bool DecodeAnswer(bool writeAnswer);           // the decode table (AnalyseAnswer)
+    struct AnswerDecoding;                         // the table and its decoders
     // The exchange log's hooks (ExchangeJournal.cpp): the transport's
     // Exchange timed; the row of the request once analysed (returns
     // accepted); a transport message, true when it reported a failed try.
@@ -400,12 +399,12 @@ public:
     // The connection target: the chosen node and device and what the
     // connection workflow took from them.
     struct ConnectionTarget {
-        std::array<uint8_t, kNodeDataSize> TargetNode{};      // node data part
+        std::array<uint8_t, kNodeDataSize> TargetNode{};        // node data part
         std::array<uint8_t, kDeviceRecordSize> TargetDevice{};  // device record
         int32_t ConnectionType = kConnectionDirect;
         int32_t IpPort = 0;
-        std::string IpAddress;   // dotted decimal
-        std::string Phone;       // the node's dial string, as stored
+        std::string IpAddress;  // dotted decimal
+        std::string Phone;      // the node's dial string, as stored
     };
     ConnectionTarget GetTarget() const;
     // The target device's record as the node base now holds it (after its
@@ -416,22 +415,22 @@ public:
 
 private:
     exlog::ExchangeLog journal_;
-    std::string journalFailure_;   // the transport's text of the last failed Exchange (worker)
+    std::string journalFailure_;  // the transport's text of the last failed Exchange (worker)
 
     std::atomic<bool> ownerAttached_{false};
-    std::atomic<bool> stopRequested_{false};   // the running list ends before its next request
-    CWakingAtomic<bool> workerStop_{wake_, false};   // WorkerLoop ends
+    std::atomic<bool> stopRequested_{false};        // the running list ends before its next request
+    CWakingAtomic<bool> workerStop_{wake_, false};  // WorkerLoop ends
     std::atomic<bool> workerRunning_{false};
-    std::atomic<bool> remoteModemQueued_{false};   // a setup asked for since the last one began
-    std::atomic<int> searchRequest_{0};   // the search request going out, 0 outside a search
+    std::atomic<bool> remoteModemQueued_{false};  // a setup asked for since the last one began
+    std::atomic<int> searchRequest_{0};  // the search request going out, 0 outside a search
     std::atomic<int> searchTotal_{0};
     std::thread worker_;
-    std::chrono::steady_clock::time_point nextPollAt_{};   // worker only: see WaitPollPeriod
+    std::chrono::steady_clock::time_point nextPollAt_{};  // worker only: see WaitPollPeriod
 
     std::mutex jobLock_;
-    std::atomic<int> jobWaiters_{0};           // window callers waiting for the job lock
+    std::atomic<int> jobWaiters_{0};  // window callers waiting for the job lock
     std::atomic<bool> pollPassRuns_{false};
-    std::atomic<bool> passEnding_{false};      // the pass in progress ends before its next request
+    std::atomic<bool> passEnding_{false};  // the pass in progress ends before its next request
     // Polling readout (worker only): when it was last shown, and whether
     // newer values wait for their turn.
     CWorkerWake::Clock::time_point readoutShownAt_{};
@@ -440,7 +439,7 @@ private:
     SharedLibrary transportLibrary_;
     std::atomic<ITransport*> transport_{nullptr};
 
-    mutable std::mutex textLock_;       // Password, RemoteModemInitString, last message
+    mutable std::mutex textLock_;  // Password, RemoteModemInitString, last message
     std::string password_;
     std::string remoteModemInitString_;
     std::string lastMessage_;
@@ -448,7 +447,8 @@ private:
     mutable std::mutex channelLock_;
     ChannelSettings channel_;
 
-    mutable std::mutex connectionLock_; // target, ConnectedNode, LastConnectParams, ExchangeOptions
+    mutable std::mutex
+        connectionLock_;  // target, ConnectedNode, LastConnectParams, ExchangeOptions
     ConnectionTarget target_;
     std::array<uint8_t, kNodeDataSize> connectedNode_{};
     ConnectParams lastConnectParams_{};

@@ -13,15 +13,15 @@ inline constexpr const char* kDefaultInitString = "AT&FL1E0V1&D2X4S7=120S10=90";
 
 struct ChannelSettings {
     std::string InitString = kDefaultInitString;  // local modem init, without a line end
-    int32_t CommNum = 1;                // serial port, 1 = COM1
-    int32_t BaudRate = 1200;            // bits per second
-    int32_t DialMode = 0;               // 1 tone, 0 pulse
-    int32_t ModemConnectTimeout = 120;  // s, modem connections and remote modem setup
-    int32_t UseCalcHwTout = 1;          // 1: the transport computes the read time-out
-    int32_t NumOfTry = 5;               // attempts per request
-    int32_t ErrTimeout = 3;             // s between attempts
-    int32_t HardwareTout = 250;         // ms, used when UseCalcHwTout is 0
-    int32_t PollPeriodMs = 0;           // ms between the starts of polling passes; 0: no pause
+    int32_t CommNum = 1;                          // serial port, 1 = COM1
+    int32_t BaudRate = 1200;                      // bits per second
+    int32_t DialMode = 0;                         // 1 tone, 0 pulse
+    int32_t ModemConnectTimeout = 120;            // s, modem connections and remote modem setup
+    int32_t UseCalcHwTout = 1;                    // 1: the transport computes the read time-out
+    int32_t NumOfTry = 5;                         // attempts per request
+    int32_t ErrTimeout = 3;                       // s between attempts
+    int32_t HardwareTout = 250;                   // ms, used when UseCalcHwTout is 0
+    int32_t PollPeriodMs = 0;  // ms between the starts of polling passes; 0: no pause
 
     bool operator==(const ChannelSettings&) const = default;
 };
@@ -36,10 +36,10 @@ struct SettingRange {
     }
 };
 inline constexpr SettingRange kAttemptsRange{1, 99};
-inline constexpr SettingRange kPauseRange{0, 3600};              // s
-inline constexpr SettingRange kHardwareTimeoutRange{0, 60000};   // ms
-inline constexpr SettingRange kModemTimeoutRange{1, 3600};       // s
-inline constexpr SettingRange kPollPeriodRange{0, 3600000};      // ms
+inline constexpr SettingRange kPauseRange{0, 3600};             // s
+inline constexpr SettingRange kHardwareTimeoutRange{0, 60000};  // ms
+inline constexpr SettingRange kModemTimeoutRange{1, 3600};      // s
+inline constexpr SettingRange kPollPeriodRange{0, 3600000};     // ms
 
 // The pause the worker keeps between the starts of two polling passes, in
 // its range whatever the settings file holds (0: as fast as the meter answers).

@@ -28,7 +28,8 @@ std::string NodeName(const std::array<uint8_t, kNodeDataSize>& data) {
 // the terminating zero is cut.
 void FillConnectText(std::array<char, kConnectTextSize>& buffer, const std::string& text) {
     buffer.fill(0);
-    std::memcpy(buffer.data(), text.data(), std::min<std::size_t>(text.size(), kConnectTextSize - 1));
+    std::memcpy(buffer.data(), text.data(),
+                std::min<std::size_t>(text.size(), kConnectTextSize - 1));
 }
 
 }  // namespace
@@ -68,13 +69,13 @@ void CExchange::ForgetPreviousMeter(std::unique_lock<std::mutex> jobLock) {
     LinkAlive = 0;
     values_.ClearExceptAddress();
     values_.ClearFlags();
-    values_.Backup();   // a later restore brings back nothing of the old meter
+    values_.Backup();  // a later restore brings back nothing of the old meter
     jobLock.unlock();
     ClearFields();
     SetControlText(id::IDC_VERSION_LABEL, "");
     SetControlText(id::IDC_BUILD_DATE, "");
     SetControlText(id::IDC_READOUT, "");
-    SetControlsBusy(true);   // the write buttons stay grey until a search succeeds
+    SetControlsBusy(true);  // the write buttons stay grey until a search succeeds
 }
 
 CExchange::ConnectionTarget CExchange::GetTarget() const {
@@ -139,7 +140,8 @@ bool CExchange::OpenConnection() {
     // window thread meanwhile takes effect at the next one.
     const ChannelSettings channel = GetChannelSettings();
     const ConnectionTarget target = GetTarget();
-    const bool ip = target.ConnectionType == kConnectionUdp || target.ConnectionType == kConnectionTcp;
+    const bool ip =
+        target.ConnectionType == kConnectionUdp || target.ConnectionType == kConnectionTcp;
 
     ConnectParams block{};
     {
@@ -198,7 +200,7 @@ bool CExchange::CloseLine() {
 
 bool CExchange::BreakConnection() {
     Quiet = 1;
-    stopRequested_ = true;   // a running list ends with the line
+    stopRequested_ = true;  // a running list ends with the line
     NeedConnect = true;
     LinkState = 0;
     DeviceFound = 0;

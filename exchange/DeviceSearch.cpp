@@ -19,10 +19,10 @@ constexpr uint8_t kLongPassFirmware = 16;
 std::vector<uint16_t> SecondPass(uint8_t firmware) {
     std::vector<uint16_t> list{kNetAddress, kPulseWeight, kNominalDiameter, kDeadZone};
     if (firmware >= kLongPassFirmware) {
-        list.insert(list.end(), {kBuildDate, kOperatingTime, kTotalsExponent, kTotalPlus,
-                                 kTotalMinus, kTotal, kComparator2, kComparator1, kDose,
-                                 kIndicationTime, kIndicationFilter, kIndication, kOutputModes,
-                                 kCurrentHighLimit, kCurrentLowLimit});
+        list.insert(list.end(),
+                    {kBuildDate, kOperatingTime, kTotalsExponent, kTotalPlus, kTotalMinus, kTotal,
+                     kComparator2, kComparator1, kDose, kIndicationTime, kIndicationFilter,
+                     kIndication, kOutputModes, kCurrentHighLimit, kCurrentLowLimit});
     }
     list.insert(list.end(), {kCalibAdc1, kCalibFlow1, kCalibAdc2, kCalibFlow2});
     return list;
@@ -30,13 +30,16 @@ std::vector<uint16_t> SecondPass(uint8_t firmware) {
 
 // The number of requests a search sends to a meter of this firmware (the
 // version request and the second pass).
-int SearchRequestCount(uint8_t firmware) { return 1 + static_cast<int>(SecondPass(firmware).size()); }
+int SearchRequestCount(uint8_t firmware) {
+    return 1 + static_cast<int>(SecondPass(firmware).size());
+}
 
 }  // namespace
 
 void CExchange::ShowSearchProgress(const std::string& retryText) {
     char line[64];
-    std::snprintf(line, sizeof line, kRequestProgressFormat, searchRequest_.load(), searchTotal_.load());
+    std::snprintf(line, sizeof line, kRequestProgressFormat, searchRequest_.load(),
+                  searchTotal_.load());
     // Once the version has answered, the first line says the meter is found.
     std::string text = std::string(searchRequest_ == 1 ? kSearching : kDeviceFound) + line;
     if (!retryText.empty()) text += "\r\n" + retryText;
@@ -104,13 +107,13 @@ bool CExchange::PollingDue() const {
 
 void CExchange::PollCurrentValues() {
     if (Busy != 0 || LinkAlive != 1 || PollCurrent != 1) return;
-    if (jobWaiters_ > 0) return;   // a window command takes the lock first
+    if (jobWaiters_ > 0) return;  // a window command takes the lock first
     if (!WaitPollPeriod()) return;
     std::lock_guard lock(jobLock_);
     // A job prepared just before the lock was taken keeps its fields.
     if (WorkerCommand != kWorkerIdle || workerStop_ || jobWaiters_ > 0) return;
     passEnding_ = false;
-    stopRequested_ = false;   // a stop given while nothing ran is not this pass's
+    stopRequested_ = false;  // a stop given while nothing ran is not this pass's
     pollPassRuns_ = true;
     const bool shown = RunPollingPass();
     pollPassRuns_ = false;
@@ -147,6 +150,6 @@ CWorkerWake::Clock::time_point CExchange::FlushPolledValues(bool force) {
     if (!force && now < due) return due;
     readoutOwed_ = false;
     readoutShownAt_ = now;
-    ShowValues(kJobPolling);   // reads the store now: the last values win
+    ShowValues(kJobPolling);  // reads the store now: the last values win
     return CWorkerWake::Clock::time_point::max();
 }

@@ -32,11 +32,15 @@ inline constexpr const char* kInvalidRequest = "Попытка создания 
 inline constexpr const char* kInvalidAnalysis = "Анализ недопустимого запроса!";
 inline constexpr const char* kErrorCodeFormat = "Ответ содержит код ошибки! Код %d";
 inline constexpr const char* kErrorCode1 = "Ошибка связи!";
-inline constexpr const char* kErrorCode2 = "Ошибка: попытка чтения параметра, доступного только для записи!";
+inline constexpr const char* kErrorCode2 =
+    "Ошибка: попытка чтения параметра, доступного только для записи!";
 inline constexpr const char* kErrorCode34 = "Ошибка формирования пакета данных!";
-inline constexpr const char* kErrorCode5 = "Ошибка: попытка записи параметра, доступного только для чтения!";
-inline constexpr const char* kErrorCode6 = "Ошибка: у Вас нет прав доступа.Необходимо ввести пароль!";
-inline constexpr const char* kInvalidTotalsExponent = "Недопустимое значение множителя для интергралов!";
+inline constexpr const char* kErrorCode5 =
+    "Ошибка: попытка записи параметра, доступного только для чтения!";
+inline constexpr const char* kErrorCode6 =
+    "Ошибка: у Вас нет прав доступа.Необходимо ввести пароль!";
+inline constexpr const char* kInvalidTotalsExponent =
+    "Недопустимое значение множителя для интергралов!";
 // An answer with fewer bytes than its parameter needs, and an answer length
 // outside the buffer: nothing of such an answer is decoded.
 inline constexpr const char* kShortAnswerFormat =
@@ -47,7 +51,8 @@ inline constexpr const char* kBadAnswerLength = "Недопустимая дли
 inline constexpr const char* kEnterDeadZone = "Введите значение для зоны нечувствительности!";
 inline constexpr const char* kEnterNetAddress = "Введите сетевой адрес!";
 inline constexpr const char* kEnterIndicationTime = "Введите значение времени индикации!";
-inline constexpr const char* kEnterIndicationFilter = "Введите значение постоянной фильтра индикации!";
+inline constexpr const char* kEnterIndicationFilter =
+    "Введите значение постоянной фильтра индикации!";
 inline constexpr const char* kEnterValue = "Введите значение!";
 
 }  // namespace engine_text

@@ -45,7 +45,8 @@ bool CExchange::LogTransaction(bool delivered, bool accepted) {
     if (!delivered)
         facts.result = journalFailure_;
     else if (errorCode)
-        facts.result = "код " + params::FormatInt(AnswerBuffer[2]) + ": " + AnswerCodeText(AnswerBuffer[2]);
+        facts.result =
+            "код " + params::FormatInt(AnswerBuffer[2]) + ": " + AnswerCodeText(AnswerBuffer[2]);
     else
         facts.result = accepted ? exlog::kResultOk : kAnswerNotAccepted;
     params::DeviceValues values;

@@ -49,7 +49,8 @@ bool CExchange::WriteValue(std::vector<uint8_t>& value) {
         return false;
     };
     // A flow typed in m3/h, sent and stored in l/s.
-    auto flowField = [&](int control, const char* emptyMessage, float params::DeviceValues::*field) {
+    auto flowField = [&](int control, const char* emptyMessage,
+                         float params::DeviceValues::*field) {
         std::string text;
         if (!fieldText(control, emptyMessage, text)) return false;
         const float sent = params::FlowToWire(params::TextToNumber(text));
@@ -60,50 +61,51 @@ bool CExchange::WriteValue(std::vector<uint8_t>& value) {
 
     std::string text;
     switch (CurrentParam) {
-    case params::kDeadZone:
-        return flowField(id::IDC_DEAD_ZONE, kEnterDeadZone, &params::DeviceValues::deadZone);
-    case params::kComparator2:
-        return flowField(id::IDC_COMPARATOR2, kEnterValue, &params::DeviceValues::comparator2);
-    case params::kComparator1:
-        return flowField(id::IDC_COMPARATOR1, kEnterValue, &params::DeviceValues::comparator1);
-    case params::kNetAddress: {
-        if (!fieldText(id::IDC_NET_ADDRESS, kEnterNetAddress, text)) return false;
-        const auto address = static_cast<uint8_t>(params::TextToInteger(text));
-        // The address changes only when the device accepts the write.
-        NewNetAddress = address;
-        value.push_back(address);
-        return true;
-    }
-    case params::kIndicationTime: {
-        if (!fieldText(id::IDC_DISPLAY_TIME, kEnterIndicationTime, text)) return false;
-        const auto seconds = static_cast<uint8_t>(params::TextToInteger(text));
-        values_.Update([&](params::DeviceValues& v) { v.indicationTime = seconds; });
-        value.push_back(seconds);
-        return true;
-    }
-    case params::kIndicationFilter: {
-        if (!fieldText(id::IDC_DISPLAY_FILTER, kEnterIndicationFilter, text)) return false;
-        const auto filter = static_cast<int16_t>(static_cast<uint16_t>(params::TextToInteger(text)));
-        values_.Update([&](params::DeviceValues& v) { v.indicationFilter = filter; });
-        wire::AppendU16(value, static_cast<uint16_t>(filter));
-        return true;
-    }
-    case params::kIndication: {
-        const uint16_t bits = IndicationToWrite;
-        values_.Update([&](params::DeviceValues& v) { v.indication = bits; });
-        wire::AppendU16(value, bits);
-        return true;
-    }
-    case params::kOutputModes:
-        wire::AppendU16(value, values_.Values().outputModes);
-        return true;
-    case params::kPassword:
-        wire::AppendU32(value, params::TextToInteger(GetPassword()));
-        return true;
-    case params::kTimeStamp:
-        wire::AppendU32(value, static_cast<uint32_t>(std::time(nullptr)));
-        return true;
-    default:
-        return false;
+        case params::kDeadZone:
+            return flowField(id::IDC_DEAD_ZONE, kEnterDeadZone, &params::DeviceValues::deadZone);
+        case params::kComparator2:
+            return flowField(id::IDC_COMPARATOR2, kEnterValue, &params::DeviceValues::comparator2);
+        case params::kComparator1:
+            return flowField(id::IDC_COMPARATOR1, kEnterValue, &params::DeviceValues::comparator1);
+        case params::kNetAddress: {
+            if (!fieldText(id::IDC_NET_ADDRESS, kEnterNetAddress, text)) return false;
+            const auto address = static_cast<uint8_t>(params::TextToInteger(text));
+            // The address changes only when the device accepts the write.
+            NewNetAddress = address;
+            value.push_back(address);
+            return true;
+        }
+        case params::kIndicationTime: {
+            if (!fieldText(id::IDC_DISPLAY_TIME, kEnterIndicationTime, text)) return false;
+            const auto seconds = static_cast<uint8_t>(params::TextToInteger(text));
+            values_.Update([&](params::DeviceValues& v) { v.indicationTime = seconds; });
+            value.push_back(seconds);
+            return true;
+        }
+        case params::kIndicationFilter: {
+            if (!fieldText(id::IDC_DISPLAY_FILTER, kEnterIndicationFilter, text)) return false;
+            const auto filter =
+                static_cast<int16_t>(static_cast<uint16_t>(params::TextToInteger(text)));
+            values_.Update([&](params::DeviceValues& v) { v.indicationFilter = filter; });
+            wire::AppendU16(value, static_cast<uint16_t>(filter));
+            return true;
+        }
+        case params::kIndication: {
+            const uint16_t bits = IndicationToWrite;
+            values_.Update([&](params::DeviceValues& v) { v.indication = bits; });
+            wire::AppendU16(value, bits);
+            return true;
+        }
+        case params::kOutputModes:
+            wire::AppendU16(value, values_.Values().outputModes);
+            return true;
+        case params::kPassword:
+            wire::AppendU32(value, params::TextToInteger(GetPassword()));
+            return true;
+        case params::kTimeStamp:
+            wire::AppendU32(value, static_cast<uint32_t>(std::time(nullptr)));
+            return true;
+        default:
+            return false;
     }
 }

@@ -5,7 +5,6 @@
 #include "exlog/LogTime.h"
 #include "params/ParamCatalogue.h"
 
-
 namespace exlog {
 namespace {
 
@@ -37,7 +36,8 @@ void ExchangeLog::BeginExchange() {
 void ExchangeLog::EndRoundTrip() {
     inExchange_ = false;
     if (!begun_) return;
-    rttMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
+    rttMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_)
+                 .count();
 }
 
 void ExchangeLog::AddExchange(const ExchangeFacts& facts) {
@@ -72,7 +72,8 @@ bool ExchangeLog::OnTransportMessage(const std::string& text, uint32_t kind, int
     if (kind == kMsgProgress && inExchange_) {
         // The largest number reported: a report lost or repeated does not skew it.
         int seen = lastTry_;
-        while (value > seen && !lastTry_.compare_exchange_weak(seen, value)) {}
+        while (value > seen && !lastTry_.compare_exchange_weak(seen, value)) {
+        }
         return true;
     }
     LogRow row;

@@ -29,11 +29,11 @@ struct ExchangeFacts {
     int address = 0;
     bool write = false;
     uint16_t parameter = 0;
-    std::string request;       // the body's bytes
-    std::string answer;        // the bytes delivered, none when the transport failed
+    std::string request;  // the body's bytes
+    std::string answer;   // the bytes delivered, none when the transport failed
     bool failed = false;
-    std::string result;        // kResultOk, or the error
-    const params::DeviceValues* values = nullptr;   // after the analysis
+    std::string result;                            // kResultOk, or the error
+    const params::DeviceValues* values = nullptr;  // after the analysis
 };
 
 // The value as the main window shows it; set by the window side.
@@ -57,7 +57,8 @@ public:
     // A progress message (kind 0) inside an exchange announces a further
     // try, with its number as the value: taken as the tries so far, and true.
     // Any other message becomes an event row of the line, and false.
-    bool OnTransportMessage(const std::string& text, uint32_t kind, int32_t value, const std::string& line);
+    bool OnTransportMessage(const std::string& text, uint32_t kind, int32_t value,
+                            const std::string& line);
 
     // ---- settings
     // "Settings\Log" "File": empty for none.

@@ -12,7 +12,9 @@ namespace exlog {
 
 FlowTrend::FlowTrend(std::size_t capacity) : points_(std::max<std::size_t>(capacity, 1)) {}
 
-const TrendPoint& FlowTrend::At(std::size_t index) const { return points_[(start_ + index) % points_.size()]; }
+const TrendPoint& FlowTrend::At(std::size_t index) const {
+    return points_[(start_ + index) % points_.size()];
+}
 
 void FlowTrend::Add(const TrendPoint& point) {
     std::lock_guard lock(mutex_);
@@ -41,8 +43,10 @@ void FlowTrend::ForEachIn(int64_t fromUs, int64_t toUs, F&& f) const {
     std::size_t low = 0, high = size_;
     while (low < high) {
         const std::size_t mid = low + (high - low) / 2;
-        if (At(mid).timeUs < fromUs) low = mid + 1;
-        else high = mid;
+        if (At(mid).timeUs < fromUs)
+            low = mid + 1;
+        else
+            high = mid;
     }
     for (std::size_t i = low; i < size_ && At(i).timeUs < toUs; ++i) f(At(i));
 }
@@ -75,7 +79,8 @@ std::vector<TrendColumn> FlowTrend::Columns(int64_t fromUs, int64_t toUs, int co
     const double perColumn = static_cast<double>(toUs - fromUs) / static_cast<double>(columns);
     ForEachIn(fromUs, toUs, [&](const TrendPoint& p) {
         const auto index = std::min<std::size_t>(
-            static_cast<std::size_t>(static_cast<double>(p.timeUs - fromUs) / perColumn), result.size() - 1);
+            static_cast<std::size_t>(static_cast<double>(p.timeUs - fromUs) / perColumn),
+            result.size() - 1);
         TrendColumn& c = result[index];
         if (c.empty) {
             c = {false, p.flowLs, p.flowLs, p.code, p.code};

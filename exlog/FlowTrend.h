@@ -12,9 +12,9 @@
 namespace exlog {
 
 struct TrendPoint {
-    int64_t timeUs = 0;    // wall clock, microseconds since 1970 UTC
-    float flowLs = 0;      // l/s as the meter sends it
-    float code = 0;        // converter code
+    int64_t timeUs = 0;  // wall clock, microseconds since 1970 UTC
+    float flowLs = 0;    // l/s as the meter sends it
+    float code = 0;      // converter code
 };
 
 // Flow figures over a span, in l/s.
@@ -56,11 +56,11 @@ private:
     // Calls f(point) for each point of the span, under the lock.
     template <class F>
     void ForEachIn(int64_t fromUs, int64_t toUs, F&& f) const;
-    const TrendPoint& At(std::size_t index) const;   // 0 = oldest; lock held
+    const TrendPoint& At(std::size_t index) const;  // 0 = oldest; lock held
 
     mutable std::mutex mutex_;
     std::vector<TrendPoint> points_;
-    std::size_t start_ = 0;   // slot of the oldest point
+    std::size_t start_ = 0;  // slot of the oldest point
     std::size_t size_ = 0;
 };
 

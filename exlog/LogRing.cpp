@@ -17,7 +17,8 @@ void PutField(std::string& packed, const std::string& text) {
 std::string TakeField(const std::string& packed, std::size_t& at) {
     if (at + 2 > packed.size()) return {};
     const std::size_t size = static_cast<unsigned char>(packed[at]) |
-                             static_cast<std::size_t>(static_cast<unsigned char>(packed[at + 1])) << 8;
+                             static_cast<std::size_t>(static_cast<unsigned char>(packed[at + 1]))
+                                 << 8;
     std::string text = packed.substr(at + 2, size);
     at += 2 + size;
     return text;
@@ -42,8 +43,8 @@ LogRing::Slot LogRing::Pack(const LogRow& row) {
     slot.operation = static_cast<uint8_t>(row.operation);
     slot.failed = row.failed ? 1 : 0;
     slot.tries = static_cast<uint8_t>(std::clamp(row.tries, 0, 255));
-    slot.packed.reserve(10 + row.line.size() + row.request.size() + row.answer.size() + row.value.size() +
-                        row.result.size());
+    slot.packed.reserve(10 + row.line.size() + row.request.size() + row.answer.size() +
+                        row.value.size() + row.result.size());
     for (const std::string* text : {&row.line, &row.request, &row.answer, &row.value, &row.result})
         PutField(slot.packed, *text);
     return slot;
@@ -142,7 +143,7 @@ void LogRing::Clear() {
     std::lock_guard lock(mutex_);
     first_ = end_;
     stats_ = {};
-    std::swap(slots_, emptied);   // the old rows are freed after the lock
+    std::swap(slots_, emptied);  // the old rows are freed after the lock
 }
 
 }  // namespace exlog

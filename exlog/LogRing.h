@@ -21,7 +21,7 @@ struct LogStats {
     uint64_t failures = 0;
     double rttSumMs = 0;
     double rttMaxMs = 0;
-    int64_t firstUs = 0;   // time of the first and last request
+    int64_t firstUs = 0;  // time of the first and last request
     int64_t lastUs = 0;
 
     double MeanRttMs() const { return requests ? rttSumMs / static_cast<double>(requests) : 0; }

@@ -6,9 +6,12 @@ namespace exlog {
 
 const char* OperationText(Operation operation) {
     switch (operation) {
-    case Operation::Read: return kOperationRead;
-    case Operation::Write: return kOperationWrite;
-    default: return "";
+        case Operation::Read:
+            return kOperationRead;
+        case Operation::Write:
+            return kOperationWrite;
+        default:
+            return "";
     }
 }
 

@@ -15,19 +15,19 @@ inline constexpr const char* kOperationWrite = "запись";
 inline constexpr const char* kResultOk = "O.K.";
 
 struct LogRow {
-    int64_t timeUs = 0;          // wall clock, microseconds since 1970 UTC
+    int64_t timeUs = 0;  // wall clock, microseconds since 1970 UTC
     RowKind kind = RowKind::Exchange;
     bool failed = false;
-    std::string line;            // "TCP 127.0.0.1:50501", "COM3 9600"...
-    int address = -1;            // network address; -1 for an event
+    std::string line;  // "TCP 127.0.0.1:50501", "COM3 9600"...
+    int address = -1;  // network address; -1 for an event
     Operation operation = Operation::None;
-    int parameter = -1;          // -1 for an event
-    std::string request;         // the request body's bytes
-    std::string answer;          // the answer's bytes as delivered, without the check bytes
-    std::string value;           // the decoded value as the main window shows it
-    std::string result;          // "O.K.", the error, or the event's text
+    int parameter = -1;   // -1 for an event
+    std::string request;  // the request body's bytes
+    std::string answer;   // the answer's bytes as delivered, without the check bytes
+    std::string value;    // the decoded value as the main window shows it
+    std::string result;   // "O.K.", the error, or the event's text
     double rttMs = 0;
-    int tries = 0;               // tries the transport made: the last try number it reported, else 1
+    int tries = 0;  // tries the transport made: the last try number it reported, else 1
 
     bool operator==(const LogRow&) const = default;
 };

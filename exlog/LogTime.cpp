@@ -30,15 +30,16 @@ int64_t NowUs() {
 std::string ClockText(int64_t timeUs) {
     const std::tm t = LocalTime(timeUs);
     char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.tm_hour, t.tm_min, t.tm_sec, Milliseconds(timeUs));
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.tm_hour, t.tm_min, t.tm_sec,
+                  Milliseconds(timeUs));
     return text;
 }
 
 std::string DateTimeText(int64_t timeUs) {
     const std::tm t = LocalTime(timeUs);
     char text[48];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.tm_year + 1900, t.tm_mon + 1,
-                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, Milliseconds(timeUs));
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.tm_year + 1900,
+                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, Milliseconds(timeUs));
     return text;
 }
 

@@ -27,7 +27,8 @@ CControl::CControl(CDialog& owner, const ControlTemplate& tmpl, QWidget* widget)
 CControl::~CControl() { DropQueuedCalls(this); }
 
 void CControl::SetWindowText(const QString& text) {
-    PostToUi(this, [this, text] { DoSetText(text); }, kTextSlot);
+    PostToUi(
+        this, [this, text] { DoSetText(text); }, kTextSlot);
 }
 
 void CControl::SetWindowText(const std::string& utf8) { SetWindowText(ToQ(utf8)); }
@@ -122,7 +123,8 @@ void DrawIcon(QWidget* widget) {
 // line that would not fit takes the narrow cut of the face rather than lose
 // its last word to the wrap.
 void FitLabelLine(QLabel* label, const QString& shown) {
-    static const bool haveNarrow = QFontDatabase::families().contains(QStringLiteral("Liberation Sans Narrow"));
+    static const bool haveNarrow =
+        QFontDatabase::families().contains(QStringLiteral("Liberation Sans Narrow"));
     QWidget* parent = label->parentWidget();
     if (!haveNarrow || !parent) return;
     const QFont base = parent->font();
@@ -162,7 +164,7 @@ void CStatic::DoSetText(const QString& text) {
         if (Kind() == ControlKind::Static) FitLabelLine(label, shown);
         label->setText(shown);
     } else if (auto* group = qobject_cast<QGroupBox*>(Widget())) {
-        group->setTitle(text);   // a group box shows its mnemonic as Qt does
+        group->setTitle(text);  // a group box shows its mnemonic as Qt does
     }
 }
 
@@ -185,7 +187,8 @@ void CStatic::SetBitmap(const QPixmap& pixmap) {
         if (auto* label = qobject_cast<QLabel*>(Widget())) {
             label->setPixmap(pixmap);
             // A bitmap static takes the size of its picture, as on Windows.
-            if (Kind() == ControlKind::BitmapStatic && !pixmap.isNull()) Widget()->resize(pixmap.size());
+            if (Kind() == ControlKind::BitmapStatic && !pixmap.isNull())
+                Widget()->resize(pixmap.size());
         }
     });
 }
@@ -196,7 +199,7 @@ int CStatic::GetBitmapId() const {
 
 bool CStatic::SetIcon(int iconId) {
     return CallOnUi([&] {
-        if (m_iconId == iconId && iconId != 0) return true;   // shown already: no new picture
+        if (m_iconId == iconId && iconId != 0) return true;  // shown already: no new picture
         const QIcon icon = LoadIcon(iconId);
         if (icon.isNull()) return false;
         SetIcon(icon);
@@ -221,7 +224,8 @@ int CStatic::GetIconId() const {
 
 CButton::CButton(CDialog& owner, const ControlTemplate& tmpl, QAbstractButton* widget)
     : CControl(owner, tmpl, widget) {
-    QObject::connect(widget, &QAbstractButton::clicked, widget, [this] { Notify(Notify::Command); });
+    QObject::connect(widget, &QAbstractButton::clicked, widget,
+                     [this] { Notify(Notify::Command); });
 }
 
 QAbstractButton* CButton::Button() const { return static_cast<QAbstractButton*>(Widget()); }
@@ -261,10 +265,11 @@ bool CBitmapButton::LoadBitmaps(int normalId, int pressedId, int focusedId, int 
     return true;
 }
 
-void CBitmapButton::SetPictures(const QPixmap& normal, const QPixmap& pressed, const QPixmap& focused,
-                                const QPixmap& disabled) {
+void CBitmapButton::SetPictures(const QPixmap& normal, const QPixmap& pressed,
+                                const QPixmap& focused, const QPixmap& disabled) {
     PostToUi(this, [this, normal, pressed, focused, disabled] {
-        if (auto* b = dynamic_cast<CPictureButton*>(Button())) b->SetPictures(normal, pressed, focused, disabled);
+        if (auto* b = dynamic_cast<CPictureButton*>(Button()))
+            b->SetPictures(normal, pressed, focused, disabled);
     });
 }
 
@@ -277,7 +282,8 @@ QPixmap CBitmapButton::CurrentPicture() const {
 
 // ---- the picture button widget --------------------------------------------------
 
-void CPictureButton::SetPictures(QPixmap normal, QPixmap pressed, QPixmap focused, QPixmap disabled) {
+void CPictureButton::SetPictures(QPixmap normal, QPixmap pressed, QPixmap focused,
+                                 QPixmap disabled) {
     m_normal = std::move(normal);
     m_pressed = std::move(pressed);
     m_focused = std::move(focused);
@@ -288,7 +294,7 @@ void CPictureButton::SetPictures(QPixmap normal, QPixmap pressed, QPixmap focuse
 QPixmap CPictureButton::Current() const {
     if (!isEnabled()) return m_disabled;
     if (isDown()) return m_pressed;
-    if (window()->focusWidget() == this) return m_focused;   // focus within its window
+    if (window()->focusWidget() == this) return m_focused;  // focus within its window
     return m_normal;
 }
 

@@ -54,18 +54,18 @@ public:
     ControlKind Kind() const { return m_kind; }
     uint32_t Style() const { return m_style; }
     CDialog& Owner() const { return m_owner; }
-    QWidget* Widget() const { return m_widget; }   // user-interface thread only
+    QWidget* Widget() const { return m_widget; }  // user-interface thread only
 
     void SetWindowText(const QString& text);
     void SetWindowText(const std::string& utf8);
     void SetWindowText(const char* utf8) { SetWindowText(std::string(utf8 ? utf8 : "")); }
     QString GetWindowTextQ() const;
-    std::string GetWindowText() const;               // UTF-8
+    std::string GetWindowText() const;  // UTF-8
 
     void EnableWindow(bool enable = true);
     bool IsWindowEnabled() const;
     void ShowWindow(bool show);
-    bool IsWindowVisible() const;   // its own visibility flag (not the dialog's)
+    bool IsWindowVisible() const;  // its own visibility flag (not the dialog's)
     void SetFocus();
     bool HasFocus() const;
 
@@ -76,7 +76,7 @@ public:
 
     void SetFont(const QFont& font);
     QFont GetFont() const;
-    void Invalidate();   // repaint
+    void Invalidate();  // repaint
 
 protected:
     // The queue slot of the control's text: a newer text replaces one not shown yet.
@@ -107,11 +107,11 @@ public:
     // Pictures by resource number; false when the resource is unknown.
     bool SetBitmap(int bitmapId);
     void SetBitmap(const QPixmap& pixmap);
-    int GetBitmapId() const;          // last set by number, 0 when none
+    int GetBitmapId() const;  // last set by number, 0 when none
     // The icon is drawn at the control's current size.
     bool SetIcon(int iconId);
     void SetIcon(const QIcon& icon);
-    int GetIconId() const;            // last set by number, 0 when none
+    int GetIconId() const;  // last set by number, 0 when none
 
 protected:
     void DoSetText(const QString& text) override;
@@ -130,8 +130,8 @@ class CButton : public CControl {
 public:
     CButton(CDialog& owner, const ControlTemplate& tmpl, QAbstractButton* widget);
 
-    int GetCheck() const;             // BST_UNCHECKED / BST_CHECKED
-    void SetCheck(int state);         // sends no notification
+    int GetCheck() const;      // BST_UNCHECKED / BST_CHECKED
+    void SetCheck(int state);  // sends no notification
     // A click as the user makes it: nothing when the button is disabled
     // or hidden; otherwise an automatic check box toggles and the command
     // goes to the dialog.

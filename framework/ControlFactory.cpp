@@ -52,45 +52,49 @@ Qt::ScrollBarPolicy Bars(bool on) { return on ? Qt::ScrollBarAsNeeded : Qt::Scro
 std::unique_ptr<CControl> MakeStatic(CDialog& owner, const ControlTemplate& t, QWidget* client) {
     QWidget* widget = nullptr;
     switch (t.kind) {
-    case ControlKind::StaticFrame: {
-        auto* frame = new QFrame(client);
-        frame->setFrameStyle(Has(t, kStyleSunken) ? (QFrame::Panel | QFrame::Sunken) : (QFrame::Box | QFrame::Sunken));
-        widget = frame;
-        break;
-    }
-    case ControlKind::EtchedHorz:
-    case ControlKind::EtchedVert: {
-        auto* line = new QFrame(client);
-        line->setFrameStyle((t.kind == ControlKind::EtchedHorz ? QFrame::HLine : QFrame::VLine) | QFrame::Sunken);
-        widget = line;
-        break;
-    }
-    case ControlKind::GroupBox: {
-        // As on Windows, the frame line runs through the middle of the
-        // title, so the controls placed just below the title stay clear of it.
-        auto* group = new QGroupBox(ToQ(t.text), client);
-        group->setStyleSheet(QStringLiteral(
-            "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
-            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-            " left: 6px; top: 0px; padding: 0px 2px; }"));
-        widget = group;
-        break;
-    }
-    default: {
-        auto* label = new QLabel(client);
-        label->setAlignment(TextAlignment(t));
-        label->setTextFormat(Qt::PlainText);
-        label->setContentsMargins(0, 0, 0, 0);
-        if (t.kind == ControlKind::Static) label->setWordWrap(true);
-        if (Has(t, kStyleSunken)) {
-            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            label->setLineWidth(1);
-        } else if (Has(t, kStyleBorder)) {
-            label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        case ControlKind::StaticFrame: {
+            auto* frame = new QFrame(client);
+            frame->setFrameStyle(Has(t, kStyleSunken) ? (QFrame::Panel | QFrame::Sunken)
+                                                      : (QFrame::Box | QFrame::Sunken));
+            widget = frame;
+            break;
         }
-        widget = label;
-        break;
-    }
+        case ControlKind::EtchedHorz:
+        case ControlKind::EtchedVert: {
+            auto* line = new QFrame(client);
+            line->setFrameStyle(
+                (t.kind == ControlKind::EtchedHorz ? QFrame::HLine : QFrame::VLine) |
+                QFrame::Sunken);
+            widget = line;
+            break;
+        }
+        case ControlKind::GroupBox: {
+            // As on Windows, the frame line runs through the middle of the
+            // title, so the controls placed just below the title stay clear of it.
+            auto* group = new QGroupBox(ToQ(t.text), client);
+            group->setStyleSheet(QStringLiteral(
+                "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: "
+                "0.5em; }"
+                "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                " left: 6px; top: 0px; padding: 0px 2px; }"));
+            widget = group;
+            break;
+        }
+        default: {
+            auto* label = new QLabel(client);
+            label->setAlignment(TextAlignment(t));
+            label->setTextFormat(Qt::PlainText);
+            label->setContentsMargins(0, 0, 0, 0);
+            if (t.kind == ControlKind::Static) label->setWordWrap(true);
+            if (Has(t, kStyleSunken)) {
+                label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                label->setLineWidth(1);
+            } else if (Has(t, kStyleBorder)) {
+                label->setFrameStyle(QFrame::Box | QFrame::Plain);
+            }
+            widget = label;
+            break;
+        }
     }
     auto control = std::make_unique<CStatic>(owner, t, widget);
     return control;
@@ -98,19 +102,21 @@ std::unique_ptr<CControl> MakeStatic(CDialog& owner, const ControlTemplate& t, Q
 
 QAbstractButton* MakeButtonWidget(const ControlTemplate& t, QWidget* client) {
     switch (t.kind) {
-    case ControlKind::CheckBox: return new QCheckBox(ToLf(ToQ(t.text)), client);
-    case ControlKind::RadioButton: {
-        auto* radio = new CIndependentRadio(client);
-        radio->setText(ToLf(ToQ(t.text)));
-        return radio;
-    }
-    case ControlKind::BitmapButton: return new CPictureButton(client);
-    default: {
-        auto* button = new QPushButton(ToLf(ToQ(t.text)), client);
-        button->setAutoDefault(false);
-        button->setDefault(t.kind == ControlKind::DefPushButton);
-        return button;
-    }
+        case ControlKind::CheckBox:
+            return new QCheckBox(ToLf(ToQ(t.text)), client);
+        case ControlKind::RadioButton: {
+            auto* radio = new CIndependentRadio(client);
+            radio->setText(ToLf(ToQ(t.text)));
+            return radio;
+        }
+        case ControlKind::BitmapButton:
+            return new CPictureButton(client);
+        default: {
+            auto* button = new QPushButton(ToLf(ToQ(t.text)), client);
+            button->setAutoDefault(false);
+            button->setDefault(t.kind == ControlKind::DefPushButton);
+            return button;
+        }
     }
 }
 
@@ -120,8 +126,9 @@ QTextEdit* MakeRichWidget(const ControlTemplate& t, QWidget* client) {
     rich->setTabChangesFocus(true);
     rich->document()->setDocumentMargin(1);
     const bool multi = Has(t, kStyleMultiLine);
-    rich->setLineWrapMode((!multi || Has(t, kStyleAutoHScroll) || Has(t, kStyleHScroll)) ? QTextEdit::NoWrap
-                                                                                         : QTextEdit::WidgetWidth);
+    rich->setLineWrapMode((!multi || Has(t, kStyleAutoHScroll) || Has(t, kStyleHScroll))
+                              ? QTextEdit::NoWrap
+                              : QTextEdit::WidgetWidth);
     rich->setVerticalScrollBarPolicy(Bars(Has(t, kStyleVScroll)));
     rich->setHorizontalScrollBarPolicy(Bars(Has(t, kStyleHScroll)));
     if (!Has(t, kStyleBorder)) rich->setFrameStyle(QFrame::NoFrame);
@@ -137,7 +144,8 @@ std::unique_ptr<CControl> MakeEdit(CDialog& owner, const ControlTemplate& t, QWi
     if (Has(t, kStyleMultiLine)) {
         auto* plain = new QPlainTextEdit(client);
         plain->setTabChangesFocus(true);
-        plain->setLineWrapMode(Has(t, kStyleAutoHScroll) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        plain->setLineWrapMode(Has(t, kStyleAutoHScroll) ? QPlainTextEdit::NoWrap
+                                                         : QPlainTextEdit::WidgetWidth);
         plain->setVerticalScrollBarPolicy(Bars(Has(t, kStyleVScroll)));
         plain->setHorizontalScrollBarPolicy(Bars(Has(t, kStyleHScroll)));
         if (!Has(t, kStyleBorder)) plain->setFrameStyle(QFrame::NoFrame);
@@ -152,11 +160,13 @@ std::unique_ptr<CControl> MakeEdit(CDialog& owner, const ControlTemplate& t, QWi
     if (Has(t, kStyleCentre)) line->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     if (Has(t, kStyleRight)) line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (Has(t, kStyleNumber))
-        line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line));
+        line->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line));
     return std::make_unique<CEdit>(owner, t, line);
 }
 
-std::unique_ptr<CControl> MakeCombo(CDialog& owner, const ControlTemplate& t, QWidget* client, QRect& rect) {
+std::unique_ptr<CControl> MakeCombo(CDialog& owner, const ControlTemplate& t, QWidget* client,
+                                    QRect& rect) {
     auto* combo = new QComboBox(client);
     combo->setEditable(t.kind == ControlKind::ComboDropDown);
     combo->setInsertPolicy(QComboBox::NoInsert);
@@ -202,8 +212,8 @@ std::unique_ptr<CControl> MakeTree(CDialog& owner, const ControlTemplate& t, QWi
 }  // namespace
 
 bool IsBackgroundKind(ControlKind kind) {
-    return kind == ControlKind::GroupBox || kind == ControlKind::StaticFrame || kind == ControlKind::EtchedHorz ||
-           kind == ControlKind::EtchedVert;
+    return kind == ControlKind::GroupBox || kind == ControlKind::StaticFrame ||
+           kind == ControlKind::EtchedHorz || kind == ControlKind::EtchedVert;
 }
 
 std::unique_ptr<CControl> CreateControl(CDialog& owner, const ControlTemplate& t, QWidget* client,
@@ -211,46 +221,46 @@ std::unique_ptr<CControl> CreateControl(CDialog& owner, const ControlTemplate& t
     QRect rect = MapDialogRect(units, t.x, t.y, t.cx, t.cy);
     std::unique_ptr<CControl> control;
     switch (t.kind) {
-    case ControlKind::Static:
-    case ControlKind::StaticFrame:
-    case ControlKind::EtchedHorz:
-    case ControlKind::EtchedVert:
-    case ControlKind::GroupBox:
-    case ControlKind::BitmapStatic:
-    case ControlKind::IconStatic:
-        control = MakeStatic(owner, t, client);
-        break;
-    case ControlKind::PushButton:
-    case ControlKind::DefPushButton:
-    case ControlKind::CheckBox:
-    case ControlKind::RadioButton:
-        control = std::make_unique<CButton>(owner, t, MakeButtonWidget(t, client));
-        break;
-    case ControlKind::BitmapButton:
-        control = std::make_unique<CBitmapButton>(owner, t, MakeButtonWidget(t, client));
-        break;
-    case ControlKind::Edit:
-        control = MakeEdit(owner, t, client);
-        break;
-    case ControlKind::RichEdit:
-        control = std::make_unique<CRichEdit>(owner, t, MakeRichWidget(t, client));
-        break;
-    case ControlKind::ComboDropList:
-    case ControlKind::ComboDropDown:
-        control = MakeCombo(owner, t, client, rect);
-        break;
-    case ControlKind::ListBox:
-        control = std::make_unique<CListBox>(owner, t, new QListWidget(client));
-        break;
-    case ControlKind::ListView:
-        control = MakeListView(owner, t, client);
-        break;
-    case ControlKind::TreeView:
-        control = MakeTree(owner, t, client);
-        break;
-    case ControlKind::IpAddress:
-        control = std::make_unique<CIPAddressCtrl>(owner, t, CreateIpAddressWidget(client));
-        break;
+        case ControlKind::Static:
+        case ControlKind::StaticFrame:
+        case ControlKind::EtchedHorz:
+        case ControlKind::EtchedVert:
+        case ControlKind::GroupBox:
+        case ControlKind::BitmapStatic:
+        case ControlKind::IconStatic:
+            control = MakeStatic(owner, t, client);
+            break;
+        case ControlKind::PushButton:
+        case ControlKind::DefPushButton:
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton:
+            control = std::make_unique<CButton>(owner, t, MakeButtonWidget(t, client));
+            break;
+        case ControlKind::BitmapButton:
+            control = std::make_unique<CBitmapButton>(owner, t, MakeButtonWidget(t, client));
+            break;
+        case ControlKind::Edit:
+            control = MakeEdit(owner, t, client);
+            break;
+        case ControlKind::RichEdit:
+            control = std::make_unique<CRichEdit>(owner, t, MakeRichWidget(t, client));
+            break;
+        case ControlKind::ComboDropList:
+        case ControlKind::ComboDropDown:
+            control = MakeCombo(owner, t, client, rect);
+            break;
+        case ControlKind::ListBox:
+            control = std::make_unique<CListBox>(owner, t, new QListWidget(client));
+            break;
+        case ControlKind::ListView:
+            control = MakeListView(owner, t, client);
+            break;
+        case ControlKind::TreeView:
+            control = MakeTree(owner, t, client);
+            break;
+        case ControlKind::IpAddress:
+            control = std::make_unique<CIPAddressCtrl>(owner, t, CreateIpAddressWidget(client));
+            break;
     }
     QWidget* widget = control->Widget();
     widget->setGeometry(rect);
@@ -262,7 +272,7 @@ std::unique_ptr<CControl> CreateControl(CDialog& owner, const ControlTemplate& t
         auto* picture = static_cast<CStatic*>(control.get());
         if (const auto number = ResourceNumber(t.text)) {
             if (t.kind == ControlKind::IconStatic) {
-                widget->resize(32, 32);   // an icon static takes the icon's size
+                widget->resize(32, 32);  // an icon static takes the icon's size
                 picture->SetIcon(*number);
             } else {
                 picture->SetBitmap(*number);

@@ -45,10 +45,10 @@ protected:
 namespace {
 
 DialogHook g_hook;
-std::vector<CDialog*> g_modalStack;   // user-interface thread only
+std::vector<CDialog*> g_modalStack;  // user-interface thread only
 
 void EnsureKeyRouter() {
-    static QPointer<CKeyRouter> router;   // goes with the application object
+    static QPointer<CKeyRouter> router;  // goes with the application object
     if (router || !qApp) return;
     router = new CKeyRouter(qApp);
     qApp->installEventFilter(router);
@@ -57,16 +57,18 @@ void EnsureKeyRouter() {
 void CallHandler(const std::map<int, CDialog::Handler>& table, int id) {
     auto it = table.find(id);
     if (it == table.end()) return;
-    const CDialog::Handler handler = it->second;   // a handler may re-map itself
+    const CDialog::Handler handler = it->second;  // a handler may re-map itself
     handler();
 }
 
-QString MenuText(const QString& text) { return StripMnemonic(text).split(QLatin1Char('\t')).front(); }
+QString MenuText(const QString& text) {
+    return StripMnemonic(text).split(QLatin1Char('\t')).front();
+}
 
 }  // namespace
 
 struct CDialog::Run {
-    CDialogWindow* window = nullptr;            // owns every widget below
+    CDialogWindow* window = nullptr;  // owns every widget below
     CClientArea* client = nullptr;
     QMenuBar* menuBar = nullptr;
     std::vector<QMenu*> popups;
@@ -85,7 +87,8 @@ struct CDialog::Run {
 
 void SetDialogHook(DialogHook hook) { g_hook = std::move(hook); }
 
-CDialog::CDialog(int templateId, CDialog* parent) : m_templateId(templateId), m_requestedParent(parent) {}
+CDialog::CDialog(int templateId, CDialog* parent)
+    : m_templateId(templateId), m_requestedParent(parent) {}
 
 CDialog::~CDialog() {
     if (m_run) DestroyWindow();
@@ -99,7 +102,9 @@ bool CDialog::IsWindow() const {
 }
 
 bool CDialog::IsRunning() const {
-    return CallOnUi([&] { return std::find(g_modalStack.begin(), g_modalStack.end(), this) != g_modalStack.end(); });
+    return CallOnUi([&] {
+        return std::find(g_modalStack.begin(), g_modalStack.end(), this) != g_modalStack.end();
+    });
 }
 
 CDialog* CDialog::Parent() const {
@@ -140,7 +145,8 @@ int CDialog::DoModal() {
     const int result = m_run->result;
     OnDestroy();
     DestroyWindow();
-    g_modalStack.erase(std::remove(g_modalStack.begin(), g_modalStack.end(), this), g_modalStack.end());
+    g_modalStack.erase(std::remove(g_modalStack.begin(), g_modalStack.end(), this),
+                       g_modalStack.end());
     return result;
 }
 
@@ -179,36 +185,41 @@ void CDialog::CreateWindowFromTemplate(const DialogTemplate& tmpl) {
         if (const MenuTemplate* menu = FindMenu(tmpl.menuId)) {
             run.menuBar = new QMenuBar(run.window);
             run.menuBar->setNativeMenuBar(false);
-            std::function<void(QMenu*, const std::vector<MenuItem>&)> fill = [&](QMenu* popup,
-                                                                                 const std::vector<MenuItem>& items) {
-                for (const MenuItem& item : items) {
-                    if (item.separator || (item.id == 0 && item.text.empty() && item.children.empty())) {
-                        popup->addSeparator();
-                    } else if (!item.children.empty()) {
-                        QMenu* sub = popup->addMenu(ToQ(item.text));
-                        fill(sub, item.children);
-                        QObject::connect(sub, &QMenu::aboutToShow, sub, [this, sub] { UpdatePopupMenu(sub); });
-                    } else {
-                        QAction* action = popup->addAction(ToQ(item.text));
-                        action->setData(item.id);
-                        run.menuActions.emplace(item.id, action);
-                        const int id = item.id;
-                        QObject::connect(action, &QAction::triggered, action, [this, id] { SendCommand(id); });
+            std::function<void(QMenu*, const std::vector<MenuItem>&)> fill =
+                [&](QMenu* popup, const std::vector<MenuItem>& items) {
+                    for (const MenuItem& item : items) {
+                        if (item.separator ||
+                            (item.id == 0 && item.text.empty() && item.children.empty())) {
+                            popup->addSeparator();
+                        } else if (!item.children.empty()) {
+                            QMenu* sub = popup->addMenu(ToQ(item.text));
+                            fill(sub, item.children);
+                            QObject::connect(sub, &QMenu::aboutToShow, sub,
+                                             [this, sub] { UpdatePopupMenu(sub); });
+                        } else {
+                            QAction* action = popup->addAction(ToQ(item.text));
+                            action->setData(item.id);
+                            run.menuActions.emplace(item.id, action);
+                            const int id = item.id;
+                            QObject::connect(action, &QAction::triggered, action,
+                                             [this, id] { SendCommand(id); });
+                        }
                     }
-                }
-            };
+                };
             for (const MenuItem& item : menu->items) {
                 if (!item.children.empty()) {
                     QMenu* popup = run.menuBar->addMenu(ToQ(item.text));
                     fill(popup, item.children);
                     run.popups.push_back(popup);
-                    QObject::connect(popup, &QMenu::aboutToShow, popup, [this, popup] { UpdatePopupMenu(popup); });
+                    QObject::connect(popup, &QMenu::aboutToShow, popup,
+                                     [this, popup] { UpdatePopupMenu(popup); });
                 } else if (!item.separator) {
                     QAction* action = run.menuBar->addAction(ToQ(item.text));
                     action->setData(item.id);
                     run.menuActions.emplace(item.id, action);
                     const int id = item.id;
-                    QObject::connect(action, &QAction::triggered, action, [this, id] { SendCommand(id); });
+                    QObject::connect(action, &QAction::triggered, action,
+                                     [this, id] { SendCommand(id); });
                 }
             }
         }
@@ -242,7 +253,7 @@ void CDialog::DestroyWindow() {
     if (!m_run) return;
     m_run->destroying = true;
     for (auto& [id, timer] : m_run->timers) timer->stop();
-    delete m_run->window;   // the widgets go first, while their control objects still exist
+    delete m_run->window;  // the widgets go first, while their control objects still exist
     m_run->controls.clear();
     m_run.reset();
 }
@@ -278,11 +289,21 @@ void CDialog::Dispatch(Notify what, int id) {
     SendToUi([&] {
         if (!m_run || m_run->destroying) return;
         switch (what) {
-        case Notify::Command: SendCommand(id); break;
-        case Notify::Change: CallHandler(m_changes, id); break;
-        case Notify::EnterKey: CallHandler(m_enterKeys, id); break;
-        case Notify::SelChange: CallHandler(m_selChanges, id); break;
-        case Notify::DoubleClick: CallHandler(m_doubleClicks, id); break;
+            case Notify::Command:
+                SendCommand(id);
+                break;
+            case Notify::Change:
+                CallHandler(m_changes, id);
+                break;
+            case Notify::EnterKey:
+                CallHandler(m_enterKeys, id);
+                break;
+            case Notify::SelChange:
+                CallHandler(m_selChanges, id);
+                break;
+            case Notify::DoubleClick:
+                CallHandler(m_doubleClicks, id);
+                break;
         }
     });
 }
@@ -290,8 +311,10 @@ void CDialog::Dispatch(Notify what, int id) {
 void CDialog::SendDialogKey(int qtKey) {
     SendToUi([&] {
         if (!m_run || m_run->destroying) return;
-        if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) OnEnterKey();
-        else if (qtKey == Qt::Key_Escape) OnEscapeKey();
+        if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter)
+            OnEnterKey();
+        else if (qtKey == Qt::Key_Escape)
+            OnEscapeKey();
     });
 }
 
@@ -385,9 +408,12 @@ std::vector<CControl*> CDialog::Controls() const {
 
 void CDialog::SetDlgItemText(int id, const QString& text) {
     // The slot is the control: a newer text replaces one not shown yet.
-    PostToUi(this, [this, id, text] {
-        if (CControl* c = GetDlgItem(id)) c->SetWindowText(text);
-    }, id);
+    PostToUi(
+        this,
+        [this, id, text] {
+            if (CControl* c = GetDlgItem(id)) c->SetWindowText(text);
+        },
+        id);
 }
 
 void CDialog::SetDlgItemText(int id, const std::string& utf8) { SetDlgItemText(id, ToQ(utf8)); }
@@ -575,7 +601,9 @@ void CDialog::AppendSystemMenuItem(int id, const QString& text) {
     SendToUi([&] { m_sysItems.push_back({id, text, false}); });
 }
 
-void CDialog::AppendSystemMenuItem(int id, const std::string& utf8) { AppendSystemMenuItem(id, ToQ(utf8)); }
+void CDialog::AppendSystemMenuItem(int id, const std::string& utf8) {
+    AppendSystemMenuItem(id, ToQ(utf8));
+}
 
 void CDialog::AppendSystemMenuSeparator() {
     SendToUi([&] { m_sysItems.push_back({0, QString(), true}); });
@@ -614,8 +642,9 @@ void CDialog::ShowSystemMenu(const QPoint& globalPos) {
             action->setData(item.id);
             const int id = item.id;
             // Queued: the command may end the dialog, which owns the menu.
-            QObject::connect(action, &QAction::triggered, m_run->window, [this, id] { OnSysCommand(id); },
-                             Qt::QueuedConnection);
+            QObject::connect(
+                action, &QAction::triggered, m_run->window, [this, id] { OnSysCommand(id); },
+                Qt::QueuedConnection);
         }
         menu->popup(globalPos);
     });
@@ -633,7 +662,8 @@ int CDialog::GetMenuPopupCount() const {
 
 QString CDialog::GetMenuPopupText(int popup) const {
     return CallOnUi([&] {
-        if (!m_run || popup < 0 || popup >= static_cast<int>(m_run->popups.size())) return QString();
+        if (!m_run || popup < 0 || popup >= static_cast<int>(m_run->popups.size()))
+            return QString();
         return m_run->popups[static_cast<size_t>(popup)]->title();
     });
 }
@@ -675,7 +705,8 @@ std::vector<MenuItemState> CDialog::UpdateMenuPopup(int popup) {
 void CDialog::EnableMenuItem(int id, bool enable) {
     PostToUi(this, [this, id, enable] {
         if (!m_run) return;
-        if (auto it = m_run->menuActions.find(id); it != m_run->menuActions.end()) it->second->setEnabled(enable);
+        if (auto it = m_run->menuActions.find(id); it != m_run->menuActions.end())
+            it->second->setEnabled(enable);
     });
 }
 

@@ -101,7 +101,7 @@ public:
 
 // One item of a menu as it stands (for tests and the system menu).
 struct MenuItemState {
-    int id = 0;            // 0 for separators and popups
+    int id = 0;  // 0 for separators and popups
     QString text;
     bool enabled = true;
     bool checked = false;
@@ -121,25 +121,25 @@ public:
     CDialog& operator=(const CDialog&) = delete;
 
     int TemplateId() const { return m_templateId; }
-    const DialogTemplate* Template() const { return m_template; }   // during a run
+    const DialogTemplate* Template() const { return m_template; }  // during a run
 
     // ---- modal run -------------------------------------------------------
     int DoModal();
     void EndDialog(int result);
-    bool IsWindow() const;                 // the window exists (during a run)
-    bool IsRunning() const;                // inside DoModal
-    CDialog* Parent() const;               // the owner of the current run
-    static CDialog* ActiveModal();         // innermost running dialog or nullptr
+    bool IsWindow() const;          // the window exists (during a run)
+    bool IsRunning() const;         // inside DoModal
+    CDialog* Parent() const;        // the owner of the current run
+    static CDialog* ActiveModal();  // innermost running dialog or nullptr
 
     // ---- message table ----------------------------------------------------
     // Handlers are kept for the object's life, across runs. A later mapping
     // of the same ID and kind replaces the earlier one.
-    void MapCommand(int id, Handler h);         // clicks, menu items, IDOK, IDCANCEL
-    void MapChange(int id, Handler h);          // text changes
-    void MapEnterKey(int id, Handler h);        // Enter in a field
-    void MapSelChange(int id, Handler h);       // selection changes
-    void MapDoubleClick(int id, Handler h);     // double-clicks
-    void MapUpdateCommand(int id, UpdateHandler h);   // popup menu item state
+    void MapCommand(int id, Handler h);              // clicks, menu items, IDOK, IDCANCEL
+    void MapChange(int id, Handler h);               // text changes
+    void MapEnterKey(int id, Handler h);             // Enter in a field
+    void MapSelChange(int id, Handler h);            // selection changes
+    void MapDoubleClick(int id, Handler h);          // double-clicks
+    void MapUpdateCommand(int id, UpdateHandler h);  // popup menu item state
 
     // Sends a command as a button or menu item would; true when handled.
     bool SendCommand(int id);
@@ -152,13 +152,15 @@ public:
     void SendSysCommand(int id);
 
     // ---- controls -----------------------------------------------------------
-    CControl* GetDlgItem(int id) const;         // nullptr when absent
+    CControl* GetDlgItem(int id) const;  // nullptr when absent
     template <class T>
-    T* GetItem(int id) const { return dynamic_cast<T*>(GetDlgItem(id)); }
+    T* GetItem(int id) const {
+        return dynamic_cast<T*>(GetDlgItem(id));
+    }
     CStatic* GetStatic(int id) const;
     CButton* GetButton(int id) const;
     CBitmapButton* GetBitmapButton(int id) const;
-    CEdit* GetEdit(int id) const;               // edits and rich edits
+    CEdit* GetEdit(int id) const;  // edits and rich edits
     CRichEdit* GetRichEdit(int id) const;
     CComboBox* GetComboBox(int id) const;
     CListBox* GetListBox(int id) const;
@@ -170,8 +172,10 @@ public:
 
     void SetDlgItemText(int id, const QString& text);
     void SetDlgItemText(int id, const std::string& utf8);
-    void SetDlgItemText(int id, const char* utf8) { SetDlgItemText(id, std::string(utf8 ? utf8 : "")); }
-    std::string GetDlgItemText(int id) const;           // UTF-8
+    void SetDlgItemText(int id, const char* utf8) {
+        SetDlgItemText(id, std::string(utf8 ? utf8 : ""));
+    }
+    std::string GetDlgItemText(int id) const;  // UTF-8
     QString GetDlgItemTextQ(int id) const;
     void EnableDlgItem(int id, bool enable = true);
     bool IsDlgItemEnabled(int id) const;
@@ -182,8 +186,8 @@ public:
     std::string GetDlgItemToolTip(int id) const;
     void CheckDlgButton(int id, int state);
     int IsDlgButtonChecked(int id) const;
-    void GotoDlgCtrl(int id);                   // focus to the control
-    int GetFocusId() const;                     // ID of the focused control, 0 if none
+    void GotoDlgCtrl(int id);  // focus to the control
+    int GetFocusId() const;    // ID of the focused control, 0 if none
     // The input-filter primitive on an edit or rich edit (CEdit::ClearFrom).
     void ClearFrom(int id, int pos);
 
@@ -192,14 +196,14 @@ public:
     void SetWindowText(const std::string& utf8);
     void SetWindowText(const char* utf8) { SetWindowText(std::string(utf8 ? utf8 : "")); }
     QString GetWindowTextQ() const;
-    void SetIcon(int iconId);                   // both sizes of an icon resource
+    void SetIcon(int iconId);  // both sizes of an icon resource
     void SetIcon(const QIcon& icon);
-    QRect GetClientRect() const;                // (0, 0, width, height) below the menu
-    DialogBaseUnits BaseUnits() const;          // of the dialog's font
+    QRect GetClientRect() const;        // (0, 0, width, height) below the menu
+    DialogBaseUnits BaseUnits() const;  // of the dialog's font
     QRect MapDialogRect(int x, int y, int cx, int cy) const;
-    void Invalidate();                          // repaint the whole window
-    QWidget* Window() const;                    // the top-level widget (UI thread)
-    QWidget* Client() const;                    // the client area, controls' parent
+    void Invalidate();        // repaint the whole window
+    QWidget* Window() const;  // the top-level widget (UI thread)
+    QWidget* Client() const;  // the client area, controls' parent
 
     // ---- timers ---------------------------------------------------------------
     // Periodic timers by ID, as on Windows: setting an ID again restarts it
@@ -210,16 +214,18 @@ public:
     bool IsTimerRunning(int id) const;
 
     // ---- system menu ------------------------------------------------------------
-    bool HasSystemMenu() const;                 // template has kDlgSysMenu
+    bool HasSystemMenu() const;  // template has kDlgSysMenu
     void AppendSystemMenuItem(int id, const QString& text);
     void AppendSystemMenuItem(int id, const std::string& utf8);
-    void AppendSystemMenuItem(int id, const char* utf8) { AppendSystemMenuItem(id, std::string(utf8 ? utf8 : "")); }
+    void AppendSystemMenuItem(int id, const char* utf8) {
+        AppendSystemMenuItem(id, std::string(utf8 ? utf8 : ""));
+    }
     void AppendSystemMenuSeparator();
-    std::vector<MenuItemState> SystemMenuItems() const;   // with "Закрыть"
+    std::vector<MenuItemState> SystemMenuItems() const;  // with "Закрыть"
     void ShowSystemMenu(const QPoint& globalPos);
 
     // ---- menu bar ------------------------------------------------------------------
-    QMenuBar* MenuBar() const;                  // nullptr without a menu
+    QMenuBar* MenuBar() const;  // nullptr without a menu
     int GetMenuPopupCount() const;
     QString GetMenuPopupText(int popup) const;
     // Runs the command-update handlers of one popup, as when it is about to
@@ -231,21 +237,21 @@ public:
 
 protected:
     // ---- overridables ------------------------------------------------------------------
-    virtual bool OnInitDialog();                // true: focus to the first control
-    virtual void OnOK();                        // EndDialog(IDOK)
-    virtual void OnCancel();                    // EndDialog(IDCANCEL)
-    virtual void OnClose();                     // SendCommand(IDCANCEL)
-    virtual void OnEnterKey();                  // default button or IDOK
-    virtual void OnEscapeKey();                 // SendCommand(IDCANCEL)
+    virtual bool OnInitDialog();  // true: focus to the first control
+    virtual void OnOK();          // EndDialog(IDOK)
+    virtual void OnCancel();      // EndDialog(IDCANCEL)
+    virtual void OnClose();       // SendCommand(IDCANCEL)
+    virtual void OnEnterKey();    // default button or IDOK
+    virtual void OnEscapeKey();   // SendCommand(IDCANCEL)
     // Every key press in the window (focus anywhere) before anything else;
     // return true to eat it. Alt is reported as a system key.
     virtual bool PreTranslateKey(int qtKey, Qt::KeyboardModifiers modifiers, bool systemKey);
-    virtual void OnTimer(int id);               // nothing
-    virtual void OnShowWindow(bool show);       // nothing
-    virtual void OnPaint(QPainter& painter);    // after the background; nothing
-    virtual void OnSize(int cx, int cy);        // client size changed; nothing
-    virtual void OnDestroy();                   // end of the run; nothing
-    virtual void OnSysCommand(int id);          // SC_CLOSE → OnClose
+    virtual void OnTimer(int id);             // nothing
+    virtual void OnShowWindow(bool show);     // nothing
+    virtual void OnPaint(QPainter& painter);  // after the background; nothing
+    virtual void OnSize(int cx, int cy);      // client size changed; nothing
+    virtual void OnDestroy();                 // end of the run; nothing
+    virtual void OnSysCommand(int id);        // SC_CLOSE → OnClose
 
 private:
     friend class CDialogWindow;
@@ -256,17 +262,21 @@ private:
 
     void CreateWindowFromTemplate(const DialogTemplate& tmpl);
     void DestroyWindow();
-    bool RouteKey(int qtKey, Qt::KeyboardModifiers modifiers);   // PreTranslateKey
+    bool RouteKey(int qtKey, Qt::KeyboardModifiers modifiers);  // PreTranslateKey
     std::vector<MenuItemState> UpdatePopupMenu(QMenu* popup);
 
     int m_templateId;
     CDialog* m_requestedParent;
     const DialogTemplate* m_template = nullptr;
-    std::unique_ptr<Run> m_run;                 // the window and its controls
+    std::unique_ptr<Run> m_run;  // the window and its controls
 
     std::map<int, Handler> m_commands, m_changes, m_enterKeys, m_selChanges, m_doubleClicks;
     std::map<int, UpdateHandler> m_updates;
-    struct SysItem { int id; QString text; bool separator; };
+    struct SysItem {
+        int id;
+        QString text;
+        bool separator;
+    };
     std::vector<SysItem> m_sysItems;
     QIcon m_icon;
 };

@@ -20,7 +20,9 @@ QString FirstInstalled(std::initializer_list<const char*> families) {
 
 QString FamilyFor(const std::string& face) {
     const QString f = QString::fromStdString(face).trimmed();
-    const auto is = [&](const char* name) { return f.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    const auto is = [&](const char* name) {
+        return f.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
     if (f.isEmpty() || is("MS Sans Serif") || is("MS Shell Dlg") || is("MS Shell Dlg 2") ||
         is("Arial") || is("Microsoft Sans Serif") || is("Tahoma"))
         return FirstInstalled({"Liberation Sans", "DejaVu Sans"});
@@ -41,7 +43,8 @@ QFont MapFont(const std::string& face, int points, bool bold) {
     if (face == "Courier") pixels = pixels * 4 / 5;
     font.setPixelSize(std::max(1, pixels));
     font.setBold(bold);
-    font.setStyleHint(face.find("Courier") != std::string::npos ? QFont::TypeWriter : QFont::SansSerif);
+    font.setStyleHint(face.find("Courier") != std::string::npos ? QFont::TypeWriter
+                                                                : QFont::SansSerif);
     return font;
 }
 

@@ -47,7 +47,7 @@ void CDialogWindow::keyPressEvent(QKeyEvent* event) {
     } else if (key == Qt::Key_Space && alt) {
         if (m_owner.HasSystemMenu()) m_owner.ShowSystemMenu(mapToGlobal(QPoint(0, 0)));
     } else {
-        QWidget::keyPressEvent(event);   // not QDialog's: Enter and Escape are ours
+        QWidget::keyPressEvent(event);  // not QDialog's: Enter and Escape are ours
         return;
     }
     event->accept();

@@ -61,11 +61,14 @@ private:
 // Calls a function for events of the widget it is installed on.
 class CEventWatcher : public QObject {
 public:
-    using Callback = std::function<bool(QObject*, QEvent*)>;   // true: eat the event
-    CEventWatcher(QObject* parent, Callback callback) : QObject(parent), m_callback(std::move(callback)) {}
+    using Callback = std::function<bool(QObject*, QEvent*)>;  // true: eat the event
+    CEventWatcher(QObject* parent, Callback callback)
+        : QObject(parent), m_callback(std::move(callback)) {}
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override { return m_callback(watched, event); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return m_callback(watched, event);
+    }
 
 private:
     Callback m_callback;
@@ -108,8 +111,8 @@ class CControl;
 QWidget* CreateIpAddressWidget(QWidget* parent);
 // The widget and the control object for one control of a template, placed
 // in the client area.
-std::unique_ptr<CControl> CreateControl(CDialog& owner, const ControlTemplate& tmpl, QWidget* client,
-                                        const DialogBaseUnits& units);
+std::unique_ptr<CControl> CreateControl(CDialog& owner, const ControlTemplate& tmpl,
+                                        QWidget* client, const DialogBaseUnits& units);
 // Frames and group boxes lie beneath the other controls and let clicks through.
 bool IsBackgroundKind(ControlKind kind);
 }  // namespace fw

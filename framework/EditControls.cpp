@@ -48,9 +48,13 @@ CEdit::CEdit(CDialog& owner, const ControlTemplate& tmpl, QTextEdit* rich)
 
 void CEdit::Connect() {
     QWidget* w = Widget();
-    if (m_line) QObject::connect(m_line, &QLineEdit::textChanged, w, [this] { OnWidgetTextChanged(); });
-    if (m_plain) QObject::connect(m_plain, &QPlainTextEdit::textChanged, w, [this] { OnWidgetTextChanged(); });
-    if (m_rich) QObject::connect(m_rich, &QTextEdit::textChanged, w, [this] { OnWidgetTextChanged(); });
+    if (m_line)
+        QObject::connect(m_line, &QLineEdit::textChanged, w, [this] { OnWidgetTextChanged(); });
+    if (m_plain)
+        QObject::connect(m_plain, &QPlainTextEdit::textChanged, w,
+                         [this] { OnWidgetTextChanged(); });
+    if (m_rich)
+        QObject::connect(m_rich, &QTextEdit::textChanged, w, [this] { OnWidgetTextChanged(); });
     w->installEventFilter(new CEventWatcher(w, [this](QObject*, QEvent* e) { return OnKey(e); }));
     m_lastText = RawText();
 }
@@ -64,7 +68,7 @@ QString CEdit::RawText() const {
 void CEdit::OnWidgetTextChanged() {
     if (m_programChange) return;
     const QString now = RawText();
-    if (now == m_lastText) return;   // a change of format only
+    if (now == m_lastText) return;  // a change of format only
     m_lastText = now;
     if (Announces(Notify::Change)) Notify(Notify::Change);
 }
@@ -74,13 +78,13 @@ bool CEdit::OnKey(QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (!IsEnter(key->key())) return false;
     if (Announces(Notify::EnterKey)) Notify(Notify::EnterKey);
-    if (!Owner().IsWindow()) return true;   // the notification ended the dialog
+    if (!Owner().IsWindow()) return true;  // the notification ended the dialog
     // A multi-line rich edit and a multi-line edit that wants Enter insert
     // the line break; any other field leaves Enter to the dialog.
     const bool keeps = !IsReadOnly() && ((m_rich && (Style() & kStyleMultiLine)) ||
                                          (m_plain && (Style() & kStyleWantReturn)));
     if (keeps) return false;
-    if (m_line) return false;   // the line edit passes it on to the dialog itself
+    if (m_line) return false;  // the line edit passes it on to the dialog itself
     Owner().SendDialogKey(Qt::Key_Return);
     return true;
 }
@@ -123,7 +127,10 @@ void CEdit::SetSel(int start, int end) {
         QTextCursor cursor = m_plain ? m_plain->textCursor() : m_rich->textCursor();
         cursor.setPosition(CrLfPosToLf(text, start));
         cursor.setPosition(CrLfPosToLf(text, end), QTextCursor::KeepAnchor);
-        if (m_plain) m_plain->setTextCursor(cursor); else m_rich->setTextCursor(cursor);
+        if (m_plain)
+            m_plain->setTextCursor(cursor);
+        else
+            m_rich->setTextCursor(cursor);
     });
 }
 
@@ -153,7 +160,10 @@ void CEdit::ReplaceSel(const QString& text) {
         }
         QTextCursor cursor = m_plain ? m_plain->textCursor() : m_rich->textCursor();
         cursor.insertText(ToLf(text));
-        if (m_plain) m_plain->setTextCursor(cursor); else m_rich->setTextCursor(cursor);
+        if (m_plain)
+            m_plain->setTextCursor(cursor);
+        else
+            m_rich->setTextCursor(cursor);
     });
 }
 
@@ -213,9 +223,12 @@ CRichEdit::CRichEdit(CDialog& owner, const ControlTemplate& tmpl, QTextEdit* ric
 
 bool CRichEdit::Announces(fw::Notify what) const {
     switch (what) {
-    case Notify::Change: return (m_eventMask & ENM_CHANGE) != 0;
-    case Notify::EnterKey: return (m_eventMask & ENM_KEYEVENTS) != 0;
-    default: return true;
+        case Notify::Change:
+            return (m_eventMask & ENM_CHANGE) != 0;
+        case Notify::EnterKey:
+            return (m_eventMask & ENM_KEYEVENTS) != 0;
+        default:
+            return true;
     }
 }
 

@@ -53,7 +53,7 @@ public:
     // again at once. Nothing happens when pos is at or beyond the end.
     void ClearFrom(int pos);
 
-    void SetLimitText(int maxChars);   // 0: no limit (the default)
+    void SetLimitText(int maxChars);  // 0: no limit (the default)
     int GetLimitText() const;
     void SetReadOnly(bool readOnly = true);
     bool IsReadOnly() const;
@@ -69,13 +69,13 @@ protected:
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_plain = nullptr;
     QTextEdit* m_rich = nullptr;
-    bool m_programChange = false;    // the program sets the text: announced once
+    bool m_programChange = false;  // the program sets the text: announced once
 
 private:
     void Connect();
     void OnWidgetTextChanged();
     bool OnKey(QEvent* event);
-    QString RawText() const;         // the text in the widget's own form ('\n')
+    QString RawText() const;  // the text in the widget's own form ('\n')
     int m_limit = 0;
     QString m_lastText;
 };
@@ -86,8 +86,8 @@ constexpr unsigned ENM_KEYEVENTS = 0x00010000;
 
 // A character format: only the members that are set change.
 struct CharFormat {
-    std::optional<std::string> face;   // Windows face name, mapped by MapFont
-    std::optional<int> twips;          // size in 1/20 point
+    std::optional<std::string> face;  // Windows face name, mapped by MapFont
+    std::optional<int> twips;         // size in 1/20 point
     std::optional<bool> bold;
     // Width of the glyphs in percent of the face's own (100 normal, less is
     // condensed): the same height, narrower characters.

@@ -12,7 +12,7 @@ int FirstOffending(const QString& text, const std::function<bool(const QString&,
 
 namespace {
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-}
+}  // namespace
 
 int FirstNonDigit(const QString& text) {
     return FirstOffending(text, [](const QString& t, int i) { return IsDigit(t[i]); });
@@ -47,7 +47,8 @@ int FirstLineBreak(const QString& text) {
 
 int CharIndexOfUtf8Offset(std::string_view utf8, size_t byteOffset) {
     if (byteOffset > utf8.size()) byteOffset = utf8.size();
-    return static_cast<int>(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(byteOffset)).size());
+    return static_cast<int>(
+        QString::fromUtf8(utf8.data(), static_cast<qsizetype>(byteOffset)).size());
 }
 
 }  // namespace fw

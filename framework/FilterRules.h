@@ -18,11 +18,11 @@ namespace fw {
 int FirstOffending(const QString& text, const std::function<bool(const QString&, int)>& allowed);
 
 // Common rules (each returns the first offending index or -1):
-int FirstNonDigit(const QString& text);                     // outside '0'..'9'
+int FirstNonDigit(const QString& text);  // outside '0'..'9'
 // Digits, at most one point, and (when allowMinus) a minus sign only first.
 int FirstBadDecimal(const QString& text, bool allowMinus);
-int FirstNonCp1251(const QString& text);                    // not in Windows-1251
-int FirstLineBreak(const QString& text);                    // '\r' or '\n'
+int FirstNonCp1251(const QString& text);  // not in Windows-1251
+int FirstLineBreak(const QString& text);  // '\r' or '\n'
 
 // The QString index that a UTF-8 byte offset corresponds to (for filters
 // written over UTF-8 text).

@@ -28,7 +28,7 @@ std::optional<uint64_t> ParsePart(std::string_view part) {
     if (part.size() > 1 && part[0] == '0' && (part[1] == 'x' || part[1] == 'X')) {
         base = 16;
         part.remove_prefix(2);
-        if (part.empty()) return 0;   // "0x" alone reads as 0, as inet_addr does
+        if (part.empty()) return 0;  // "0x" alone reads as 0, as inet_addr does
     } else if (part.size() > 1 && part[0] == '0') {
         base = 8;
         part.remove_prefix(1);
@@ -36,7 +36,8 @@ std::optional<uint64_t> ParsePart(std::string_view part) {
     uint64_t value = 0;
     for (char c : part) {
         int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
         else if (base == 16 && std::isxdigit(static_cast<unsigned char>(c)))
             digit = std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
         if (digit < 0 || digit >= base) return std::nullopt;
@@ -67,7 +68,8 @@ std::optional<uint32_t> ParseDottedIPv4(std::string_view text) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t dot = text.find('.', start);
-        const std::string_view part = text.substr(start, dot == std::string_view::npos ? text.npos : dot - start);
+        const std::string_view part =
+            text.substr(start, dot == std::string_view::npos ? text.npos : dot - start);
         if (count == 4) return std::nullopt;
         auto value = ParsePart(part);
         if (!value) return std::nullopt;
@@ -110,7 +112,8 @@ QWidget* CreateIpAddressWidget(QWidget* parent) {
         field->setFrame(false);
         field->setAlignment(Qt::AlignCenter);
         field->setMaxLength(3);
-        field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), field));
+        field->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]{0,3}")), field));
         layout->addWidget(field, 1);
         QObject::connect(field, &QLineEdit::textEdited, box, [box, i] { OnFieldEdited(box, i); });
         // A point typed in a field moves to the next one.
@@ -136,14 +139,15 @@ CIPAddressCtrl::CIPAddressCtrl(CDialog& owner, const ControlTemplate& tmpl, QWid
     : CControl(owner, tmpl, widget) {}
 
 void CIPAddressCtrl::SetAddress(uint32_t a) {
-    SetAddress(static_cast<uint8_t>(a >> 24), static_cast<uint8_t>(a >> 16), static_cast<uint8_t>(a >> 8),
-               static_cast<uint8_t>(a));
+    SetAddress(static_cast<uint8_t>(a >> 24), static_cast<uint8_t>(a >> 16),
+               static_cast<uint8_t>(a >> 8), static_cast<uint8_t>(a));
 }
 
 void CIPAddressCtrl::SetAddress(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
     SendToUi([&] {
         const std::array<uint8_t, 4> b{b0, b1, b2, b3};
-        for (int i = 0; i < kFields; ++i) Field(Widget(), i)->setText(QString::number(b[static_cast<size_t>(i)]));
+        for (int i = 0; i < kFields; ++i)
+            Field(Widget(), i)->setText(QString::number(b[static_cast<size_t>(i)]));
     });
 }
 
@@ -182,9 +186,8 @@ bool CIPAddressCtrl::IsBlank() const {
 }
 
 QString CIPAddressCtrl::FieldText(int field) const {
-    return CallOnUi([&] {
-        return field >= 0 && field < kFields ? Field(Widget(), field)->text() : QString();
-    });
+    return CallOnUi(
+        [&] { return field >= 0 && field < kFields ? Field(Widget(), field)->text() : QString(); });
 }
 
 void CIPAddressCtrl::SetFieldText(int field, const QString& text) {
@@ -201,7 +204,8 @@ void CIPAddressCtrl::SetFieldText(int field, const QString& text) {
 
 void CIPAddressCtrl::DoSetText(const QString& text) {
     if (const auto a = ParseDottedIPv4(text.trimmed().toStdString())) {
-        for (int i = 0; i < kFields; ++i) Field(Widget(), i)->setText(QString::number((*a >> (24 - 8 * i)) & 0xFF));
+        for (int i = 0; i < kFields; ++i)
+            Field(Widget(), i)->setText(QString::number((*a >> (24 - 8 * i)) & 0xFF));
     } else {
         for (int i = 0; i < kFields; ++i) Field(Widget(), i)->clear();
     }
@@ -209,7 +213,8 @@ void CIPAddressCtrl::DoSetText(const QString& text) {
 
 QString CIPAddressCtrl::DoGetText() const {
     QStringList parts;
-    for (int i = 0; i < kFields; ++i) parts << QString::number(std::min(255, Field(Widget(), i)->text().toInt()));
+    for (int i = 0; i < kFields; ++i)
+        parts << QString::number(std::min(255, Field(Widget(), i)->text().toInt()));
     return parts.join(QLatin1Char('.'));
 }
 

@@ -25,21 +25,21 @@ class CIPAddressCtrl : public CControl {
 public:
     CIPAddressCtrl(CDialog& owner, const ControlTemplate& tmpl, QWidget* widget);
 
-    void SetAddress(uint32_t hostOrder);                 // first number = high byte
+    void SetAddress(uint32_t hostOrder);  // first number = high byte
     void SetAddress(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3);
     // The address with blank fields as 0; returns the number of non-blank
     // fields (as IPM_GETADDRESS).
     int GetAddress(uint32_t& hostOrder) const;
     int GetAddress(uint8_t& b0, uint8_t& b1, uint8_t& b2, uint8_t& b3) const;
-    void ClearAddress();                                 // all fields blank
-    bool IsBlank() const;                                // all fields blank
+    void ClearAddress();   // all fields blank
+    bool IsBlank() const;  // all fields blank
     // One field's text as shown ("" when blank); field 0 is leftmost.
     QString FieldText(int field) const;
-    void SetFieldText(int field, const QString& text);   // as if typed
+    void SetFieldText(int field, const QString& text);  // as if typed
 
 protected:
-    void DoSetText(const QString& text) override;        // dotted text
-    QString DoGetText() const override;                  // dotted, blanks as 0
+    void DoSetText(const QString& text) override;  // dotted text
+    QString DoGetText() const override;            // dotted, blanks as 0
 };
 
 }  // namespace fw

@@ -22,7 +22,7 @@ CComboBox::CComboBox(CDialog& owner, const ControlTemplate& tmpl, QComboBox* wid
 
 namespace {
 QComboBox* Combo(QWidget* w) { return static_cast<QComboBox*>(w); }
-}
+}  // namespace
 
 int CComboBox::AddString(const QString& text) {
     return CallOnUi([&] {
@@ -30,7 +30,9 @@ int CComboBox::AddString(const QString& text) {
         int at = c->count();
         if (Style() & kStyleSort) {
             at = 0;
-            while (at < c->count() && QString::compare(c->itemText(at), text, Qt::CaseInsensitive) <= 0) ++at;
+            while (at < c->count() &&
+                   QString::compare(c->itemText(at), text, Qt::CaseInsensitive) <= 0)
+                ++at;
         }
         m_programChange = true;
         const int keep = c->currentIndex();
@@ -130,21 +132,23 @@ void CComboBox::DoSetText(const QString& text) {
 
 QString CComboBox::DoGetText() const {
     QComboBox* c = Combo(Widget());
-    return c->isEditable() ? c->currentText() : (c->currentIndex() < 0 ? QString() : c->currentText());
+    return c->isEditable() ? c->currentText()
+                           : (c->currentIndex() < 0 ? QString() : c->currentText());
 }
 
 // ---- CListBox -------------------------------------------------------------------
 
 namespace {
 QListWidget* List(QWidget* w) { return static_cast<QListWidget*>(w); }
-}
+}  // namespace
 
 CListBox::CListBox(CDialog& owner, const ControlTemplate& tmpl, QListWidget* widget)
     : CControl(owner, tmpl, widget) {
     QObject::connect(widget, &QListWidget::currentRowChanged, widget, [this] {
         if (!m_programChange) Notify(Notify::SelChange);
     });
-    QObject::connect(widget, &QListWidget::itemDoubleClicked, widget, [this] { Notify(Notify::DoubleClick); });
+    QObject::connect(widget, &QListWidget::itemDoubleClicked, widget,
+                     [this] { Notify(Notify::DoubleClick); });
 }
 
 int CListBox::AddString(const QString& text) {
@@ -154,7 +158,9 @@ int CListBox::AddString(const QString& text) {
         int at = l->count();
         if (Style() & kStyleSort) {
             at = 0;
-            while (at < l->count() && QString::compare(l->item(at)->text(), text, Qt::CaseInsensitive) <= 0) ++at;
+            while (at < l->count() &&
+                   QString::compare(l->item(at)->text(), text, Qt::CaseInsensitive) <= 0)
+                ++at;
         }
         l->insertItem(at, text);
         m_programChange = false;
@@ -207,9 +213,12 @@ QTableWidget* Table(QWidget* w) { return static_cast<QTableWidget*>(w); }
 
 Qt::Alignment AlignmentOf(int format) {
     switch (format) {
-    case LVCFMT_RIGHT: return Qt::AlignRight | Qt::AlignVCenter;
-    case LVCFMT_CENTER: return Qt::AlignHCenter | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
+        case LVCFMT_RIGHT:
+            return Qt::AlignRight | Qt::AlignVCenter;
+        case LVCFMT_CENTER:
+            return Qt::AlignHCenter | Qt::AlignVCenter;
+        default:
+            return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 
@@ -217,7 +226,8 @@ Qt::Alignment AlignmentOf(int format) {
 
 CListCtrl::CListCtrl(CDialog& owner, const ControlTemplate& tmpl, QTableWidget* widget)
     : CControl(owner, tmpl, widget) {
-    QObject::connect(widget, &QTableWidget::cellDoubleClicked, widget, [this] { Notify(Notify::DoubleClick); });
+    QObject::connect(widget, &QTableWidget::cellDoubleClicked, widget,
+                     [this] { Notify(Notify::DoubleClick); });
 }
 
 int CListCtrl::InsertColumn(int column, const QString& heading, int format, int widthPixels) {
@@ -253,8 +263,9 @@ void CListCtrl::SetExtendedStyle(unsigned styles, unsigned mask) {
         m_exStyle = mask == 0 ? (m_exStyle | styles) : ((m_exStyle & ~mask) | (styles & mask));
         QTableWidget* t = Table(Widget());
         t->setShowGrid((m_exStyle & LVS_EX_GRIDLINES) != 0);
-        t->setSelectionBehavior((m_exStyle & LVS_EX_FULLROWSELECT) ? QAbstractItemView::SelectRows
-                                                                  : QAbstractItemView::SelectItems);
+        t->setSelectionBehavior((m_exStyle & LVS_EX_FULLROWSELECT)
+                                    ? QAbstractItemView::SelectRows
+                                    : QAbstractItemView::SelectItems);
         const bool checks = (m_exStyle & LVS_EX_CHECKBOXES) != 0;
         for (int row = 0; row < t->rowCount(); ++row) {
             QTableWidgetItem* item = t->item(row, 0);
@@ -277,7 +288,7 @@ unsigned CListCtrl::GetExtendedStyle() const {
 int CListCtrl::InsertItem(int index, const QString& text) {
     return CallOnUi([&] {
         QTableWidget* t = Table(Widget());
-        if (t->columnCount() == 0) t->setColumnCount(1);   // a list without columns still holds rows
+        if (t->columnCount() == 0) t->setColumnCount(1);  // a list without columns still holds rows
         const int at = (index < 0 || index > t->rowCount()) ? t->rowCount() : index;
         t->insertRow(at);
         auto* item = new QTableWidgetItem(text);
@@ -291,12 +302,15 @@ int CListCtrl::InsertItem(int index, const QString& text) {
     });
 }
 
-int CListCtrl::InsertItem(int index, const std::string& utf8) { return InsertItem(index, ToQ(utf8)); }
+int CListCtrl::InsertItem(int index, const std::string& utf8) {
+    return InsertItem(index, ToQ(utf8));
+}
 
 bool CListCtrl::SetItemText(int index, int column, const QString& text) {
     return CallOnUi([&] {
         QTableWidget* t = Table(Widget());
-        if (index < 0 || index >= t->rowCount() || column < 0 || column >= t->columnCount()) return false;
+        if (index < 0 || index >= t->rowCount() || column < 0 || column >= t->columnCount())
+            return false;
         QTableWidgetItem* item = t->item(index, column);
         if (!item) {
             item = new QTableWidgetItem;

@@ -23,24 +23,24 @@ class CComboBox : public CControl {
 public:
     CComboBox(CDialog& owner, const ControlTemplate& tmpl, QComboBox* widget);
 
-    int AddString(const QString& text);            // index of the new item
+    int AddString(const QString& text);  // index of the new item
     int AddString(const std::string& utf8);
     int AddString(const char* utf8) { return AddString(std::string(utf8)); }
-    int InsertString(int index, const QString& text);   // -1: at the end
-    int DeleteString(int index);                   // items left, or CB_ERR
+    int InsertString(int index, const QString& text);  // -1: at the end
+    int DeleteString(int index);                       // items left, or CB_ERR
     void ResetContent();
     int GetCount() const;
     // Selects item index; -1 (or any index out of range) removes the
     // selection. Returns the index, or CB_ERR for none.
     int SetCurSel(int index);
-    int GetCurSel() const;                         // CB_ERR when none
+    int GetCurSel() const;  // CB_ERR when none
     QString GetLBTextQ(int index) const;
     std::string GetLBText(int index) const;
-    int FindStringExact(const QString& text) const;   // CB_ERR when absent
+    int FindStringExact(const QString& text) const;  // CB_ERR when absent
 
 protected:
-    void DoSetText(const QString& text) override;      // the edit part
-    QString DoGetText() const override;                // selected or typed text
+    void DoSetText(const QString& text) override;  // the edit part
+    QString DoGetText() const override;            // selected or typed text
 
 private:
     bool m_programChange = false;
@@ -77,7 +77,7 @@ public:
     CListCtrl(CDialog& owner, const ControlTemplate& tmpl, QTableWidget* widget);
 
     int InsertColumn(int column, const QString& heading, int format = LVCFMT_LEFT,
-                     int widthPixels = -1);        // index of the column
+                     int widthPixels = -1);  // index of the column
     int GetColumnCount() const;
     int GetColumnWidth(int column) const;
     QString GetColumnHeading(int column) const;
@@ -87,9 +87,11 @@ public:
     void SetExtendedStyle(unsigned styles, unsigned mask = 0);
     unsigned GetExtendedStyle() const;
 
-    int InsertItem(int index, const QString& text);    // index of the row
+    int InsertItem(int index, const QString& text);  // index of the row
     int InsertItem(int index, const std::string& utf8);
-    int InsertItem(int index, const char* utf8) { return InsertItem(index, std::string(utf8 ? utf8 : "")); }
+    int InsertItem(int index, const char* utf8) {
+        return InsertItem(index, std::string(utf8 ? utf8 : ""));
+    }
     bool SetItemText(int index, int column, const QString& text);
     QString GetItemTextQ(int index, int column) const;
     bool DeleteItem(int index);
@@ -101,7 +103,7 @@ public:
     // The user's click on a row's check box (for tests): toggles it.
     void ToggleCheckAsUser(int index);
 
-    int GetSelectionMark() const;   // the selected row, -1 when none
+    int GetSelectionMark() const;  // the selected row, -1 when none
     void SetSelectionMark(int index);
 
 private:

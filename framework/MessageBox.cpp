@@ -19,19 +19,26 @@ std::shared_ptr<IPresenter> g_presenter;
 
 int FirstButton(unsigned flags) {
     switch (flags & MB_TYPEMASK) {
-    case MB_YESNO:
-    case MB_YESNOCANCEL: return IDYES;
-    default: return IDOK;
+        case MB_YESNO:
+        case MB_YESNOCANCEL:
+            return IDYES;
+        default:
+            return IDOK;
     }
 }
 
 QMessageBox::Icon QtIcon(unsigned flags) {
     switch (flags & MB_ICONMASK) {
-    case MB_ICONERROR: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONWARNING: return QMessageBox::Warning;
-    case MB_ICONINFORMATION: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+        case MB_ICONERROR:
+            return QMessageBox::Critical;
+        case MB_ICONQUESTION:
+            return QMessageBox::Question;
+        case MB_ICONWARNING:
+            return QMessageBox::Warning;
+        case MB_ICONINFORMATION:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 
@@ -45,25 +52,40 @@ QWidget* OwnerWidget(CDialog* owner) {
 // ---- Qt presenter -----------------------------------------------------------------
 
 int CQtPresenter::ShowMessageBox(QWidget* owner, const MessageBoxRequest& request) {
-    QMessageBox box(QtIcon(request.flags), ToQ(request.caption), ToLf(ToQ(request.text)), QMessageBox::NoButton,
-                    owner);
-    struct Choice { QMessageBox::StandardButton button; int result; };
+    QMessageBox box(QtIcon(request.flags), ToQ(request.caption), ToLf(ToQ(request.text)),
+                    QMessageBox::NoButton, owner);
+    struct Choice {
+        QMessageBox::StandardButton button;
+        int result;
+    };
     std::vector<Choice> choices;
     switch (request.Buttons()) {
-    case MB_OKCANCEL: choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
-    case MB_YESNO: choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
-    case MB_YESNOCANCEL:
-        choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-        break;
-    default: choices = {{QMessageBox::Ok, IDOK}}; break;
+        case MB_OKCANCEL:
+            choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+            break;
+        case MB_YESNO:
+            choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+            break;
+        case MB_YESNOCANCEL:
+            choices = {{QMessageBox::Yes, IDYES},
+                       {QMessageBox::No, IDNO},
+                       {QMessageBox::Cancel, IDCANCEL}};
+            break;
+        default:
+            choices = {{QMessageBox::Ok, IDOK}};
+            break;
     }
     // The buttons speak the program's language.
     const auto label = [](QMessageBox::StandardButton b) {
         switch (b) {
-        case QMessageBox::Cancel: return QString::fromUtf8("Отмена");
-        case QMessageBox::Yes: return QString::fromUtf8("Да");
-        case QMessageBox::No: return QString::fromUtf8("Нет");
-        default: return QStringLiteral("OK");
+            case QMessageBox::Cancel:
+                return QString::fromUtf8("Отмена");
+            case QMessageBox::Yes:
+                return QString::fromUtf8("Да");
+            case QMessageBox::No:
+                return QString::fromUtf8("Нет");
+            default:
+                return QStringLiteral("OK");
         }
     };
     for (const Choice& c : choices) box.addButton(c.button)->setText(label(c.button));
@@ -75,15 +97,19 @@ int CQtPresenter::ShowMessageBox(QWidget* owner, const MessageBoxRequest& reques
     return request.Buttons() == MB_YESNO ? IDNO : (request.Buttons() == MB_OK ? IDOK : IDCANCEL);
 }
 
-std::optional<std::string> CQtPresenter::ShowSaveFile(QWidget* owner, const SaveFileRequest& request) {
+std::optional<std::string> CQtPresenter::ShowSaveFile(QWidget* owner,
+                                                      const SaveFileRequest& request) {
     QString start = ToQ(request.folder);
     if (!request.defaultName.empty())
-        start = start.isEmpty() ? ToQ(request.defaultName) : QDir(start).filePath(ToQ(request.defaultName));
+        start = start.isEmpty() ? ToQ(request.defaultName)
+                                : QDir(start).filePath(ToQ(request.defaultName));
     QFileDialog::Options options;
     if (!request.confirmOverwrite) options |= QFileDialog::DontConfirmOverwrite;
-    QString path = QFileDialog::getSaveFileName(owner, ToQ(request.title), start, ToQ(request.filter), nullptr, options);
+    QString path = QFileDialog::getSaveFileName(owner, ToQ(request.title), start,
+                                                ToQ(request.filter), nullptr, options);
     if (path.isEmpty()) return std::nullopt;
-    if (!request.defaultExt.empty() && QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + ToQ(request.defaultExt);
+    if (!request.defaultExt.empty() && QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + ToQ(request.defaultExt);
     return FromQ(path);
 }
 
@@ -107,7 +133,8 @@ int CRecordingPresenter::ShowMessageBox(QWidget*, const MessageBoxRequest& reque
     return answer;
 }
 
-std::optional<std::string> CRecordingPresenter::ShowSaveFile(QWidget*, const SaveFileRequest& request) {
+std::optional<std::string> CRecordingPresenter::ShowSaveFile(QWidget*,
+                                                             const SaveFileRequest& request) {
     std::lock_guard lock(m_mutex);
     m_saves.push_back(request);
     if (m_paths.empty()) return std::nullopt;
@@ -194,7 +221,8 @@ int MessageBox(CDialog* owner, const QString& text, const QString& caption, unsi
 
 int AfxMessageBox(std::string_view text, unsigned flags) {
     CWinApp* app = CWinApp::Get();
-    CDialog* owner = app && app->m_pMainWnd ? app->m_pMainWnd : CallOnUi([] { return CDialog::ActiveModal(); });
+    CDialog* owner =
+        app && app->m_pMainWnd ? app->m_pMainWnd : CallOnUi([] { return CDialog::ActiveModal(); });
     const std::string caption = app ? app->AppName() : std::string();
     return MessageBox(owner, text, caption, flags);
 }

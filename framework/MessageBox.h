@@ -28,15 +28,15 @@ constexpr unsigned MB_OKCANCEL = 0x00000001;
 constexpr unsigned MB_YESNOCANCEL = 0x00000003;
 constexpr unsigned MB_YESNO = 0x00000004;
 constexpr unsigned MB_TYPEMASK = 0x0000000F;
-constexpr unsigned MB_ICONERROR = 0x00000010;        // also MB_ICONSTOP, MB_ICONHAND
+constexpr unsigned MB_ICONERROR = 0x00000010;  // also MB_ICONSTOP, MB_ICONHAND
 constexpr unsigned MB_ICONQUESTION = 0x00000020;
 constexpr unsigned MB_ICONWARNING = 0x00000030;      // also MB_ICONEXCLAMATION
 constexpr unsigned MB_ICONINFORMATION = 0x00000040;  // also MB_ICONASTERISK
 constexpr unsigned MB_ICONMASK = 0x000000F0;
 
 struct MessageBoxRequest {
-    std::string text;         // UTF-8; "\r\n" and "\n" both break lines
-    std::string caption;      // UTF-8
+    std::string text;     // UTF-8; "\r\n" and "\n" both break lines
+    std::string caption;  // UTF-8
     unsigned flags = MB_OK;
     int ownerTemplateId = 0;  // template number of the owner dialog, 0 when none
     unsigned Buttons() const { return flags & MB_TYPEMASK; }
@@ -44,11 +44,11 @@ struct MessageBoxRequest {
 };
 
 struct SaveFileRequest {
-    std::string title;        // UTF-8; empty: the presenter's own title
-    std::string folder;       // initial folder; empty: the current folder
-    std::string defaultName;  // proposed file name
-    std::string filter = "*.txt";   // e.g. "Текстовые файлы (*.txt)" or "*.txt"
-    std::string defaultExt = "txt"; // appended when the chosen name has none
+    std::string title;               // UTF-8; empty: the presenter's own title
+    std::string folder;              // initial folder; empty: the current folder
+    std::string defaultName;         // proposed file name
+    std::string filter = "*.txt";    // e.g. "Текстовые файлы (*.txt)" or "*.txt"
+    std::string defaultExt = "txt";  // appended when the chosen name has none
     bool confirmOverwrite = true;
     int ownerTemplateId = 0;
 };
@@ -67,7 +67,8 @@ public:
 class CQtPresenter : public IPresenter {
 public:
     int ShowMessageBox(QWidget* owner, const MessageBoxRequest& request) override;
-    std::optional<std::string> ShowSaveFile(QWidget* owner, const SaveFileRequest& request) override;
+    std::optional<std::string> ShowSaveFile(QWidget* owner,
+                                            const SaveFileRequest& request) override;
 };
 
 // Records every box and answers from a scripted queue. With the queue empty
@@ -79,10 +80,11 @@ public:
 class CRecordingPresenter : public IPresenter {
 public:
     int ShowMessageBox(QWidget* owner, const MessageBoxRequest& request) override;
-    std::optional<std::string> ShowSaveFile(QWidget* owner, const SaveFileRequest& request) override;
+    std::optional<std::string> ShowSaveFile(QWidget* owner,
+                                            const SaveFileRequest& request) override;
 
     void QueueAnswer(int answer);
-    void SetDefaultAnswer(int answer);     // 0: the first button
+    void SetDefaultAnswer(int answer);  // 0: the first button
     void QueueSavePath(std::optional<std::string> path);
     void OnBox(std::function<void(const MessageBoxRequest&)> callback);
 
@@ -90,7 +92,7 @@ public:
     std::vector<SaveFileRequest> SaveRequests() const;
     size_t BoxCount() const;
     std::optional<MessageBoxRequest> LastBox() const;
-    void Clear();                           // forgets boxes, requests and queues
+    void Clear();  // forgets boxes, requests and queues
 
 private:
     mutable std::mutex m_mutex;
@@ -109,10 +111,11 @@ std::shared_ptr<IPresenter> GetPresenter();
 // A modal message box owned by owner (may be null).
 int MessageBox(CDialog* owner, std::string_view text, std::string_view caption,
                unsigned flags = MB_OK);
-int MessageBox(CDialog* owner, const QString& text, const QString& caption,
-               unsigned flags = MB_OK);
-inline int MessageBox(CDialog* owner, const char* text, const char* caption, unsigned flags = MB_OK) {
-    return MessageBox(owner, std::string_view(text ? text : ""), std::string_view(caption ? caption : ""), flags);
+int MessageBox(CDialog* owner, const QString& text, const QString& caption, unsigned flags = MB_OK);
+inline int MessageBox(CDialog* owner, const char* text, const char* caption,
+                      unsigned flags = MB_OK) {
+    return MessageBox(owner, std::string_view(text ? text : ""),
+                      std::string_view(caption ? caption : ""), flags);
 }
 inline int MessageBox(CDialog* owner, const std::string& text, const std::string& caption,
                       unsigned flags = MB_OK) {

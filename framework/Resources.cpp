@@ -13,7 +13,10 @@ std::mutex g_mutex;
 ResourceTables g_tables;
 
 QString Path(const char* folder, int id, const char* suffix) {
-    return QStringLiteral(":/%1/%2%3").arg(QLatin1String(folder)).arg(id).arg(QLatin1String(suffix));
+    return QStringLiteral(":/%1/%2%3")
+        .arg(QLatin1String(folder))
+        .arg(id)
+        .arg(QLatin1String(suffix));
 }
 
 }  // namespace

@@ -22,18 +22,18 @@ namespace fw {
 struct ResourceTables {
     std::map<int, DialogTemplate> dialogs;
     std::map<int, MenuTemplate> menus;
-    std::map<int, std::string> strings;     // UTF-8
+    std::map<int, std::string> strings;  // UTF-8
 };
 
 // Replaces the registered tables (called once by res::RegisterAll).
 void RegisterResources(ResourceTables tables);
 
-const DialogTemplate* FindDialogTemplate(int id);   // nullptr when unknown
-std::vector<int> DialogTemplateIds();               // every registered template, ascending
-const MenuTemplate* FindMenu(int id);               // nullptr when unknown
-std::string LoadString(int id);                     // empty when unknown
-QPixmap LoadBitmap(int id);                         // null pixmap when unknown
-QIcon LoadIcon(int id);                             // both sizes; null when unknown
-QByteArray LoadTextResource(int id);                // empty when unknown
+const DialogTemplate* FindDialogTemplate(int id);  // nullptr when unknown
+std::vector<int> DialogTemplateIds();              // every registered template, ascending
+const MenuTemplate* FindMenu(int id);              // nullptr when unknown
+std::string LoadString(int id);                    // empty when unknown
+QPixmap LoadBitmap(int id);                        // null pixmap when unknown
+QIcon LoadIcon(int id);                            // both sizes; null when unknown
+QByteArray LoadTextResource(int id);               // empty when unknown
 
 }  // namespace fw

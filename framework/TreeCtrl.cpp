@@ -41,7 +41,8 @@ CTreeCtrl::CTreeCtrl(CDialog& owner, const ControlTemplate& tmpl, QTreeWidget* w
     QObject::connect(widget, &QTreeWidget::currentItemChanged, widget, [this] {
         if (!m_quiet) EmitSelChange();
     });
-    QObject::connect(widget, &QTreeWidget::itemDoubleClicked, widget, [this] { Notify(Notify::DoubleClick); });
+    QObject::connect(widget, &QTreeWidget::itemDoubleClicked, widget,
+                     [this] { Notify(Notify::DoubleClick); });
 }
 
 void CTreeCtrl::EmitSelChange() { Notify(Notify::SelChange); }
@@ -53,7 +54,8 @@ void CTreeCtrl::SetImageList(const CImageList& images) {
         if (images.GetImageCount() > 0) Tree(Widget())->setIconSize(images.Image(0).size());
         // Items inserted before keep their indexes; give them their pictures.
         for (QTreeWidgetItemIterator it(Tree(Widget())); *it; ++it)
-            ApplyIcon(*it, (*it)->data(0, kImageRole).toInt(), (*it)->data(0, kSelectedImageRole).toInt());
+            ApplyIcon(*it, (*it)->data(0, kImageRole).toInt(),
+                      (*it)->data(0, kSelectedImageRole).toInt());
     });
 }
 
@@ -90,8 +92,8 @@ HTREEITEM CTreeCtrl::InsertItem(const QString& text, int image, int selectedImag
     });
 }
 
-HTREEITEM CTreeCtrl::InsertItem(const std::string& utf8, int image, int selectedImage, HTREEITEM parent,
-                                intptr_t data) {
+HTREEITEM CTreeCtrl::InsertItem(const std::string& utf8, int image, int selectedImage,
+                                HTREEITEM parent, intptr_t data) {
     return InsertItem(ToQ(utf8), image, selectedImage, parent, data);
 }
 
@@ -100,12 +102,11 @@ bool CTreeCtrl::DeleteItem(HTREEITEM item) {
         if (!item) return false;
         QTreeWidget* tree = Tree(Widget());
         QTreeWidgetItem* current = tree->currentItem();
-        const bool losesSelection = current && (current == item || item->isSelected() ||
-                                                [&] {
-                                                    for (auto* p = current->parent(); p; p = p->parent())
-                                                        if (p == item) return true;
-                                                    return false;
-                                                }());
+        const bool losesSelection = current && (current == item || item->isSelected() || [&] {
+                                        for (auto* p = current->parent(); p; p = p->parent())
+                                            if (p == item) return true;
+                                        return false;
+                                    }());
         HTREEITEM next = nullptr;
         if (losesSelection) {
             next = GetNextSiblingItem(item);
@@ -136,10 +137,17 @@ bool CTreeCtrl::Expand(HTREEITEM item, int code) {
     return CallOnUi([&] {
         if (!item) return false;
         switch (code) {
-        case TVE_EXPAND: item->setExpanded(true); break;
-        case TVE_COLLAPSE: item->setExpanded(false); break;
-        case TVE_TOGGLE: item->setExpanded(!item->isExpanded()); break;
-        default: return false;
+            case TVE_EXPAND:
+                item->setExpanded(true);
+                break;
+            case TVE_COLLAPSE:
+                item->setExpanded(false);
+                break;
+            case TVE_TOGGLE:
+                item->setExpanded(!item->isExpanded());
+                break;
+            default:
+                return false;
         }
         return true;
     });
@@ -162,7 +170,10 @@ bool CTreeCtrl::SelectItem(HTREEITEM item) {
         }
         m_quiet = true;
         tree->setCurrentItem(item);
-        if (item) item->setSelected(true); else tree->clearSelection();
+        if (item)
+            item->setSelected(true);
+        else
+            tree->clearSelection();
         m_quiet = false;
         EmitSelChange();
         return true;
@@ -236,7 +247,9 @@ bool CTreeCtrl::SetItemText(HTREEITEM item, const QString& text) {
     });
 }
 
-bool CTreeCtrl::SetItemText(HTREEITEM item, const std::string& utf8) { return SetItemText(item, ToQ(utf8)); }
+bool CTreeCtrl::SetItemText(HTREEITEM item, const std::string& utf8) {
+    return SetItemText(item, ToQ(utf8));
+}
 
 intptr_t CTreeCtrl::GetItemData(HTREEITEM item) const {
     return CallOnUi([&]() -> intptr_t {
@@ -274,9 +287,12 @@ bool CTreeCtrl::ItemHasChildren(HTREEITEM item) const {
     return CallOnUi([&] {
         if (!item) return false;
         switch (item->childIndicatorPolicy()) {
-        case QTreeWidgetItem::ShowIndicator: return true;
-        case QTreeWidgetItem::DontShowIndicator: return false;
-        default: return item->childCount() > 0;
+            case QTreeWidgetItem::ShowIndicator:
+                return true;
+            case QTreeWidgetItem::DontShowIndicator:
+                return false;
+            default:
+                return item->childCount() > 0;
         }
     });
 }

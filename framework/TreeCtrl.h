@@ -27,7 +27,7 @@ class QTreeWidgetItem;
 namespace fw {
 
 using HTREEITEM = QTreeWidgetItem*;
-inline constexpr HTREEITEM TVI_ROOT = nullptr;   // the parent of top-level items
+inline constexpr HTREEITEM TVI_ROOT = nullptr;  // the parent of top-level items
 
 // Expand codes (Windows values).
 constexpr int TVE_COLLAPSE = 0x0001;
@@ -65,33 +65,35 @@ public:
                          HTREEITEM parent = TVI_ROOT, intptr_t data = 0) {
         return InsertItem(std::string(utf8 ? utf8 : ""), image, selectedImage, parent, data);
     }
-    bool DeleteItem(HTREEITEM item);          // the item and its children
-    void DeleteAllItems();                     // no notification
+    bool DeleteItem(HTREEITEM item);  // the item and its children
+    void DeleteAllItems();            // no notification
 
     bool Expand(HTREEITEM item, int code = TVE_EXPAND);
     bool IsExpanded(HTREEITEM item) const;
-    bool SelectItem(HTREEITEM item);           // nullptr: no selection
+    bool SelectItem(HTREEITEM item);  // nullptr: no selection
     HTREEITEM GetSelectedItem() const;
 
-    HTREEITEM GetRootItem() const;             // first top-level item
-    HTREEITEM GetParentItem(HTREEITEM item) const;       // nullptr at top level
-    HTREEITEM GetChildItem(HTREEITEM item) const;        // first child
+    HTREEITEM GetRootItem() const;                  // first top-level item
+    HTREEITEM GetParentItem(HTREEITEM item) const;  // nullptr at top level
+    HTREEITEM GetChildItem(HTREEITEM item) const;   // first child
     HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
     HTREEITEM GetPrevSiblingItem(HTREEITEM item) const;
-    int GetCount() const;                      // all items
+    int GetCount() const;  // all items
 
     QString GetItemTextQ(HTREEITEM item) const;
     std::string GetItemText(HTREEITEM item) const;
     bool SetItemText(HTREEITEM item, const QString& text);
     bool SetItemText(HTREEITEM item, const std::string& utf8);
-    bool SetItemText(HTREEITEM item, const char* utf8) { return SetItemText(item, std::string(utf8 ? utf8 : "")); }
+    bool SetItemText(HTREEITEM item, const char* utf8) {
+        return SetItemText(item, std::string(utf8 ? utf8 : ""));
+    }
     intptr_t GetItemData(HTREEITEM item) const;
     bool SetItemData(HTREEITEM item, intptr_t data);
     bool GetItemImage(HTREEITEM item, int& image, int& selectedImage) const;
 
     // The expand button shown or not, whatever the children (TVIF_CHILDREN).
     bool SetItemHasChildren(HTREEITEM item, bool hasButton);
-    bool ItemHasChildren(HTREEITEM item) const;   // the button state
+    bool ItemHasChildren(HTREEITEM item) const;  // the button state
 
     // For tests: a double-click as the user makes it.
     void DoubleClickAsUser(HTREEITEM item);

@@ -24,10 +24,10 @@ struct QueuedCall {
 };
 
 std::mutex g_mutex;
-std::condition_variable g_doneCv;    // senders wait here for their call
-std::condition_variable g_wakeCv;    // a waiting UI thread wakes here
+std::condition_variable g_doneCv;  // senders wait here for their call
+std::condition_variable g_wakeCv;  // a waiting UI thread wakes here
 std::deque<QueuedCall> g_queue;
-bool g_serveScheduled = false;       // an event that serves the queue is on its way
+bool g_serveScheduled = false;  // an event that serves the queue is on its way
 
 constexpr auto kPollStep = std::chrono::milliseconds(1);
 
@@ -70,7 +70,7 @@ void PostServingEvent(QCoreApplication* app) {
     static CQueueServer* server = nullptr;
     {
         std::lock_guard lock(serverMutex);
-        if (serverApp != app) {   // one server per application object, kept for its life
+        if (serverApp != app) {  // one server per application object, kept for its life
             server = new CQueueServer;
             server->moveToThread(app->thread());
             serverApp = app;
@@ -205,7 +205,7 @@ void CWorkerThread::Start(std::function<void()> body) {
 
 void CWorkerThread::JoinServing() {
     if (!m_thread.joinable()) return;
-    if (m_thread.get_id() == std::this_thread::get_id()) return;   // never join oneself
+    if (m_thread.get_id() == std::this_thread::get_id()) return;  // never join oneself
     WaitServing([this] { return !m_running.load(); });
     m_thread.join();
 }

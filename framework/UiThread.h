@@ -76,14 +76,14 @@ void LockServing(std::mutex& m);
 class CWorkerThread {
 public:
     CWorkerThread() = default;
-    ~CWorkerThread();                        // joins (serving) if still joinable
+    ~CWorkerThread();  // joins (serving) if still joinable
     CWorkerThread(const CWorkerThread&) = delete;
     CWorkerThread& operator=(const CWorkerThread&) = delete;
 
-    void Start(std::function<void()> body); // starts a new thread running body
+    void Start(std::function<void()> body);  // starts a new thread running body
     bool IsRunning() const { return m_running.load(); }
     bool Joinable() const { return m_thread.joinable(); }
-    void JoinServing();                      // waits (serving) and joins
+    void JoinServing();  // waits (serving) and joins
     std::thread::id Id() const { return m_thread.get_id(); }
 
 private:

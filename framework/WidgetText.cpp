@@ -24,8 +24,9 @@ QString ToCrLf(const QString& text) {
 int CrLfPosToLf(const QString& crlfText, int pos) {
     int result = 0;
     for (int i = 0; i < pos && i < crlfText.size(); ++i) {
-        if (crlfText[i] == QLatin1Char('\r') && i + 1 < crlfText.size() && crlfText[i + 1] == QLatin1Char('\n'))
-            continue;   // the pair counts once, at its '\n'
+        if (crlfText[i] == QLatin1Char('\r') && i + 1 < crlfText.size() &&
+            crlfText[i + 1] == QLatin1Char('\n'))
+            continue;  // the pair counts once, at its '\n'
         ++result;
     }
     if (pos > crlfText.size()) result += pos - static_cast<int>(crlfText.size());

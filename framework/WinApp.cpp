@@ -8,8 +8,8 @@
 #include <memory>
 
 #ifndef _WIN32
-#include <climits>
 #include <unistd.h>
+#include <climits>
 #endif
 
 namespace fw {
@@ -36,8 +36,7 @@ std::string CurrentExecutablePath() {
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n > 0) return std::string(buffer, static_cast<std::size_t>(n));
 #endif
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationFilePath().toStdString();
+    if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath().toStdString();
     return {};
 }
 

@@ -28,7 +28,7 @@ public:
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
 
-    static CWinApp* Get();                     // the one object, or nullptr
+    static CWinApp* Get();  // the one object, or nullptr
 
     // Creates the QApplication (unless one exists), takes the executable's
     // path, sets the profile file to DefaultProfilePath(AppName()), calls
@@ -43,7 +43,7 @@ public:
     // For tests and tools: the path as if the executable lay there.
     void SetExePath(std::string path);
 
-    CDialog* m_pMainWnd = nullptr;             // the main window while it runs
+    CDialog* m_pMainWnd = nullptr;  // the main window while it runs
 
 protected:
     // Runs the program; false: leave (no message loop of the application).

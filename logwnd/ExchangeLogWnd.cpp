@@ -39,7 +39,8 @@ CExchangeLogWnd::CExchangeLogWnd(exlog::ExchangeLog& log, fw::CDialog& host, QWi
     // the view follows while the scroll bar is at its end, and a range grown
     // by new rows moves it to the new end.
     QScrollBar* bar = table_->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { following_ = value >= bar->maximum(); });
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { following_ = value >= bar->maximum(); });
     connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
         if (following_) bar->setValue(maximum);
     });
@@ -62,7 +63,8 @@ CExchangeLogWnd::CExchangeLogWnd(exlog::ExchangeLog& log, fw::CDialog& host, QWi
         log_.Rows().Clear();
         Refresh();
     });
-    connect(save_, &QPushButton::clicked, this, [this] { SaveCsv(ShownCsv(), "exchange-log.csv"); });
+    connect(save_, &QPushButton::clicked, this,
+            [this] { SaveCsv(ShownCsv(), "exchange-log.csv"); });
 }
 
 void CExchangeLogWnd::Refresh() {
@@ -73,7 +75,8 @@ void CExchangeLogWnd::Refresh() {
 std::string CExchangeLogWnd::ShownCsv() const {
     std::string text = exlog::LogCsvHeaderLine();
     for (const uint64_t number : model_.ShownNumbers())
-        if (const std::optional<exlog::LogRow> row = log_.Rows().Row(number)) text += exlog::LogCsvLine(*row);
+        if (const std::optional<exlog::LogRow> row = log_.Rows().Row(number))
+            text += exlog::LogCsvLine(*row);
     return text;
 }
 
@@ -83,7 +86,8 @@ std::string CExchangeLogWnd::StatsText(const exlog::LogStats& stats) {
     return "Запросов: " + FormatInt(static_cast<long long>(stats.requests)) +
            ", ошибок: " + FormatInt(static_cast<long long>(stats.failures)) +
            ", время ответа: среднее " + FormatFixed(stats.MeanRttMs(), 1) + " мс, наибольшее " +
-           FormatFixed(stats.rttMaxMs, 1) + " мс, запросов в секунду: " + FormatFixed(stats.RequestsPerSecond(), 1);
+           FormatFixed(stats.rttMaxMs, 1) +
+           " мс, запросов в секунду: " + FormatFixed(stats.RequestsPerSecond(), 1);
 }
 
 }  // namespace logwnd

@@ -40,7 +40,7 @@ private:
     QLabel* stats_;
     QPushButton* clear_;
     QPushButton* save_;
-    bool following_ = true;   // the view keeps the newest row in sight
+    bool following_ = true;  // the view keeps the newest row in sight
 };
 
 }  // namespace logwnd

@@ -19,14 +19,16 @@ constexpr int64_t kMinuteUs = 60'000'000;
 }  // namespace
 
 CFlowTrendWnd::CFlowTrendWnd(const exlog::FlowTrend& trend, fw::CDialog& host, QWidget* parent)
-    : CToolWindow(host, parent, "TrendWindow", QString::fromUtf8("График расхода"), QSize(900, 520)),
+    : CToolWindow(host, parent, "TrendWindow", QString::fromUtf8("График расхода"),
+                  QSize(900, 520)),
       trend_(trend),
       plot_(new CTrendPlot(trend, this)),
       span_(new QComboBox(this)),
       pause_(new QPushButton(QString::fromUtf8("Пауза"), this)),
       save_(new QPushButton(QString::fromUtf8("Сохранить..."), this)),
       stats_(new QLabel(this)) {
-    for (const int minutes : kTrendSpansMin) span_->addItem(QString::number(minutes) + QString::fromUtf8(" мин"));
+    for (const int minutes : kTrendSpansMin)
+        span_->addItem(QString::number(minutes) + QString::fromUtf8(" мин"));
     span_->setCurrentIndex(kDefaultSpanIndex);
     // A long figures line is cut, never widening the window.
     stats_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -43,11 +45,13 @@ CFlowTrendWnd::CFlowTrendWnd(const exlog::FlowTrend& trend, fw::CDialog& host, Q
 
     connect(span_, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
     connect(pause_, &QPushButton::clicked, this, [this] { SetPaused(!paused_); });
-    connect(save_, &QPushButton::clicked, this, [this] { SaveCsv(VisibleCsv(), "flow-trend.csv"); });
+    connect(save_, &QPushButton::clicked, this,
+            [this] { SaveCsv(VisibleCsv(), "flow-trend.csv"); });
 }
 
 int64_t CFlowTrendWnd::SpanUs() const {
-    const int index = std::clamp(span_->currentIndex(), 0, static_cast<int>(std::size(kTrendSpansMin)) - 1);
+    const int index =
+        std::clamp(span_->currentIndex(), 0, static_cast<int>(std::size(kTrendSpansMin)) - 1);
     return kTrendSpansMin[index] * kMinuteUs;
 }
 
@@ -62,7 +66,8 @@ void CFlowTrendWnd::Refresh() {
     // Running, the span ends now (it moves on also when polling stops);
     // paused, where it was.
     plot_->SetSpan(paused_ ? pausedAtUs_ : exlog::NowUs() + 1, SpanUs());
-    stats_->setText(QString::fromStdString(StatsText(trend_.Stats(plot_->FromUs(), plot_->EndUs()))));
+    stats_->setText(
+        QString::fromStdString(StatsText(trend_.Stats(plot_->FromUs(), plot_->EndUs()))));
 }
 
 std::string CFlowTrendWnd::VisibleCsv() const {
@@ -72,11 +77,13 @@ std::string CFlowTrendWnd::VisibleCsv() const {
 std::string CFlowTrendWnd::StatsText(const exlog::TrendStats& stats) {
     if (!stats.count) return "Точек нет";
     auto three = [&](double scale, int digits) {
-        return params::FormatFixed(stats.minLs * scale, digits) + " / " + params::FormatFixed(stats.meanLs * scale, digits) +
-               " / " + params::FormatFixed(stats.maxLs * scale, digits);
+        return params::FormatFixed(stats.minLs * scale, digits) + " / " +
+               params::FormatFixed(stats.meanLs * scale, digits) + " / " +
+               params::FormatFixed(stats.maxLs * scale, digits);
     };
-    return "Точек: " + params::FormatInt(static_cast<long long>(stats.count)) + "; мин. / сред. / макс.: " +
-           three(params::kLpsToM3h, 3) + " м³/ч (" + three(1, 3) + " л/с)";
+    return "Точек: " + params::FormatInt(static_cast<long long>(stats.count)) +
+           "; мин. / сред. / макс.: " + three(params::kLpsToM3h, 3) + " м³/ч (" + three(1, 3) +
+           " л/с)";
 }
 
 }  // namespace logwnd

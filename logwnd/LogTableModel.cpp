@@ -12,8 +12,10 @@ namespace {
 constexpr std::size_t kCacheRows = 512;
 
 const char* const kHeaders[kColumnCount] = {
-    "Время", "Линия", "Адрес", "Операция", "Параметр", "Имя",
-    "Запрос", "Ответ", "Значение или ошибка", "мс", "Попытки",
+    "Время",    "Линия",    "Адрес",
+    "Операция", "Параметр", "Имя",
+    "Запрос",   "Ответ",    "Значение или ошибка",
+    "мс",       "Попытки",
 };
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
@@ -27,14 +29,17 @@ int CLogTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(ShownCount());
 }
 
-int CLogTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
+int CLogTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumnCount;
+}
 
 std::size_t CLogTableModel::ShownCount() const {
     return errorsOnly_ ? failed_.size() : static_cast<std::size_t>(end_ - first_);
 }
 
 uint64_t CLogTableModel::NumberAt(int row) const {
-    return errorsOnly_ ? failed_[static_cast<std::size_t>(row)] : first_ + static_cast<uint64_t>(row);
+    return errorsOnly_ ? failed_[static_cast<std::size_t>(row)]
+                       : first_ + static_cast<uint64_t>(row);
 }
 
 std::vector<uint64_t> CLogTableModel::ShownNumbers() const {
@@ -54,18 +59,30 @@ const exlog::LogRow* CLogTableModel::Fetch(uint64_t number) const {
 QString CLogTableModel::CellText(const exlog::LogRow& row, int column) {
     const bool exchange = row.kind == exlog::RowKind::Exchange;
     switch (column) {
-    case kColTime: return Utf8(exlog::ClockText(row.timeUs));
-    case kColLine: return Utf8(row.line);
-    case kColAddress: return exchange ? QString::number(row.address) : QString();
-    case kColOperation: return QString::fromUtf8(exlog::OperationText(row.operation));
-    case kColParameter: return exchange ? QString::number(row.parameter) : QString();
-    case kColName: return Utf8(exlog::ParameterName(row));
-    case kColRequest: return Utf8(exlog::HexText(row.request));
-    case kColAnswer: return Utf8(exlog::HexText(row.answer));
-    case kColValue: return Utf8(row.failed || !exchange || row.value.empty() ? row.result : row.value);
-    case kColRtt: return exchange ? Utf8(params::FormatFixed(row.rttMs, 1)) : QString();
-    case kColTries: return exchange ? QString::number(row.tries) : QString();
-    default: return {};
+        case kColTime:
+            return Utf8(exlog::ClockText(row.timeUs));
+        case kColLine:
+            return Utf8(row.line);
+        case kColAddress:
+            return exchange ? QString::number(row.address) : QString();
+        case kColOperation:
+            return QString::fromUtf8(exlog::OperationText(row.operation));
+        case kColParameter:
+            return exchange ? QString::number(row.parameter) : QString();
+        case kColName:
+            return Utf8(exlog::ParameterName(row));
+        case kColRequest:
+            return Utf8(exlog::HexText(row.request));
+        case kColAnswer:
+            return Utf8(exlog::HexText(row.answer));
+        case kColValue:
+            return Utf8(row.failed || !exchange || row.value.empty() ? row.result : row.value);
+        case kColRtt:
+            return exchange ? Utf8(params::FormatFixed(row.rttMs, 1)) : QString();
+        case kColTries:
+            return exchange ? QString::number(row.tries) : QString();
+        default:
+            return {};
     }
 }
 
@@ -83,7 +100,8 @@ QVariant CLogTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant CLogTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
+        section >= kColumnCount)
         return {};
     return QString::fromUtf8(kHeaders[section]);
 }
@@ -103,11 +121,13 @@ void CLogTableModel::Refresh() {
     // What leaves the front (rows the ring dropped, or all after a clear).
     std::size_t goneFailed = 0;
     while (goneFailed < failed_.size() && failed_[goneFailed] < first) ++goneFailed;
-    const std::size_t goneShown = errorsOnly_ ? goneFailed : static_cast<std::size_t>(std::min(first, end_) - first_);
+    const std::size_t goneShown =
+        errorsOnly_ ? goneFailed : static_cast<std::size_t>(std::min(first, end_) - first_);
     // What arrives at the end.
     const uint64_t scanFrom = std::max(first, end_);
     const std::vector<uint64_t> newFailed = ring_.FailedNumbers(scanFrom, end);
-    const std::size_t added = errorsOnly_ ? newFailed.size() : static_cast<std::size_t>(end - scanFrom);
+    const std::size_t added =
+        errorsOnly_ ? newFailed.size() : static_cast<std::size_t>(end - scanFrom);
 
     const std::size_t shown = ShownCount();
     if (goneShown >= shown && shown > 0) {

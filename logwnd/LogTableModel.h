@@ -15,8 +15,18 @@
 namespace logwnd {
 
 enum LogColumn {
-    kColTime, kColLine, kColAddress, kColOperation, kColParameter, kColName,
-    kColRequest, kColAnswer, kColValue, kColRtt, kColTries, kColumnCount
+    kColTime,
+    kColLine,
+    kColAddress,
+    kColOperation,
+    kColParameter,
+    kColName,
+    kColRequest,
+    kColAnswer,
+    kColValue,
+    kColRtt,
+    kColTries,
+    kColumnCount
 };
 
 class CLogTableModel : public QAbstractTableModel {
@@ -44,8 +54,8 @@ private:
 
     const exlog::LogRing& ring_;
     bool errorsOnly_ = false;
-    uint64_t first_ = 0, end_ = 0;        // the ring's rows taken in
-    std::deque<uint64_t> failed_;         // numbers of failed rows in [first_, end_)
+    uint64_t first_ = 0, end_ = 0;  // the ring's rows taken in
+    std::deque<uint64_t> failed_;   // numbers of failed rows in [first_, end_)
     // Rows the view asked for lately.
     mutable std::unordered_map<uint64_t, exlog::LogRow> cache_;
 };

@@ -12,8 +12,8 @@
 
 namespace logwnd {
 
-CToolWindow::CToolWindow(fw::CDialog& host, QWidget* parent, const char* geometryKey, const QString& title,
-                         QSize defaultSize)
+CToolWindow::CToolWindow(fw::CDialog& host, QWidget* parent, const char* geometryKey,
+                         const QString& title, QSize defaultSize)
     : QWidget(parent, Qt::Window), host_(host), geometryKey_(geometryKey) {
     setWindowTitle(title);
     RestoreGeometry(defaultSize);
@@ -48,8 +48,10 @@ void CToolWindow::RestoreGeometry(QSize defaultSize) {
     const QRect wanted(x, y, w, h);
     // A place on a screen that is gone falls back to the default.
     const QScreen* screen = QGuiApplication::screenAt(wanted.center());
-    if (screen) setGeometry(wanted);
-    else resize(wanted.size());
+    if (screen)
+        setGeometry(wanted);
+    else
+        resize(wanted.size());
 }
 
 void CToolWindow::StoreGeometry() {

@@ -16,7 +16,7 @@ class CDialog;
 namespace logwnd {
 
 inline constexpr const char* kLogSection = "Settings\\Log";
-inline constexpr int kRefreshPeriodMs = 100;   // ten refreshes a second at most
+inline constexpr int kRefreshPeriodMs = 100;  // ten refreshes a second at most
 
 class CToolWindow : public QWidget {
 public:

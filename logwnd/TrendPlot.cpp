@@ -30,14 +30,16 @@ const QColor kGridColour(225, 225, 225);
 struct CTrendPlot::Band {
     QRect area;
     double low = 0, high = 1;
-    bool flow = true;   // flow: m³/h left, l/s right; else the code, left only
+    bool flow = true;  // flow: m³/h left, l/s right; else the code, left only
 
     int Y(double value) const {
-        return area.bottom() - static_cast<int>(std::lround((value - low) / (high - low) * area.height()));
+        return area.bottom() -
+               static_cast<int>(std::lround((value - low) / (high - low) * area.height()));
     }
 };
 
-CTrendPlot::CTrendPlot(const exlog::FlowTrend& trend, QWidget* parent) : QWidget(parent), trend_(trend) {
+CTrendPlot::CTrendPlot(const exlog::FlowTrend& trend, QWidget* parent)
+    : QWidget(parent), trend_(trend) {
     setMinimumSize(400, 240);
     setAutoFillBackground(false);
 }
@@ -56,7 +58,8 @@ void CTrendPlot::paintEvent(QPaintEvent*) {
     const int plotHeight = height() - kTopMargin - kBottomMargin - kBandGap;
     const int flowHeight = plotHeight * 2 / 3;
     Band flow{QRect(kLeftMargin, kTopMargin, PlotWidth(), flowHeight)};
-    Band code{QRect(kLeftMargin, flow.area.bottom() + kBandGap, PlotWidth(), plotHeight - flowHeight)};
+    Band code{
+        QRect(kLeftMargin, flow.area.bottom() + kBandGap, PlotWidth(), plotHeight - flowHeight)};
     code.flow = false;
 
     const std::vector<exlog::TrendColumn> columns = trend_.Columns(FromUs(), endUs_, PlotWidth());
@@ -85,11 +88,13 @@ void CTrendPlot::paintEvent(QPaintEvent*) {
     PaintTimeAxis(painter, code.area);
     if (!any) {
         painter.setPen(Qt::darkGray);
-        painter.drawText(flow.area, Qt::AlignCenter, QString::fromUtf8("Нет данных: опрос текущих значений не идёт"));
+        painter.drawText(flow.area, Qt::AlignCenter,
+                         QString::fromUtf8("Нет данных: опрос текущих значений не идёт"));
     }
 }
 
-void CTrendPlot::PaintBand(QPainter& painter, const Band& band, const std::vector<exlog::TrendColumn>& columns) const {
+void CTrendPlot::PaintBand(QPainter& painter, const Band& band,
+                           const std::vector<exlog::TrendColumn>& columns) const {
     const QFontMetrics metrics(font());
     for (int t = 0; t <= kTicks; ++t) {
         const double value = band.low + (band.high - band.low) * t / kTicks;
@@ -97,14 +102,15 @@ void CTrendPlot::PaintBand(QPainter& painter, const Band& band, const std::vecto
         painter.setPen(kGridColour);
         painter.drawLine(band.area.left(), y, band.area.right(), y);
         painter.setPen(band.flow ? kFlowColour : kCodeColour);
-        const QString left = QString::fromStdString(band.flow ? params::FormatFixed(value, 3)
-                                                              : params::FormatInt(std::llround(value)));
+        const QString left = QString::fromStdString(
+            band.flow ? params::FormatFixed(value, 3) : params::FormatInt(std::llround(value)));
         painter.drawText(QRect(0, y - metrics.height() / 2, kLeftMargin - 6, metrics.height()),
                          Qt::AlignRight | Qt::AlignVCenter, left);
         if (band.flow) {
-            const QString right = QString::fromStdString(params::FormatFixed(value / params::kLpsToM3h, 3));
-            painter.drawText(QRect(band.area.right() + 6, y - metrics.height() / 2, kRightMargin - 6,
-                                   metrics.height()),
+            const QString right =
+                QString::fromStdString(params::FormatFixed(value / params::kLpsToM3h, 3));
+            painter.drawText(QRect(band.area.right() + 6, y - metrics.height() / 2,
+                                   kRightMargin - 6, metrics.height()),
                              Qt::AlignLeft | Qt::AlignVCenter, right);
         }
     }
@@ -139,7 +145,8 @@ void CTrendPlot::PaintTimeAxis(QPainter& painter, const QRect& area) const {
         const int x = area.left() + area.width() * t / kTicks;
         const QString text = QString::fromStdString(exlog::ClockText(time).substr(0, 8));
         const int w = metrics.horizontalAdvance(text);
-        painter.drawText(std::clamp(x - w / 2, 0, width() - w), area.bottom() + metrics.ascent() + 4, text);
+        painter.drawText(std::clamp(x - w / 2, 0, width() - w),
+                         area.bottom() + metrics.ascent() + 4, text);
     }
 }
 

@@ -28,7 +28,8 @@ protected:
 
 private:
     struct Band;
-    void PaintBand(QPainter& painter, const Band& band, const std::vector<exlog::TrendColumn>& columns) const;
+    void PaintBand(QPainter& painter, const Band& band,
+                   const std::vector<exlog::TrendColumn>& columns) const;
     void PaintTimeAxis(QPainter& painter, const QRect& area) const;
 
     const exlog::FlowTrend& trend_;

@@ -2,18 +2,15 @@
 
 namespace mainwnd {
 
-ControlPlan PlanControls(bool enable, int softwareVersion, const FlagTable& known, const FlagTable& rejected)
-{
+ControlPlan PlanControls(bool enable, int softwareVersion, const FlagTable& known,
+                         const FlagTable& rejected) {
     ControlPlan plan;
     const bool open = enable && softwareVersion >= kFirstFullFirmware;
-    for (int id : kGroupA)
-        plan.enabled[id] = enable;
-    for (int id : kGroupB)
-        plan.enabled[id] = open;
-    plan.enabled[ids::IDC_UNITS] = false;    // the list only displays
+    for (int id : kGroupA) plan.enabled[id] = enable;
+    for (int id : kGroupB) plan.enabled[id] = open;
+    plan.enabled[ids::IDC_UNITS] = false;  // the list only displays
 
-    if (!enable)
-        return plan;    // colours stay as they are
+    if (!enable) return plan;  // colours stay as they are
 
     if (!open) {
         for (const ValueField& f : kErrorColouredFields)
@@ -26,8 +23,7 @@ ControlPlan PlanControls(bool enable, int softwareVersion, const FlagTable& know
     // A parameter the device refused cannot be written from its button.
     for (const WriteButton& b : kWriteButtons) {
         const bool applies = b.groupA ? enable : open;
-        if (applies && rejected[b.param])
-            plan.enabled[b.buttonId] = false;
+        if (applies && rejected[b.param]) plan.enabled[b.buttonId] = false;
     }
     return plan;
 }

@@ -18,6 +18,7 @@ struct ControlPlan {
     std::map<int, Rgb> background;  // field ID → new background
 };
 
-ControlPlan PlanControls(bool enable, int softwareVersion, const FlagTable& known, const FlagTable& rejected);
+ControlPlan PlanControls(bool enable, int softwareVersion, const FlagTable& known,
+                         const FlagTable& rejected);
 
 }  // namespace mainwnd

@@ -6,8 +6,7 @@
 
 namespace mainwnd {
 
-std::string ReadoutText(float flowLitresPerSecond, float converterCode)
-{
+std::string ReadoutText(float flowLitresPerSecond, float converterCode) {
     std::string text = "Расход:  ";
     text += FormatFixed(flowLitresPerSecond, 4);
     text += " л/с\r\n";
@@ -19,41 +18,51 @@ std::string ReadoutText(float flowLitresPerSecond, float converterCode)
     return text;
 }
 
-std::string FieldText(const params::DeviceValues& v, int param)
-{
+std::string FieldText(const params::DeviceValues& v, int param) {
     switch (param) {
-    case params::kPulseWeight: return FormatFixed(v.pulseWeight, 6);
-    case params::kNominalDiameter: return FormatInt(v.nominalDiameter);
-    case params::kDeadZone: return FormatFixed(FlowToDisplay(v.deadZone), 6);
-    case params::kNetAddress: return FormatInt(v.netAddress);
-    case params::kOperatingTime: return FormatInt(v.operatingTime);
-    case params::kTotalPlus: return FormatFixed(v.totalPlus, 6);
-    case params::kTotalMinus: return FormatFixed(v.totalMinus, 6);
-    case params::kTotal: return FormatFixed(v.total, 6);
-    case params::kCurrentLowLimit: return FormatFixed(FlowToDisplay(v.currentLowLimit), 6);
-    case params::kCurrentHighLimit: return FormatFixed(FlowToDisplay(v.currentHighLimit), 6);
-    case params::kIndicationTime: return FormatInt(v.indicationTime);
-    case params::kIndicationFilter: return FormatInt(std::abs(static_cast<int>(v.indicationFilter)));
-    case params::kComparator2: return FormatFixed(FlowToDisplay(v.comparator2), 6);
-    case params::kComparator1: return FormatFixed(FlowToDisplay(v.comparator1), 6);
-    default: return {};
+        case params::kPulseWeight:
+            return FormatFixed(v.pulseWeight, 6);
+        case params::kNominalDiameter:
+            return FormatInt(v.nominalDiameter);
+        case params::kDeadZone:
+            return FormatFixed(FlowToDisplay(v.deadZone), 6);
+        case params::kNetAddress:
+            return FormatInt(v.netAddress);
+        case params::kOperatingTime:
+            return FormatInt(v.operatingTime);
+        case params::kTotalPlus:
+            return FormatFixed(v.totalPlus, 6);
+        case params::kTotalMinus:
+            return FormatFixed(v.totalMinus, 6);
+        case params::kTotal:
+            return FormatFixed(v.total, 6);
+        case params::kCurrentLowLimit:
+            return FormatFixed(FlowToDisplay(v.currentLowLimit), 6);
+        case params::kCurrentHighLimit:
+            return FormatFixed(FlowToDisplay(v.currentHighLimit), 6);
+        case params::kIndicationTime:
+            return FormatInt(v.indicationTime);
+        case params::kIndicationFilter:
+            return FormatInt(std::abs(static_cast<int>(v.indicationFilter)));
+        case params::kComparator2:
+            return FormatFixed(FlowToDisplay(v.comparator2), 6);
+        case params::kComparator1:
+            return FormatFixed(FlowToDisplay(v.comparator1), 6);
+        default:
+            return {};
     }
 }
 
-std::string VersionLabel(uint8_t softwareVersion)
-{
+std::string VersionLabel(uint8_t softwareVersion) {
     return "КРОНТ ПО " + FormatInt(softwareVersion);
 }
 
-std::optional<int> UnitsItem(int16_t exponent)
-{
-    if (exponent < -2 || exponent > 3)
-        return std::nullopt;
+std::optional<int> UnitsItem(int16_t exponent) {
+    if (exponent < -2 || exponent > 3) return std::nullopt;
     return 3 - exponent;
 }
 
-std::string WindowTitle(const std::string& nodeName, const std::string& meterName)
-{
+std::string WindowTitle(const std::string& nodeName, const std::string& meterName) {
     return nodeName + " / " + meterName + " — " + kProgramTitle;
 }
 

@@ -41,11 +41,14 @@ std::string WindowTitle(const std::string& nodeName, const std::string& meterNam
 
 // The questions around a change of the network address.
 inline constexpr const char* kConfirmCaption = "Подтверждение";
-inline constexpr const char* kChangeNetAddressQuestion = "Изменить сетевой адрес прибора с %d на %d?";
+inline constexpr const char* kChangeNetAddressQuestion =
+    "Изменить сетевой адрес прибора с %d на %d?";
 inline constexpr const char* kKeepNetAddressQuestion =
     "Сетевой адрес прибора изменен на %d. Записать новый адрес в базу узлов учета?";
-inline constexpr const char* kDeviceNotInBase = "Прибор не найден в базе узлов учета: адрес в ней не изменен.";
+inline constexpr const char* kDeviceNotInBase =
+    "Прибор не найден в базе узлов учета: адрес в ней не изменен.";
 
-inline constexpr const char* kInvalidMultiplier = "Недопустимое значение множителя для интергралов!";
+inline constexpr const char* kInvalidMultiplier =
+    "Недопустимое значение множителя для интергралов!";
 
 }  // namespace mainwnd

@@ -39,16 +39,16 @@ inline constexpr std::array<ValueField, 14> kValueFields = {{
 
 // The order in which ClearFields empties them.
 inline constexpr std::array<int, 14> kClearOrder = {
-    ids::IDC_NET_ADDRESS, ids::IDC_PULSE_WEIGHT, ids::IDC_DIAMETER,     ids::IDC_DEAD_ZONE,
-    ids::IDC_UPPER_LIMIT, ids::IDC_LOWER_LIMIT,  ids::IDC_TOTAL_PLUS,   ids::IDC_TOTAL_MINUS,
-    ids::IDC_TOTAL,       ids::IDC_COMPARATOR2,  ids::IDC_COMPARATOR1,  ids::IDC_DISPLAY_TIME,
+    ids::IDC_NET_ADDRESS,    ids::IDC_PULSE_WEIGHT, ids::IDC_DIAMETER,    ids::IDC_DEAD_ZONE,
+    ids::IDC_UPPER_LIMIT,    ids::IDC_LOWER_LIMIT,  ids::IDC_TOTAL_PLUS,  ids::IDC_TOTAL_MINUS,
+    ids::IDC_TOTAL,          ids::IDC_COMPARATOR2,  ids::IDC_COMPARATOR1, ids::IDC_DISPLAY_TIME,
     ids::IDC_DISPLAY_FILTER, ids::IDC_RUNNING_TIME};
 
 struct WriteButton {
     int buttonId;
     int param;
-    int fieldId;    // Enter in this field presses the button
-    bool groupA;    // enabled with the window, else only from firmware 16
+    int fieldId;  // Enter in this field presses the button
+    bool groupA;  // enabled with the window, else only from firmware 16
 };
 
 inline constexpr std::array<WriteButton, 6> kWriteButtons = {{

@@ -18,25 +18,19 @@
 
 using namespace res::maindlg;
 
-CMainDlg::CMainDlg() : fw::CDialog(res::IDD_MAIN, nullptr)
-{
-    MapMessages();
-}
+CMainDlg::CMainDlg() : fw::CDialog(res::IDD_MAIN, nullptr) { MapMessages(); }
 
-CMainDlg::~CMainDlg()
-{
+CMainDlg::~CMainDlg() {
     // Normally done at window destruction; this covers a run that ended
     // without it, so that the worker never outlives the window operations.
     m_destroying = true;
-    if (m_workerStarted)
-        Shutdown();
+    if (m_workerStarted) Shutdown();
 }
 
-bool CMainDlg::OnInitDialog()
-{
+bool CMainDlg::OnInitDialog() {
     fw::CDialog::OnInitDialog();
     m_destroying = false;
-    m_readoutShown.reset();    // a new box: its first text is always written
+    m_readoutShown.reset();  // a new box: its first text is always written
 
     const std::string about = fw::LoadString(res::IDS_ABOUTBOX);
     if (HasSystemMenu() && !about.empty()) {
@@ -75,8 +69,7 @@ bool CMainDlg::OnInitDialog()
     return true;
 }
 
-void CMainDlg::OnDestroy()
-{
+void CMainDlg::OnDestroy() {
     // Stop the job, give the worker 500 ms to leave it, end the worker while
     // serving the calls it sends, then release the transport.
     m_destroying = true;
@@ -87,17 +80,16 @@ void CMainDlg::OnDestroy()
     fw::CDialog::OnDestroy();
 }
 
-void CMainDlg::ReadPollingSetting()
-{
-    const int32_t stored = GetProfileInt(kProductSection, kAutoUpdateCurrentKey,
-                                         mainwnd::kDefaultAutoUpdateCurrent);
+void CMainDlg::ReadPollingSetting() {
+    const int32_t stored =
+        GetProfileInt(kProductSection, kAutoUpdateCurrentKey, mainwnd::kDefaultAutoUpdateCurrent);
     PollCurrent = stored != 0 ? 1 : 0;
     CheckDlgButton(IDC_POLL_CURRENT, PollCurrent ? fw::BST_CHECKED : fw::BST_UNCHECKED);
 }
 
-void CMainDlg::ReadNetAddressSetting()
-{
-    const int32_t stored = GetProfileInt(kProductSection, kLastNetNumKey, mainwnd::kDefaultLastNetNum);
+void CMainDlg::ReadNetAddressSetting() {
+    const int32_t stored =
+        GetProfileInt(kProductSection, kLastNetNumKey, mainwnd::kDefaultLastNetNum);
     GetValueStore().SetNetAddress(mainwnd::NetAddressFromSetting(stored));
 }
 
@@ -105,99 +97,82 @@ void CMainDlg::ReadNetAddressSetting()
 // The ones that return nothing are queued for the user-interface thread and
 // the worker goes on; the others wait, after everything queued before them.
 
-void CMainDlg::SetControlText(int controlId, const std::string& text)
-{
+void CMainDlg::SetControlText(int controlId, const std::string& text) {
     if (controlId == IDC_READOUT)
         SetReadoutText(text);
     else
         SetDlgItemText(controlId, text);
 }
 
-void CMainDlg::SetReadoutText(const std::string& text)
-{
+void CMainDlg::SetReadoutText(const std::string& text) {
     // Rewritten only when the text changes: the box lays itself out anew on
     // every new text. One slot: a newer text replaces one not shown yet.
-    fw::PostToUi(static_cast<fw::CDialog*>(this), [this, text] {
-        if (m_readoutShown == text)
-            return;
-        m_readoutShown = text;
-        SetDlgItemText(IDC_READOUT, text);
-    }, IDC_READOUT);
+    fw::PostToUi(
+        static_cast<fw::CDialog*>(this),
+        [this, text] {
+            if (m_readoutShown == text) return;
+            m_readoutShown = text;
+            SetDlgItemText(IDC_READOUT, text);
+        },
+        IDC_READOUT);
 }
 
-std::string CMainDlg::GetControlText(int controlId)
-{
-    return GetDlgItemText(controlId);
+std::string CMainDlg::GetControlText(int controlId) { return GetDlgItemText(controlId); }
+
+void CMainDlg::EnableControl(int controlId, bool enable) { EnableDlgItem(controlId, enable); }
+
+void CMainDlg::StartTimer(int timerId, int periodMs) {
+    if (!LampFlashDue(timerId)) return;
+    fw::PostToUi(static_cast<fw::CDialog*>(this),
+                 [this, timerId, periodMs] { SetTimer(timerId, periodMs); });
 }
 
-void CMainDlg::EnableControl(int controlId, bool enable)
-{
-    EnableDlgItem(controlId, enable);
+void CMainDlg::KillTimer(int timerId) {
+    fw::PostToUi(static_cast<fw::CDialog*>(this),
+                 [this, timerId] { fw::CDialog::KillTimer(timerId); });
 }
 
-void CMainDlg::StartTimer(int timerId, int periodMs)
-{
-    if (!LampFlashDue(timerId))
-        return;
-    fw::PostToUi(static_cast<fw::CDialog*>(this), [this, timerId, periodMs] { SetTimer(timerId, periodMs); });
-}
-
-void CMainDlg::KillTimer(int timerId)
-{
-    fw::PostToUi(static_cast<fw::CDialog*>(this), [this, timerId] { fw::CDialog::KillTimer(timerId); });
-}
-
-void CMainDlg::RepaintWindow()
-{
+void CMainDlg::RepaintWindow() {
     fw::PostToUi(static_cast<fw::CDialog*>(this), [this] {
-        if (QWidget* w = Window())
-            w->repaint();
+        if (QWidget* w = Window()) w->repaint();
     });
 }
 
 int CMainDlg::ShowMessageBox(BoxOwner owner, const std::string& text, const std::string& caption,
-                             BoxIcon icon)
-{
-    const unsigned flags = fw::MB_OK | (icon == BoxIcon::Error ? fw::MB_ICONERROR : fw::MB_ICONINFORMATION);
-    if (owner == BoxOwner::Application)
-        return fw::AfxMessageBox(text, flags);
+                             BoxIcon icon) {
+    const unsigned flags =
+        fw::MB_OK | (icon == BoxIcon::Error ? fw::MB_ICONERROR : fw::MB_ICONINFORMATION);
+    if (owner == BoxOwner::Application) return fw::AfxMessageBox(text, flags);
     return fw::MessageBox(IsWindow() ? this : nullptr, text, caption, flags);
 }
 
-void CMainDlg::ProcessPendingCalls()
-{
+void CMainDlg::ProcessPendingCalls() {
     fw::ServeSentCalls();
     // While a command waits for the worker the window keeps painting and
     // running its timers; the user's input waits for the command's end.
-    if (!m_destroying)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!m_destroying) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // ===== Settings store =====
 
-int32_t CMainDlg::GetProfileInt(const std::string& section, const std::string& key, int32_t def)
-{
+int32_t CMainDlg::GetProfileInt(const std::string& section, const std::string& key, int32_t def) {
     return fw::GetProfileInt(section, key, def);
 }
 
-void CMainDlg::WriteProfileInt(const std::string& section, const std::string& key, int32_t value)
-{
+void CMainDlg::WriteProfileInt(const std::string& section, const std::string& key, int32_t value) {
     // Failures to write a setting are not reported. A value the file holds
     // already is not written again: each write goes to the disk at once, and
     // the engine writes the network address at every search.
-    if (fw::GetProfileString(section, key, "") == std::to_string(value))
-        return;
+    if (fw::GetProfileString(section, key, "") == std::to_string(value)) return;
     fw::WriteProfileInt(section, key, value);
 }
 
 std::string CMainDlg::GetProfileString(const std::string& section, const std::string& key,
-                                       const std::string& def)
-{
+                                       const std::string& def) {
     return fw::GetProfileString(section, key, def);
 }
 
 void CMainDlg::WriteProfileString(const std::string& section, const std::string& key,
-                                  const std::string& value)
-{
+                                  const std::string& value) {
     fw::WriteProfileString(section, key, value);
 }

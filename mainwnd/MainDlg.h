@@ -99,7 +99,8 @@ protected:
 
     // ===== Settings store (the private-profile file) =====
     int32_t GetProfileInt(const std::string& section, const std::string& key, int32_t def) override;
-    void WriteProfileInt(const std::string& section, const std::string& key, int32_t value) override;
+    void WriteProfileInt(const std::string& section, const std::string& key,
+                         int32_t value) override;
     std::string GetProfileString(const std::string& section, const std::string& key,
                                  const std::string& def) override;
     void WriteProfileString(const std::string& section, const std::string& key,

@@ -20,10 +20,10 @@
 
 using namespace res::maindlg;
 
-void CMainDlg::MapMessages()
-{
+void CMainDlg::MapMessages() {
     for (const mainwnd::WriteButton& b : mainwnd::kWriteButtons) {
-        MapCommand(b.buttonId, [this, b] { WriteParameter(static_cast<uint16_t>(b.param), b.buttonId); });
+        MapCommand(b.buttonId,
+                   [this, b] { WriteParameter(static_cast<uint16_t>(b.param), b.buttonId); });
         // Enter writes even when the button is greyed by the error flag.
         MapEnterKey(b.fieldId, [this, b] {
             KeepTextOnEnter(b.fieldId);
@@ -53,54 +53,38 @@ void CMainDlg::MapMessages()
     MapCommand(res::ID_FLOW_TREND, [this] { OpenFlowTrend(); });
 
     // Rules evaluated each time their popup opens.
-    MapUpdateCommand(res::ID_BREAK_CONNECTION, [this](fw::CCmdUI& ui) { ui.Enable(CanBreakConnection()); });
+    MapUpdateCommand(res::ID_BREAK_CONNECTION,
+                     [this](fw::CCmdUI& ui) { ui.Enable(CanBreakConnection()); });
     MapUpdateCommand(res::ID_STOP_PROCESS,
                      [this](fw::CCmdUI& ui) { ui.Enable(Busy != 0 || PollingPassRuns()); });
     MapUpdateCommand(res::ID_REMOTE_MODEM,
                      [this](fw::CCmdUI& ui) { ui.Enable(DeviceFound == 0 && Busy == 0); });
 }
 
-void CMainDlg::KeepTextOnEnter(int fieldId)
-{
+void CMainDlg::KeepTextOnEnter(int fieldId) {
     // The field inserts the line break after this notification and its
     // filter cuts from the break to the end; with the caret at the end only
     // the break goes, never text after the caret.
-    if (fw::CEdit* field = GetEdit(fieldId))
-        field->SetSel(-1, -1);
+    if (fw::CEdit* field = GetEdit(fieldId)) field->SetSel(-1, -1);
 }
 
 // ===== Jobs =====
 
-void CMainDlg::WriteParameter(uint16_t number, int button)
-{
+void CMainDlg::WriteParameter(uint16_t number, int button) {
     // While a job runs the button stops it; nothing is asked then.
-    if (number == params::kNetAddress && Busy == 0 && !ConfirmNetAddressWrite())
-        return;
+    if (number == params::kNetAddress && Busy == 0 && !ConfirmNetAddressWrite()) return;
     StartJob(kJobList, kCommandWrite, {number}, button);
 }
 
-void CMainDlg::SendPassword()
-{
-    StartJob(kJobList, kCommandWrite, {params::kPassword}, 0);
-}
+void CMainDlg::SendPassword() { StartJob(kJobList, kCommandWrite, {params::kPassword}, 0); }
 
-void CMainDlg::ReadOutputModes()
-{
-    StartJob(kJobList, kCommandRead, {params::kOutputModes}, 0);
-}
+void CMainDlg::ReadOutputModes() { StartJob(kJobList, kCommandRead, {params::kOutputModes}, 0); }
 
-void CMainDlg::ReadIndication()
-{
-    StartJob(kJobList, kCommandRead, {params::kIndication}, 0);
-}
+void CMainDlg::ReadIndication() { StartJob(kJobList, kCommandRead, {params::kIndication}, 0); }
 
-void CMainDlg::WriteIndication()
-{
-    StartJob(kJobList, kCommandWrite, {params::kIndication}, 0);
-}
+void CMainDlg::WriteIndication() { StartJob(kJobList, kCommandWrite, {params::kIndication}, 0); }
 
-void CMainDlg::ReadCalibCoeffs()
-{
+void CMainDlg::ReadCalibCoeffs() {
     StartJob(kJobCalibration, kCommandRead,
              {params::kCalibAdc1, params::kCalibFlow1, params::kCalibAdc2, params::kCalibFlow2}, 0);
 }
@@ -109,8 +93,7 @@ void CMainDlg::ReadCalibCoeffs()
 
 namespace {
 
-std::string Formatted(const char* format, int a, int b = 0)
-{
+std::string Formatted(const char* format, int a, int b = 0) {
     char text[160];
     std::snprintf(text, sizeof text, format, a, b);
     return text;
@@ -118,35 +101,29 @@ std::string Formatted(const char* format, int a, int b = 0)
 
 }  // namespace
 
-bool CMainDlg::ConfirmNetAddressWrite()
-{
+bool CMainDlg::ConfirmNetAddressWrite() {
     const std::string typed = GetDlgItemText(IDC_NET_ADDRESS);
-    if (typed.empty())
-        return true;    // the write itself asks for an address
+    if (typed.empty()) return true;  // the write itself asks for an address
     const int current = GetValueStore().NetAddress();
     const int wanted = static_cast<int>(params::TextToInteger(typed));
-    if (wanted == current)
-        return true;    // the meter keeps its address: nothing to ask
+    if (wanted == current) return true;  // the meter keeps its address: nothing to ask
     const std::string question = Formatted(mainwnd::kChangeNetAddressQuestion, current, wanted);
-    if (fw::MessageBox(this, question, std::string(mainwnd::kConfirmCaption), fw::MB_YESNO | fw::MB_ICONQUESTION) ==
-        fw::IDYES)
+    if (fw::MessageBox(this, question, std::string(mainwnd::kConfirmCaption),
+                       fw::MB_YESNO | fw::MB_ICONQUESTION) == fw::IDYES)
         return true;
     SetDlgItemText(IDC_NET_ADDRESS, std::to_string(current));
     return false;
 }
 
-void CMainDlg::NetAddressAccepted(uint8_t address)
-{
-    if (!m_chosenFromBase)
-        return;
+void CMainDlg::NetAddressAccepted(uint8_t address) {
+    if (!m_chosenFromBase) return;
     const std::string question = Formatted(mainwnd::kKeepNetAddressQuestion, address);
-    if (fw::MessageBox(this, question, std::string(mainwnd::kConfirmCaption), fw::MB_YESNO | fw::MB_ICONQUESTION) ==
-        fw::IDYES)
+    if (fw::MessageBox(this, question, std::string(mainwnd::kConfirmCaption),
+                       fw::MB_YESNO | fw::MB_ICONQUESTION) == fw::IDYES)
         UpdateNodeBaseNetNumber(address);
 }
 
-void CMainDlg::UpdateNodeBaseNetNumber(uint8_t address)
-{
+void CMainDlg::UpdateNodeBaseNetNumber(uint8_t address) {
     const ConnectionTarget target = GetTarget();
     const std::string folder = NodeBaseDir.empty() ? ProgramDir : NodeBaseDir;
     const nodebase::NetNumberUpdate update = nodebase::UpdateDeviceNetNumber(
@@ -159,84 +136,73 @@ void CMainDlg::UpdateNodeBaseNetNumber(uint8_t address)
         SetTargetDevice(meter.ToBytes());
         return;
     }
-    const std::string reason = update.found ? update.result.UserMessage() : mainwnd::kDeviceNotInBase;
+    const std::string reason =
+        update.found ? update.result.UserMessage() : mainwnd::kDeviceNotInBase;
     fw::MessageBox(this, reason, std::string("Ошибка"), fw::MB_OK | fw::MB_ICONERROR);
 }
 
 // ===== Buttons =====
 
-void CMainDlg::OnPasswordCommand()
-{
+void CMainDlg::OnPasswordCommand() {
     devdlg::CPasswordDlg dlg(this);
     dlg.SoftwareVersion = GetValueStore().Firmware();
-    if (dlg.DoModal() != fw::IDOK)
-        return;    // nothing changed, nothing sent
+    if (dlg.DoModal() != fw::IDOK) return;  // nothing changed, nothing sent
     SetPassword(dlg.PasswordText);
     SendPassword();
 }
 
-void CMainDlg::OnPollCurrentCommand()
-{
+void CMainDlg::OnPollCurrentCommand() {
     const bool on = IsDlgButtonChecked(IDC_POLL_CURRENT) == fw::BST_CHECKED;
     PollCurrent = on ? 1 : 0;
     WriteProfileInt(kProductSection, kAutoUpdateCurrentKey, on ? 1 : 0);
 }
 
-void CMainDlg::OnCancelCommand()
-{
+void CMainDlg::OnCancelCommand() {
     // Escape reaches here too and must never close the window.
-    if (EscapePressed.exchange(0) != 0)
-        return;
-    OnCancel();    // ends the modal run with the cancel result
+    if (EscapePressed.exchange(0) != 0) return;
+    OnCancel();  // ends the modal run with the cancel result
 }
 
 // ===== Menu =====
 
-void CMainDlg::OnNodeBaseCommand()
-{
+void CMainDlg::OnNodeBaseCommand() {
     // Cancel in the node base leaves the fields as they were.
-    if (!comm::SelectDevice(*this, this, NodeBaseDir.empty() ? ProgramDir : NodeBaseDir))
-        return;
+    if (!comm::SelectDevice(*this, this, NodeBaseDir.empty() ? ProgramDir : NodeBaseDir)) return;
     m_chosenFromBase = true;
     ShowTargetInTitle();
     StartDeviceSearch();
 }
 
-void CMainDlg::ShowTargetInTitle()
-{
+void CMainDlg::ShowTargetInTitle() {
     const ConnectionTarget target = GetTarget();
     CNodeRecord node;
     node.DataFromBytes(target.TargetNode.data());
     CDeviceRecord meter;
     meter.FromBytes(target.TargetDevice.data());
-    SetWindowText(mainwnd::WindowTitle(fw::DecodeCp1251(node.Name()), fw::DecodeCp1251(meter.Name())));
+    SetWindowText(
+        mainwnd::WindowTitle(fw::DecodeCp1251(node.Name()), fw::DecodeCp1251(meter.Name())));
 }
 
-void CMainDlg::OnChannelCommand()
-{
-    comm::EditChannelSettings(*this, this);    // its result is not used
+void CMainDlg::OnChannelCommand() {
+    comm::EditChannelSettings(*this, this);  // its result is not used
 }
 
-void CMainDlg::OnStopProcessCommand()
-{
+void CMainDlg::OnStopProcessCommand() {
     if (Busy)
         StopProcess();
     else
-        EndPollingPass();    // a polling pass in progress ends; polling goes on
+        EndPollingPass();  // a polling pass in progress ends; polling goes on
 }
 
-void CMainDlg::OnBreakConnectionCommand()
-{
+void CMainDlg::OnBreakConnectionCommand() {
     BreakConnection();
-    UpdateControls(false);    // whatever hanging up gave
+    UpdateControls(false);  // whatever hanging up gave
 }
 
 // ===== Keys and the system menu =====
 
-bool CMainDlg::PreTranslateKey(int qtKey, Qt::KeyboardModifiers, bool systemKey)
-{
-    if (qtKey != Qt::Key_Escape)
-        return false;
+bool CMainDlg::PreTranslateKey(int qtKey, Qt::KeyboardModifiers, bool systemKey) {
+    if (qtKey != Qt::Key_Escape) return false;
     // The flag tells the cancel command that Escape sent it. The key is
     // taken here and given the dialog's own treatment at once, so the flag
     // never outlives it (a stale flag would swallow the next "Закрыть").
@@ -249,8 +215,7 @@ bool CMainDlg::PreTranslateKey(int qtKey, Qt::KeyboardModifiers, bool systemKey)
     return true;
 }
 
-void CMainDlg::OnSysCommand(int id)
-{
+void CMainDlg::OnSysCommand(int id) {
     if ((id & ~0xF) == res::IDM_ABOUTBOX)
         ShowAbout();
     else

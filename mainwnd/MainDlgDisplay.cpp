@@ -28,18 +28,15 @@ QColor ToQColor(mainwnd::Rgb c) { return QColor(c.r, c.g, c.b); }
 
 constexpr int kValueFieldStretch = 80;
 
-const mainwnd::ValueField* FindValueField(int fieldId)
-{
+const mainwnd::ValueField* FindValueField(int fieldId) {
     for (const mainwnd::ValueField& f : mainwnd::kValueFields)
-        if (f.fieldId == fieldId)
-            return &f;
+        if (f.fieldId == fieldId) return &f;
     return nullptr;
 }
 
 }  // namespace
 
-void CMainDlg::SetupValueFields()
-{
+void CMainDlg::SetupValueFields() {
     fw::CharFormat format;
     format.face = "Courier New";
     format.twips = 160;
@@ -55,11 +52,9 @@ void CMainDlg::SetupValueFields()
     }
 }
 
-void CMainDlg::SetupReadoutBox()
-{
+void CMainDlg::SetupReadoutBox() {
     fw::CRichEdit* box = GetRichEdit(IDC_READOUT);
-    if (!box)
-        return;
+    if (!box) return;
     box->SetBackgroundColor(ToQColor(mainwnd::kReadoutColour));
     fw::CharFormat format;
     format.face = "Courier";
@@ -69,28 +64,23 @@ void CMainDlg::SetupReadoutBox()
     box->SetParagraphAlignment(Qt::AlignLeft);
 }
 
-void CMainDlg::FillUnitsList()
-{
+void CMainDlg::FillUnitsList() {
     fw::CComboBox* units = GetComboBox(IDC_UNITS);
-    if (!units || units->GetCount() > 0)
-        return;
+    if (!units || units->GetCount() > 0) return;
     for (const std::string& item : res::InitialListItems(res::IDD_MAIN, IDC_UNITS))
         units->AddString(QString::fromStdString(item));
 }
 
-void CMainDlg::LoadWriteButtonPictures()
-{
+void CMainDlg::LoadWriteButtonPictures() {
     for (const mainwnd::WriteButton& b : mainwnd::kWriteButtons)
         if (fw::CBitmapButton* button = GetBitmapButton(b.buttonId))
-            button->LoadBitmaps(res::IDB_WRITE_NORMAL, res::IDB_WRITE_PRESSED, res::IDB_WRITE_FOCUSED,
-                                res::IDB_WRITE_DISABLED);
+            button->LoadBitmaps(res::IDB_WRITE_NORMAL, res::IDB_WRITE_PRESSED,
+                                res::IDB_WRITE_FOCUSED, res::IDB_WRITE_DISABLED);
 }
 
-void CMainDlg::TypePointAt(int fieldId, int pos)
-{
+void CMainDlg::TypePointAt(int fieldId, int pos) {
     fw::CEdit* edit = GetEdit(fieldId);
-    if (!edit)
-        return;
+    if (!edit) return;
     int start = 0;
     int end = 0;
     edit->GetSel(start, end);
@@ -102,60 +92,50 @@ void CMainDlg::TypePointAt(int fieldId, int pos)
     edit->SetSel(std::min(start, length), std::min(end, length));
 }
 
-void CMainDlg::FilterField(int fieldId)
-{
+void CMainDlg::FilterField(int fieldId) {
     const mainwnd::ValueField* field = FindValueField(fieldId);
-    if (!field)
-        return;
+    if (!field) return;
     const int comma = mainwnd::CommaPosition(field->filter, GetDlgItemTextQ(fieldId));
     if (comma >= 0) {
-        TypePointAt(fieldId, comma);   // runs this filter again for the new text
+        TypePointAt(fieldId, comma);  // runs this filter again for the new text
         return;
     }
     const int cut = mainwnd::FilterCutPosition(field->filter, GetDlgItemTextQ(fieldId));
-    if (cut >= 0)
-        ClearFrom(fieldId, cut);   // runs this filter again for what is left
+    if (cut >= 0) ClearFrom(fieldId, cut);  // runs this filter again for what is left
 }
 
-void CMainDlg::ShowValues(uint8_t jobKind)
-{
+void CMainDlg::ShowValues(uint8_t jobKind) {
     const params::ValueSnapshot snap = GetValueStore().Snapshot();
     const params::DeviceValues& v = snap.values;
 
     SetReadoutText(mainwnd::ReadoutText(v.flow, v.adcCode));
     SetDlgItemText(IDC_VERSION_LABEL, mainwnd::VersionLabel(v.firmware));
-    if (jobKind != kJobSearch)
-        return;    // polling and writes leave the user's edits alone
+    if (jobKind != kJobSearch) return;  // polling and writes leave the user's edits alone
 
     std::vector<std::pair<int, std::string>> texts;
     for (const mainwnd::ValueField& f : mainwnd::kValueFields)
-        texts.emplace_back(f.fieldId, snap.known[f.param] ? mainwnd::FieldText(v, f.param) : std::string());
+        texts.emplace_back(f.fieldId,
+                           snap.known[f.param] ? mainwnd::FieldText(v, f.param) : std::string());
     const std::optional<int> unitsItem = mainwnd::UnitsItem(v.totalsExponent);
 
     fw::PostToUi(static_cast<fw::CDialog*>(this), [this, texts, unitsItem] {
-        for (const auto& [id, text] : texts)
-            SetDlgItemText(id, text);
+        for (const auto& [id, text] : texts) SetDlgItemText(id, text);
         if (unitsItem)
-            if (fw::CComboBox* units = GetComboBox(IDC_UNITS))
-                units->SetCurSel(*unitsItem);
+            if (fw::CComboBox* units = GetComboBox(IDC_UNITS)) units->SetCurSel(*unitsItem);
     });
     if (!unitsItem)
         fw::MessageBox(this, std::string_view(mainwnd::kInvalidMultiplier),
                        std::string_view("Предупреждение"), fw::MB_OK | fw::MB_ICONINFORMATION);
 }
 
-void CMainDlg::ClearFields()
-{
+void CMainDlg::ClearFields() {
     fw::PostToUi(static_cast<fw::CDialog*>(this), [this] {
-        for (int id : mainwnd::kClearOrder)
-            SetDlgItemText(id, "");
-        if (fw::CComboBox* units = GetComboBox(IDC_UNITS))
-            units->SetCurSel(-1);
+        for (int id : mainwnd::kClearOrder) SetDlgItemText(id, "");
+        if (fw::CComboBox* units = GetComboBox(IDC_UNITS)) units->SetCurSel(-1);
     });
 }
 
-void CMainDlg::MarkFieldsUnknown()
-{
+void CMainDlg::MarkFieldsUnknown() {
     fw::PostToUi(static_cast<fw::CDialog*>(this), [this] {
         for (const mainwnd::ValueField& f : mainwnd::kValueFields)
             if (fw::CRichEdit* field = GetRichEdit(f.fieldId))
@@ -163,16 +143,13 @@ void CMainDlg::MarkFieldsUnknown()
     });
 }
 
-void CMainDlg::UpdateControls(bool enable)
-{
+void CMainDlg::UpdateControls(bool enable) {
     const params::ValueSnapshot snap = GetValueStore().Snapshot();
     const mainwnd::ControlPlan plan =
         mainwnd::PlanControls(enable, snap.values.firmware, snap.known, snap.rejected);
     fw::PostToUi(static_cast<fw::CDialog*>(this), [this, plan] {
-        for (const auto& [id, on] : plan.enabled)
-            EnableDlgItem(id, on);
+        for (const auto& [id, on] : plan.enabled) EnableDlgItem(id, on);
         for (const auto& [id, colour] : plan.background)
-            if (fw::CRichEdit* field = GetRichEdit(id))
-                field->SetBackgroundColor(ToQColor(colour));
+            if (fw::CRichEdit* field = GetRichEdit(id)) field->SetBackgroundColor(ToQColor(colour));
     });
 }

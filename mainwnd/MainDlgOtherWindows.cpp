@@ -69,12 +69,14 @@ void CMainDlg::SetupExchangeLog() {
 
 // "Журнал обмена..." (menu 32800).
 void CMainDlg::OpenExchangeLog() {
-    if (!m_exchangeLogWnd) m_exchangeLogWnd = new logwnd::CExchangeLogWnd(ExchangeJournal(), *this, Window());
+    if (!m_exchangeLogWnd)
+        m_exchangeLogWnd = new logwnd::CExchangeLogWnd(ExchangeJournal(), *this, Window());
     m_exchangeLogWnd->Open();
 }
 
 // "График расхода..." (menu 32801).
 void CMainDlg::OpenFlowTrend() {
-    if (!m_flowTrendWnd) m_flowTrendWnd = new logwnd::CFlowTrendWnd(ExchangeJournal().Trend(), *this, Window());
+    if (!m_flowTrendWnd)
+        m_flowTrendWnd = new logwnd::CFlowTrendWnd(ExchangeJournal().Trend(), *this, Window());
     m_flowTrendWnd->Open();
 }

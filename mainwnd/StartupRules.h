@@ -7,8 +7,7 @@ namespace mainwnd {
 
 // "LastNetNum" holds the last address used; only its low byte counts, and
 // address 0 (no device answers it) becomes 1.
-inline uint8_t NetAddressFromSetting(int32_t stored)
-{
+inline uint8_t NetAddressFromSetting(int32_t stored) {
     const auto address = static_cast<uint8_t>(static_cast<uint32_t>(stored) & 0xFFu);
     return address == 0 ? 1 : address;
 }

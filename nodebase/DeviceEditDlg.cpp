@@ -58,8 +58,7 @@ void CDeviceEditDlg::Warn(const std::string& text) {
 }
 
 void CDeviceEditDlg::OnOK() {
-    if (Device.Name().empty())
-        return Warn("Обязательно должно быть заполнено поле 'Название'!");
+    if (Device.Name().empty()) return Warn("Обязательно должно быть заполнено поле 'Название'!");
     if (Device.NetNumber().empty())
         return Warn("Обязательно должно быть заполнено поле 'Сетевой номер'!");
     Device.SetIpPort(fw::EncodeCp1251(GetDlgItemText(ids::IDC_IP_PORT)).value_or(std::string()));

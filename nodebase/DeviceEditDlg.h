@@ -16,7 +16,7 @@ public:
 
     void SetIpFlag(bool ip) { m_ip = ip; }
 
-    CDeviceRecord Device;   // zero at construction
+    CDeviceRecord Device;  // zero at construction
 
 protected:
     bool OnInitDialog() override;

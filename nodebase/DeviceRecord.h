@@ -16,7 +16,7 @@ public:
     static constexpr std::size_t kSize = 254;
     using Bytes = std::array<uint8_t, kSize>;
 
-    CDeviceRecord() = default;              // all 254 bytes zero
+    CDeviceRecord() = default;  // all 254 bytes zero
     explicit CDeviceRecord(const Bytes& bytes);
     virtual ~CDeviceRecord() = default;
     CDeviceRecord(const CDeviceRecord&) = default;
@@ -39,7 +39,7 @@ public:
 
     // The record exactly as it lies in the file.
     const Bytes& ToBytes() const { return m_bytes; }
-    void FromBytes(const uint8_t* bytes);   // kSize bytes; every text gets a terminator
+    void FromBytes(const uint8_t* bytes);  // kSize bytes; every text gets a terminator
 
     bool operator==(const CDeviceRecord& other) const { return m_bytes == other.m_bytes; }
 

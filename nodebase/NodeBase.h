@@ -33,11 +33,10 @@ public:
     // again afterwards. True when a device was chosen.
     using WindowRunner = std::function<bool(CNodeList&)>;
     using Reporter = std::function<void(const NodeBaseFileResult&)>;
-    bool RunCommand(const std::string& path, const WindowRunner& runWindow,
-                    const Reporter& report);
+    bool RunCommand(const std::string& path, const WindowRunner& runWindow, const Reporter& report);
 
     CNodeList List;
-    CNodeRecord ChosenNode;      // data part only; valid after a successful choice
+    CNodeRecord ChosenNode;  // data part only; valid after a successful choice
     CDeviceRecord ChosenDevice;
 
 private:

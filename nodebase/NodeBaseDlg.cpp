@@ -19,7 +19,9 @@ namespace ids = res::nodebase;
 // Image list order: root, root selected, node, node selected, device, device selected.
 constexpr int kRootImage = 0, kNodeImage = 2, kDeviceImage = 4;
 
-QString Shown(const std::string& cp1251) { return QString::fromStdString(fw::DecodeCp1251(cp1251)); }
+QString Shown(const std::string& cp1251) {
+    return QString::fromStdString(fw::DecodeCp1251(cp1251));
+}
 
 constexpr std::string_view kCaptionDelete = "Удаление";
 
@@ -133,18 +135,24 @@ void CNodeBaseDlg::OnDoubleClick() {
 }
 
 void CNodeBaseDlg::OnAdd() {
-    if (m_kind == Kind::Root) AddNode();
-    else if (m_kind == Kind::Node) AddDevice();
+    if (m_kind == Kind::Root)
+        AddNode();
+    else if (m_kind == Kind::Node)
+        AddDevice();
 }
 
 void CNodeBaseDlg::OnEdit() {
-    if (m_kind == Kind::Node) EditNode();
-    else if (m_kind == Kind::Device) EditDevice();
+    if (m_kind == Kind::Node)
+        EditNode();
+    else if (m_kind == Kind::Device)
+        EditDevice();
 }
 
 void CNodeBaseDlg::OnDelete() {
-    if (m_kind == Kind::Node) DeleteNode();
-    else if (m_kind == Kind::Device) DeleteDevice();
+    if (m_kind == Kind::Node)
+        DeleteNode();
+    else if (m_kind == Kind::Device)
+        DeleteDevice();
 }
 
 void CNodeBaseDlg::AddNode() {
@@ -157,7 +165,8 @@ void CNodeBaseDlg::AddNode() {
     node->SetPhone(dlg.Node.Phone());
     node->SetNote(dlg.Node.Note());
     fw::CTreeCtrl& tree = Tree();
-    const fw::HTREEITEM item = tree.InsertItem(Shown(node->Name()), kNodeImage, kNodeImage + 1, m_root);
+    const fw::HTREEITEM item =
+        tree.InsertItem(Shown(node->Name()), kNodeImage, kNodeImage + 1, m_root);
     tree.SetItemHasChildren(item, false);
     tree.Expand(m_root);
 }
@@ -215,7 +224,7 @@ void CNodeBaseDlg::DeleteNode() {
     if (!node) return;
     if (!AskYesNo(this, "Удалить узел учета \"" + fw::DecodeCp1251(node->Name()) + "\"?")) return;
     m_list.RemoveNodeAt(n);
-    Tree().DeleteItem(item);   // with its device items
+    Tree().DeleteItem(item);  // with its device items
     // The tree has moved the selection by itself; take it as it stands now.
     OnSelChanged();
 }
@@ -227,8 +236,9 @@ void CNodeBaseDlg::DeleteDevice() {
     CNodeRecord* node = NodeOfItem(nodeItem);
     const int d = Position(item);
     if (!node || d < 0 || d >= node->GetDeviceCount()) return;
-    const std::string question = "Удалить устройство \"" + fw::DecodeCp1251(node->GetDevice(d).Name()) +
-                                 "\" (узел учета \"" + fw::DecodeCp1251(node->Name()) + "\")?";
+    const std::string question = "Удалить устройство \"" +
+                                 fw::DecodeCp1251(node->GetDevice(d).Name()) + "\" (узел учета \"" +
+                                 fw::DecodeCp1251(node->Name()) + "\")?";
     if (!AskYesNo(this, question)) return;
     node->RemoveDeviceAt(d);
     tree.DeleteItem(item);

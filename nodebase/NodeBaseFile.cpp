@@ -73,9 +73,8 @@ void MarkDamaged(NodeBaseFileResult& result, Damage damage) {
 // Reads the node blocks; stops at the first short read or impossible count.
 void ReadNodes(BlockReader& reader, NodeBaseFileResult& result, CNodeList& list) {
     const int32_t declared = result.declaredNodes;
-    list.ReserveNodes(std::min<std::size_t>(std::size_t(declared),
-                                            Fits(result.fileSize, reader.Used(),
-                                                 kNodeBlockHeaderSize)));
+    list.ReserveNodes(std::min<std::size_t>(
+        std::size_t(declared), Fits(result.fileSize, reader.Used(), kNodeBlockHeaderSize)));
     std::array<uint8_t, kNodeBlockHeaderSize> block{};
     CDeviceRecord::Bytes deviceBytes{};
     for (int32_t n = 0; n < declared; ++n) {
@@ -164,21 +163,23 @@ NodeBaseFileResult ReadNodeBaseFile(const std::string& path, CNodeList& list) {
     result.path = path;
     fw::RegularFileOpen opened = fw::OpenRegularFile(path);
     switch (opened.outcome) {
-    case fw::RegularFileOpen::Outcome::Opened: break;
-    case fw::RegularFileOpen::Outcome::Missing:
-        list.RemoveAll();
-        result.outcome = Outcome::Missing;
-        return result;
-    case fw::RegularFileOpen::Outcome::Failed:
-        SetSystemError(result, Outcome::OpenFailed, opened.systemError ? opened.systemError : EIO);
-        return result;
-    case fw::RegularFileOpen::Outcome::NotRegular:
-        result.outcome = Outcome::NotRegular;
-        return result;
-    case fw::RegularFileOpen::Outcome::TooLarge:
-        result.outcome = Outcome::TooLarge;
-        result.fileSize = opened.size;
-        return result;
+        case fw::RegularFileOpen::Outcome::Opened:
+            break;
+        case fw::RegularFileOpen::Outcome::Missing:
+            list.RemoveAll();
+            result.outcome = Outcome::Missing;
+            return result;
+        case fw::RegularFileOpen::Outcome::Failed:
+            SetSystemError(result, Outcome::OpenFailed,
+                           opened.systemError ? opened.systemError : EIO);
+            return result;
+        case fw::RegularFileOpen::Outcome::NotRegular:
+            result.outcome = Outcome::NotRegular;
+            return result;
+        case fw::RegularFileOpen::Outcome::TooLarge:
+            result.outcome = Outcome::TooLarge;
+            result.fileSize = opened.size;
+            return result;
     }
     FilePtr file = std::move(opened.file);
     std::setvbuf(file.get(), nullptr, _IOFBF, kIoBuffer);
@@ -215,7 +216,8 @@ NodeBaseFileResult WriteNodeBaseFile(const std::string& path, const CNodeList& l
         result.outcome = Outcome::NotRegular;
         return result;
     }
-    const fw::AtomicWriteResult written = fw::WriteFileAtomically(path, FileBytes(list), operations);
+    const fw::AtomicWriteResult written =
+        fw::WriteFileAtomically(path, FileBytes(list), operations);
     if (!written.Ok()) {
         SetSystemError(result, Outcome::WriteFailed, written.systemError);
         return result;

@@ -37,9 +37,8 @@ NodeBaseFileResult ReadNodeBaseFile(const std::string& path, CNodeList& list);
 // folder flushed), so a failure before the rename leaves the previous file
 // as it was. A file that cannot be opened for writing is not replaced
 // either. Every failure is WriteFailed with the system's error.
-NodeBaseFileResult WriteNodeBaseFile(
-    const std::string& path, const CNodeList& list,
-    fw::IFileOperations& operations = fw::SystemFileOperations());
+NodeBaseFileResult WriteNodeBaseFile(const std::string& path, const CNodeList& list,
+                                     fw::IFileOperations& operations = fw::SystemFileOperations());
 
 // Copies the file to "<path>.damaged" (or "<path>.damaged-2", ... when an
 // earlier, different copy is there; an identical earlier copy is reused).

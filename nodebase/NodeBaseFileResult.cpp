@@ -11,25 +11,26 @@ std::string DamageReason(const NodeBaseFileResult& r) {
     using D = NodeBaseFileResult::Damage;
     const std::string node = Num(int64_t(r.damagedNode) + 1);
     switch (r.damage) {
-    case D::ShortHeader:
-        return "Файл короче заголовка: " + Num(r.fileSize) + " байт из 1204.";
-    case D::NegativeNodeCount:
-        return "Число узлов учета в заголовке отрицательно: " + Num(int64_t(r.declaredNodes)) + ".";
-    case D::TruncatedNode:
-        return "Файл обрывается на узле учета № " + node + ": заявлено узлов учета " +
-               Num(int64_t(r.declaredNodes)) + ".";
-    case D::NegativeDeviceCount:
-        return "Число устройств узла учета № " + node + " отрицательно: " +
-               Num(int64_t(r.declaredDevices)) + ".";
-    case D::TruncatedDevice:
-        return "Файл обрывается на устройствах узла учета № " + node + ": заявлено " +
-               Num(int64_t(r.declaredDevices)) + ", прочитано " +
-               Num(int64_t(r.devicesOfDamagedNode)) + ".";
-    case D::TrailingBytes:
-        return "После последнего узла учета в файле лишние данные: " +
-               Num(r.fileSize - r.bytesUsed) + " байт.";
-    case D::None:
-        break;
+        case D::ShortHeader:
+            return "Файл короче заголовка: " + Num(r.fileSize) + " байт из 1204.";
+        case D::NegativeNodeCount:
+            return "Число узлов учета в заголовке отрицательно: " + Num(int64_t(r.declaredNodes)) +
+                   ".";
+        case D::TruncatedNode:
+            return "Файл обрывается на узле учета № " + node + ": заявлено узлов учета " +
+                   Num(int64_t(r.declaredNodes)) + ".";
+        case D::NegativeDeviceCount:
+            return "Число устройств узла учета № " + node +
+                   " отрицательно: " + Num(int64_t(r.declaredDevices)) + ".";
+        case D::TruncatedDevice:
+            return "Файл обрывается на устройствах узла учета № " + node + ": заявлено " +
+                   Num(int64_t(r.declaredDevices)) + ", прочитано " +
+                   Num(int64_t(r.devicesOfDamagedNode)) + ".";
+        case D::TrailingBytes:
+            return "После последнего узла учета в файле лишние данные: " +
+                   Num(r.fileSize - r.bytesUsed) + " байт.";
+        case D::None:
+            break;
     }
     return {};
 }
@@ -51,31 +52,31 @@ bool NodeBaseFileResult::Ok() const {
 
 std::string NodeBaseFileResult::UserMessage() const {
     switch (outcome) {
-    case Outcome::Loaded:
-    case Outcome::Missing:
-    case Outcome::Saved:
-        return {};
-    // The system's own text for the error, as every system error message.
-    case Outcome::OpenFailed:
-    case Outcome::ReadFailed:
-    case Outcome::WriteFailed:
-        return systemMessage;
-    case Outcome::Damaged:
-        return "Файл базы узлов учета поврежден: " + path + "\n" + DamageReason(*this) + "\n" +
-               "Прочитано " + Num(bytesUsed) + " из " + Num(fileSize) + " байт: узлов учета " +
-               Num(int64_t(nodesRead)) + ", устройств " + Num(devicesRead) +
-               ". Остальное содержимое файла не загружено.\n" + CopyLine(*this);
-    case Outcome::NotRegular:
-        return "Файл базы узлов учета " + path +
-               " не является обычным файлом. Он не открыт и не изменен.";
-    case Outcome::TooLarge:
-        return "Файл базы узлов учета " + path + " слишком велик: " + Num(fileSize) +
-               " байт, а база узлов учета не бывает больше " + Num(fw::kMaxDataFileSize) +
-               " байт. Файл не прочитан.";
-    case Outcome::NotPreserved:
-        return "Файл базы узлов учета " + path +
-               " не удалось прочитать целиком, а сохранить его копию не удалось (" + copyError +
-               "). Файл не перезаписан.";
+        case Outcome::Loaded:
+        case Outcome::Missing:
+        case Outcome::Saved:
+            return {};
+        // The system's own text for the error, as every system error message.
+        case Outcome::OpenFailed:
+        case Outcome::ReadFailed:
+        case Outcome::WriteFailed:
+            return systemMessage;
+        case Outcome::Damaged:
+            return "Файл базы узлов учета поврежден: " + path + "\n" + DamageReason(*this) + "\n" +
+                   "Прочитано " + Num(bytesUsed) + " из " + Num(fileSize) + " байт: узлов учета " +
+                   Num(int64_t(nodesRead)) + ", устройств " + Num(devicesRead) +
+                   ". Остальное содержимое файла не загружено.\n" + CopyLine(*this);
+        case Outcome::NotRegular:
+            return "Файл базы узлов учета " + path +
+                   " не является обычным файлом. Он не открыт и не изменен.";
+        case Outcome::TooLarge:
+            return "Файл базы узлов учета " + path + " слишком велик: " + Num(fileSize) +
+                   " байт, а база узлов учета не бывает больше " + Num(fw::kMaxDataFileSize) +
+                   " байт. Файл не прочитан.";
+        case Outcome::NotPreserved:
+            return "Файл базы узлов учета " + path +
+                   " не удалось прочитать целиком, а сохранить его копию не удалось (" + copyError +
+                   "). Файл не перезаписан.";
     }
     return {};
 }

@@ -22,23 +22,23 @@ struct NodeBaseFileResult {
     };
     enum class Damage {
         None,
-        ShortHeader,          // shorter than the 1204-byte header
+        ShortHeader,  // shorter than the 1204-byte header
         NegativeNodeCount,
-        TruncatedNode,        // ends inside a node block
+        TruncatedNode,  // ends inside a node block
         NegativeDeviceCount,
-        TruncatedDevice,      // ends inside a device record
-        TrailingBytes,        // bytes after the last declared node
+        TruncatedDevice,  // ends inside a device record
+        TrailingBytes,    // bytes after the last declared node
     };
 
     Outcome outcome = Outcome::Loaded;
     std::string path;
 
-    int systemError = 0;          // errno value, 0 when none
-    std::string systemMessage;    // the system's text for systemError
+    int systemError = 0;        // errno value, 0 when none
+    std::string systemMessage;  // the system's text for systemError
 
     Damage damage = Damage::None;
     uint64_t fileSize = 0;
-    uint64_t bytesUsed = 0;       // bytes of complete records, header included
+    uint64_t bytesUsed = 0;  // bytes of complete records, header included
     int32_t declaredNodes = 0;
     int nodesRead = 0;
     int64_t devicesRead = 0;
@@ -46,8 +46,8 @@ struct NodeBaseFileResult {
     int32_t declaredDevices = 0;  // that node's stored device count
     int devicesOfDamagedNode = 0;
     bool copyKept = false;
-    std::string copyPath;         // where the damaged file was copied
-    std::string copyError;        // why the copy failed, when it did
+    std::string copyPath;   // where the damaged file was copied
+    std::string copyError;  // why the copy failed, when it did
 
     // True when the list may be used: loaded whole, missing or damaged; saved.
     bool Ok() const;

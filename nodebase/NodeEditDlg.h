@@ -16,7 +16,7 @@ public:
     // Adding mode checks the new name against every node of `list`.
     void SetAdding(bool adding, const CNodeList* list);
 
-    CNodeRecord Node;   // zero at construction; only its four texts are used
+    CNodeRecord Node;  // zero at construction; only its four texts are used
 
 protected:
     bool OnInitDialog() override;

@@ -36,7 +36,7 @@ public:
     // nothing changed, for positions that do not exist.
     bool Choose(int node, int device);
 
-    CNodeRecord ChosenNode;      // data part only, never holds devices
+    CNodeRecord ChosenNode;  // data part only, never holds devices
     CDeviceRecord ChosenDevice;
 
 private:

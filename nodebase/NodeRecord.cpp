@@ -10,9 +10,7 @@ constexpr std::size_t kName = 0, kType = 50, kPhone = 100, kNote = 150, kReserve
 }
 
 std::string CNodeRecord::Name() const { return nodebase::ReadTextField(&m_data[kName]); }
-std::string CNodeRecord::ConnectionType() const {
-    return nodebase::ReadTextField(&m_data[kType]);
-}
+std::string CNodeRecord::ConnectionType() const { return nodebase::ReadTextField(&m_data[kType]); }
 std::string CNodeRecord::Phone() const { return nodebase::ReadTextField(&m_data[kPhone]); }
 std::string CNodeRecord::Note() const { return nodebase::ReadTextField(&m_data[kNote]); }
 

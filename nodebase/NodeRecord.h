@@ -29,7 +29,7 @@ public:
     static constexpr std::size_t kDataSize = 208;
     using DataBytes = std::array<uint8_t, kDataSize>;
 
-    CNodeRecord() = default;                // zero data part, no devices
+    CNodeRecord() = default;  // zero data part, no devices
     virtual ~CNodeRecord() = default;
     CNodeRecord(const CNodeRecord&) = default;
     CNodeRecord& operator=(const CNodeRecord&) = default;
@@ -51,7 +51,7 @@ public:
 
     // The data part exactly as it lies in the file (devices not included).
     const DataBytes& DataToBytes() const { return m_data; }
-    void DataFromBytes(const uint8_t* bytes);   // kDataSize bytes; every text gets a terminator
+    void DataFromBytes(const uint8_t* bytes);  // kDataSize bytes; every text gets a terminator
 
     int GetDeviceCount() const { return static_cast<int>(m_devices.size()); }
     // Out-of-range indexes: GetDevice gives an empty record, the others do nothing.

@@ -33,8 +33,8 @@ inline void WriteTextField(uint8_t* field, std::string_view text) {
 inline void TerminateTextField(uint8_t* field) { field[kMaxTextLength] = 0; }
 
 inline int32_t ReadInt32(const uint8_t* at) {
-    const uint32_t value = uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 |
-                           uint32_t(at[3]) << 24;
+    const uint32_t value =
+        uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
     return static_cast<int32_t>(value);
 }
 

@@ -32,8 +32,7 @@ int RuleAtMost255(const QString& text) {
     return -1;
 }
 
-bool FilterTextBox(fw::CDialog& dlg, int id, std::span<const TextRule> rules,
-                   std::string& cp1251) {
+bool FilterTextBox(fw::CDialog& dlg, int id, std::span<const TextRule> rules, std::string& cp1251) {
     const QString text = dlg.GetDlgItemTextQ(id);
     for (TextRule rule : rules) {
         const int cut = rule(text);

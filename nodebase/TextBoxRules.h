@@ -40,7 +40,6 @@ inline constexpr std::array<TextRule, 2> kPortRules{RuleDigits, RuleLength};
 // and false returned (the cut's own change notification has then stored the
 // shorter text). When all pass, `cp1251` receives the text as Windows-1251
 // bytes and true is returned.
-bool FilterTextBox(fw::CDialog& dlg, int id, std::span<const TextRule> rules,
-                   std::string& cp1251);
+bool FilterTextBox(fw::CDialog& dlg, int id, std::span<const TextRule> rules, std::string& cp1251);
 
 }  // namespace nodebase

@@ -51,11 +51,15 @@ const ParamInfo* FindParam(uint16_t number) {
 
 bool IsFlowParam(uint16_t number) {
     switch (number) {
-    case kDeadZone: case kFlow: case kCurrentLowLimit: case kCurrentHighLimit:
-    case kComparator2: case kComparator1:
-        return true;
-    default:
-        return false;
+        case kDeadZone:
+        case kFlow:
+        case kCurrentLowLimit:
+        case kCurrentHighLimit:
+        case kComparator2:
+        case kComparator1:
+            return true;
+        default:
+            return false;
     }
 }
 

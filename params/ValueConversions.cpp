@@ -63,7 +63,8 @@ double TextToNumber(std::string_view text) {
     if (result.ec == std::errc::result_out_of_range) {
         // Beyond a double: the nearest limit, as the C library's conversion gives.
         const std::size_t e = number.find_first_of("eE");
-        const bool underflow = e != std::string::npos && e + 1 < number.size() && number[e + 1] == '-';
+        const bool underflow =
+            e != std::string::npos && e + 1 < number.size() && number[e + 1] == '-';
         value = underflow ? 0.0 : std::numeric_limits<double>::infinity();
     } else if (result.ec != std::errc()) {
         return 0;
@@ -74,7 +75,7 @@ double TextToNumber(std::string_view text) {
 uint32_t TextToInteger(std::string_view text) {
     bool negative = false;
     std::size_t i = SkipBlanksAndSign(text, negative);
-    uint32_t value = 0;   // wraps: the low 32 bits of the decimal value
+    uint32_t value = 0;  // wraps: the low 32 bits of the decimal value
     while (i < text.size() && IsDigit(text[i])) {
         value = value * 10u + static_cast<uint32_t>(text[i] - '0');
         ++i;
@@ -92,10 +93,17 @@ float FlowToWire(double cubicMetresPerHour) {
 
 std::optional<double> TotalsDivisor(int16_t exponent) {
     switch (exponent) {
-    case 1: case -2: return 100.0;
-    case 2: case -1: return 10.0;
-    case 0: case 3: return 1.0;
-    default: return std::nullopt;
+        case 1:
+        case -2:
+            return 100.0;
+        case 2:
+        case -1:
+            return 10.0;
+        case 0:
+        case 3:
+            return 1.0;
+        default:
+            return std::nullopt;
     }
 }
 

@@ -30,7 +30,7 @@ private:
     bool terminal_;
     bool quiet_;
     std::mutex lock_;
-    std::string status_;   // the progress line now on the terminal
+    std::string status_;  // the progress line now on the terminal
 };
 
 }  // namespace reader

@@ -4,7 +4,8 @@
 
 namespace reader {
 
-int32_t IniSettings::GetProfileInt(const std::string& section, const std::string& key, int32_t def) {
+int32_t IniSettings::GetProfileInt(const std::string& section, const std::string& key,
+                                   int32_t def) {
     return fw::GetPrivateProfileInt(section, key, def, path_);
 }
 

@@ -1,7 +1,7 @@
 #include "reader/MeterChoice.h"
 
-#include "reader/Options.h"
 #include "base/Cp1251.h"
+#include "reader/Options.h"
 
 #include <algorithm>
 
@@ -65,8 +65,7 @@ std::vector<Lane> PlanLanes(const std::vector<Meter>& meters) {
 std::string LineText(const Meter& meter, int commPort) {
     const std::string type = meter.node.ConnectionType();
     std::string text = fw::DecodeCp1251(type);
-    if (meter.ip)
-        return text + " " + meter.device.IpAddress() + ":" + meter.device.IpPort();
+    if (meter.ip) return text + " " + meter.device.IpAddress() + ":" + meter.device.IpPort();
     text += " COM" + std::to_string(commPort);
     if (type == nodebase::kTypeModem) text += " " + fw::DecodeCp1251(meter.node.Phone());
     return text;

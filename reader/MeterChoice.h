@@ -17,20 +17,20 @@ namespace reader {
 struct Options;
 
 struct Meter {
-    int number = 0;                 // 1-based, in node base order
-    CNodeRecord node;               // data part only
+    int number = 0;    // 1-based, in node base order
+    CNodeRecord node;  // data part only
     CDeviceRecord device;
-    std::string nodeName;           // UTF-8
+    std::string nodeName;  // UTF-8
     std::string deviceName;
-    bool ip = false;                // an IP line of its own
+    bool ip = false;  // an IP line of its own
 
     std::string Label() const { return nodeName + " / " + deviceName; }
 };
 
 struct MeterChoice {
     std::vector<Meter> meters;
-    std::vector<std::string> unknownNodes;     // --node names no node has
-    std::vector<std::string> unknownDevices;   // --device names no chosen node has
+    std::vector<std::string> unknownNodes;    // --node names no node has
+    std::vector<std::string> unknownDevices;  // --device names no chosen node has
 };
 
 // The meters of the chosen nodes (all with --all) that pass the device filter.

@@ -55,7 +55,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         std::string name = args[i];
         std::string value;
         bool hasValue = false;
-        if (const std::size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+        if (const std::size_t eq = name.find('=');
+            name.rfind("--", 0) == 0 && eq != std::string::npos) {
             value = name.substr(eq + 1);
             name.erase(eq);
             hasValue = true;
@@ -81,23 +82,34 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 error = name + " needs a value";
                 return false;
             }
-            if (name == "--base") options.basePath = value;
-            else if (name == "--ini") options.iniPath = value;
-            else if (name == "--node") options.nodes.push_back(value);
-            else if (name == "--device") options.devices.push_back(value);
-            else if (name == "--out") options.outDir = value;
+            if (name == "--base")
+                options.basePath = value;
+            else if (name == "--ini")
+                options.iniPath = value;
+            else if (name == "--node")
+                options.nodes.push_back(value);
+            else if (name == "--device")
+                options.devices.push_back(value);
+            else if (name == "--out")
+                options.outDir = value;
             else if (!ParseJobs(value, options.jobs)) {
-                error = "--jobs needs a number from 1 to " + std::to_string(kMaxJobs) + ": " + value;
+                error =
+                    "--jobs needs a number from 1 to " + std::to_string(kMaxJobs) + ": " + value;
                 return false;
             }
-        } else if (name == "--all" || name == "--compare" || name == "--quiet" || name == "--help" ||
-                   name == "-h" || name == "--version") {
+        } else if (name == "--all" || name == "--compare" || name == "--quiet" ||
+                   name == "--help" || name == "-h" || name == "--version") {
             if (!noValue()) return false;
-            if (name == "--all") options.all = true;
-            else if (name == "--compare") options.compare = true;
-            else if (name == "--quiet") options.quiet = true;
-            else if (name == "--version") options.version = true;
-            else options.help = true;
+            if (name == "--all")
+                options.all = true;
+            else if (name == "--compare")
+                options.compare = true;
+            else if (name == "--quiet")
+                options.quiet = true;
+            else if (name == "--version")
+                options.version = true;
+            else
+                options.help = true;
         } else {
             error = "unknown option: " + args[i];
             return false;

@@ -7,9 +7,9 @@
 namespace reader {
 
 struct Options {
-    std::string basePath;              // empty: NodeBase.dat in the program folder
-    std::string iniPath;               // empty: the configurator's settings file
-    std::vector<std::string> nodes;    // UTF-8 names
+    std::string basePath;            // empty: NodeBase.dat in the program folder
+    std::string iniPath;             // empty: the configurator's settings file
+    std::vector<std::string> nodes;  // UTF-8 names
     std::vector<std::string> devices;
     bool all = false;
     std::string outDir = ".";

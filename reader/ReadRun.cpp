@@ -59,7 +59,8 @@ void ReadRun::RunLanes(const std::vector<Lane>& lanes) {
         std::unique_ptr<TerminalEngine> engine;
         for (std::size_t lane; !Interrupted() && (lane = next++) < lanes.size();) {
             if (!engine) {
-                engine = std::make_unique<TerminalEngine>(setup_.programDir, setup_.iniPath, console_);
+                engine =
+                    std::make_unique<TerminalEngine>(setup_.programDir, setup_.iniPath, console_);
                 engine->Start();
             }
             for (const Meter* meter : lanes[lane]) {
@@ -131,7 +132,8 @@ void ReadRun::KeepReport(TerminalEngine& engine, const Meter& meter, SummaryRow&
     std::string text;
     report::BuildConfigReport(text, source);
 
-    const std::filesystem::path folder = MeterFolder(setup_.outDir, meter.nodeName, meter.deviceName);
+    const std::filesystem::path folder =
+        MeterFolder(setup_.outDir, meter.nodeName, meter.deviceName);
     const std::optional<std::filesystem::path> earlier = NewestReport(folder);
     const WrittenReport written = WriteReport(folder, StampText(source.time), text);
     if (!written.ok) {

@@ -17,12 +17,12 @@
 namespace reader {
 
 struct RunSetup {
-    std::string programDir;        // where Transport.so is
-    std::string iniPath;           // the settings file
+    std::string programDir;  // where Transport.so is
+    std::string iniPath;     // the settings file
     std::filesystem::path outDir;
     int jobs = 4;
     bool compare = false;
-    int commPort = 1;              // the channel settings' serial port
+    int commPort = 1;  // the channel settings' serial port
 };
 
 class TerminalEngine;
@@ -53,7 +53,7 @@ private:
     int total_ = 0;
     bool allRead_ = true;
 
-    std::mutex lock_;              // rows, progress count, standard output
+    std::mutex lock_;  // rows, progress count, standard output
     std::vector<SummaryRow> rows_;
     std::vector<bool> done_;
     int finished_ = 0;

@@ -14,7 +14,7 @@ namespace reader {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr std::size_t kStampSize = 15;   // YYYYMMDD-HHMMSS
+constexpr std::size_t kStampSize = 15;  // YYYYMMDD-HHMMSS
 constexpr int kMaxRepeats = 1000;
 
 bool IsStamp(const std::string& text) {
@@ -92,7 +92,8 @@ fs::path MeterFolder(const fs::path& outDir, const std::string& nodeName,
     return outDir / SafeFileName(nodeName) / SafeFileName(deviceName);
 }
 
-WrittenReport WriteReport(const fs::path& folder, const std::string& stamp, const std::string& text) {
+WrittenReport WriteReport(const fs::path& folder, const std::string& stamp,
+                          const std::string& text) {
     WrittenReport written;
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -127,7 +128,7 @@ std::vector<ReportLine> ValueLines(const std::string& reportText) {
         start = end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
-        if (line[0] != '\t') {   // a heading: "Состав индикации:"
+        if (line[0] != '\t') {  // a heading: "Состав индикации:"
             heading = line.back() == ':' ? line.substr(0, line.size() - 1) : line;
             continue;
         }

@@ -39,8 +39,8 @@ std::filesystem::path MeterFolder(const std::filesystem::path& outDir, const std
 
 struct WrittenReport {
     bool ok = false;
-    std::filesystem::path path;   // the file written
-    std::string error;            // why not, when it was not
+    std::filesystem::path path;  // the file written
+    std::string error;           // why not, when it was not
 };
 // Writes the report text (UTF-8) into the meter's folder under a new name
 // for its stamp, creating the folders. The file appears whole or not at all.

@@ -15,10 +15,10 @@ inline constexpr const char* kSummaryFile = "summary.csv";
 
 struct SummaryRow {
     std::string node, device, line, address, firmware;
-    std::string result;    // "ok" or the failure text
+    std::string result;  // "ok" or the failure text
     double seconds = 0;
-    std::string report;    // relative to DIR, "/" separated; empty without a report
-    std::string changed;   // "yes", "no" or empty
+    std::string report;   // relative to DIR, "/" separated; empty without a report
+    std::string changed;  // "yes", "no" or empty
 };
 
 // A field quoted when it holds a comma, a quote or a line end.

@@ -53,7 +53,8 @@ public:
     void ProcessPendingCalls() override {}
 
     // ===== Settings store: the settings file, read only =====
-    int32_t GetProfileInt(const std::string& section, const std::string& key, int32_t def) override {
+    int32_t GetProfileInt(const std::string& section, const std::string& key,
+                          int32_t def) override {
         return settings_.GetProfileInt(section, key, def);
     }
     void WriteProfileInt(const std::string&, const std::string&, int32_t) override {}

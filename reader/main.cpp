@@ -1,6 +1,9 @@
 // talvik-read: reads the chosen meters of the node base without a window.
 // Exit status: 0 every meter read, 1 at least one failed, 2 a usage error
 // or an input that cannot be used (nothing is written then).
+#include "base/AtomicFile.h"
+#include "base/Profile.h"
+#include "base/SystemError.h"
 #include "exchange/ChannelSettings.h"
 #include "nodebase/NodeBaseFile.h"
 #include "reader/Console.h"
@@ -9,9 +12,6 @@
 #include "reader/MeterChoice.h"
 #include "reader/Options.h"
 #include "reader/ReadRun.h"
-#include "base/AtomicFile.h"
-#include "base/Profile.h"
-#include "base/SystemError.h"
 #include "reader/Summary.h"
 #include "report/ReportFile.h"
 

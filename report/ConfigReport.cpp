@@ -91,8 +91,8 @@ void AppendGeneral(ReportWriter& w, const DeviceValues& v) {
     w.Line("Общие:\r\n");
     w.Value(kNominalDiameter, "\tДУ, мм\t\t\t\t - %d\r\n", "\tДУ, мм\t\t\t\t - %s\r\n",
             Int(v.nominalDiameter));
-    w.Value(kPulseWeight, "\tВес импульса, л/имп\t\t - %f\r\n", "\tВес импульса, л/имп\t\t - %s\r\n",
-            double(v.pulseWeight));
+    w.Value(kPulseWeight, "\tВес импульса, л/имп\t\t - %f\r\n",
+            "\tВес импульса, л/имп\t\t - %s\r\n", double(v.pulseWeight));
     w.Value(kDeadZone, "\tЗона нечувствительности, м3/ч\t - %f\r\n",
             "\tЗона нечувствительности, м3/ч\t - %s\r\n", Flow(v.deadZone));
     w.Value(kNetAddress, "\tСетевой номер\t\t\t - %d\r\n", "\tСетевой номер\t\t\t - %s\r\n",
@@ -159,14 +159,15 @@ void AppendCurrentOutput(ReportWriter& w, const DeviceValues& v) {
 void AppendTotals(ReportWriter& w, const DeviceValues& v, const UnitWords& units,
                   const ReportTime& t) {
     w.Line("\r\n");
-    w.Text() += Printf("Итоги на %.2d-%.2d-%.2d %.2d:%.2d:%.2d\r\n",
-                       {Int(t.day), Int(t.month), Int(t.year), Int(t.hour), Int(t.minute),
-                        Int(t.second)});
+    w.Text() +=
+        Printf("Итоги на %.2d-%.2d-%.2d %.2d:%.2d:%.2d\r\n",
+               {Int(t.day), Int(t.month), Int(t.year), Int(t.hour), Int(t.minute), Int(t.second)});
     w.Value(kTotalPlus, "\tV+, %s\t\t\t\t - %f\r\n", "\tV+, %s\t\t\t\t - %s\r\n", units.volume,
             v.totalPlus);
     w.Value(kTotalMinus, "\tV-, %s\t\t\t\t - %f\r\n", "\tV-, %s\t\t\t\t - %s\r\n", units.volume,
             v.totalMinus);
-    w.Value(kTotal, "\tV,  %s\t\t\t\t - %f\r\n", "\tV,  %s\t\t\t\t - %s\r\n", units.volume, v.total);
+    w.Value(kTotal, "\tV,  %s\t\t\t\t - %f\r\n", "\tV,  %s\t\t\t\t - %s\r\n", units.volume,
+            v.total);
     w.Value(kOperatingTime, "\tT,  мин.\t\t\t - %d\r\n", "\tT,  мин.\t\t\t - %s\r\n",
             Int(v.operatingTime));
 }
@@ -174,9 +175,11 @@ void AppendTotals(ReportWriter& w, const DeviceValues& v, const UnitWords& units
 void AppendCalibration(ReportWriter& w, const DeviceValues& v) {
     w.Line("\r\n");
     w.Line("Калибровочные коэффициенты:\r\n");
-    w.Value(kCalibAdc1, "\tU1\t\t %d\r\n", "\tU1\t\t %s\r\n", Int(params::TruncatedCode(v.calibAdc1)));
+    w.Value(kCalibAdc1, "\tU1\t\t %d\r\n", "\tU1\t\t %s\r\n",
+            Int(params::TruncatedCode(v.calibAdc1)));
     w.Value(kCalibFlow1, "\tQ1\t\t %f\r\n", "\tQ1\t\t %s\r\n", double(v.calibFlow1));
-    w.Value(kCalibAdc2, "\tU2\t\t %d\r\n", "\tU2\t\t %s\r\n", Int(params::TruncatedCode(v.calibAdc2)));
+    w.Value(kCalibAdc2, "\tU2\t\t %d\r\n", "\tU2\t\t %s\r\n",
+            Int(params::TruncatedCode(v.calibAdc2)));
     w.Value(kCalibFlow2, "\tQ2\t\t %f\r\n", "\tQ2\t\t %s\r\n", double(v.calibFlow2));
     w.Line("\r\n");
 }
@@ -185,16 +188,26 @@ void AppendCalibration(ReportWriter& w, const DeviceValues& v) {
 
 std::string OutputModeName(uint8_t mode) {
     switch (mode) {
-    case 0: return "Измерение прямого потока";
-    case 1: return "Измерение обратного потока";
-    case 2: return "Реверсное измерение";
-    case 4: return "Управление дозатором";
-    case 8: return "Компаратор превышения порога";
-    case 9: return "Компаратор занижения порога";
-    case 10: return "Компаратор порога по модулю";
-    case 11: return "Компаратор зоны нечувст.";
-    case 16: return "Индикатор ошибки измерений";
-    default: return "<ERROR>";
+        case 0:
+            return "Измерение прямого потока";
+        case 1:
+            return "Измерение обратного потока";
+        case 2:
+            return "Реверсное измерение";
+        case 4:
+            return "Управление дозатором";
+        case 8:
+            return "Компаратор превышения порога";
+        case 9:
+            return "Компаратор занижения порога";
+        case 10:
+            return "Компаратор порога по модулю";
+        case 11:
+            return "Компаратор зоны нечувст.";
+        case 16:
+            return "Индикатор ошибки измерений";
+        default:
+            return "<ERROR>";
     }
 }
 

@@ -22,9 +22,9 @@ ReportTime LocalTimeNow();
 
 // Everything the report reads, taken in one go.
 struct ReportSource {
-    params::ValueSnapshot snapshot;   // DeviceValues with Known, under the store's lock
-    std::string nodeName;             // UTF-8; empty: no node chosen yet
-    std::string deviceName;           // UTF-8; empty: no device chosen yet
+    params::ValueSnapshot snapshot;  // DeviceValues with Known, under the store's lock
+    std::string nodeName;            // UTF-8; empty: no node chosen yet
+    std::string deviceName;          // UTF-8; empty: no device chosen yet
     ReportTime time;
 };
 
@@ -38,6 +38,6 @@ ReportSource ReportSourceOf(const CExchange& engine);
 bool BuildConfigReport(std::string& text, const ReportSource& source);
 
 // Names used by the report.
-std::string OutputModeName(uint8_t mode);     // "<ERROR>" outside the table
+std::string OutputModeName(uint8_t mode);  // "<ERROR>" outside the table
 
 }  // namespace report

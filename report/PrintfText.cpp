@@ -11,8 +11,8 @@ namespace report {
 std::string FormatDecimal(int64_t value, int minDigits) {
     const bool negative = value < 0;
     // The magnitude as unsigned, so that the smallest value has one too.
-    const uint64_t magnitude = negative ? uint64_t(0) - static_cast<uint64_t>(value)
-                                        : static_cast<uint64_t>(value);
+    const uint64_t magnitude =
+        negative ? uint64_t(0) - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     std::string digits = std::to_string(magnitude);
     if (static_cast<int>(digits.size()) < minDigits)
         digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');

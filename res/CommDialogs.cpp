@@ -8,8 +8,7 @@ namespace res {
 using namespace fw;
 using enum fw::ControlKind;
 
-DialogTemplate ChannelTemplate()
-{
+DialogTemplate ChannelTemplate() {
     using namespace channel;
     DialogTemplate t;
     t.id = IDD_CHANNEL;
@@ -29,7 +28,8 @@ DialogTemplate ChannelTemplate()
         {IDC_PAUSE_LABEL, Static, "Длит-ть между повторами запросов (сек)", 28, 58, 142, 8},
         {IDC_STATIC, Static, "Строка инициализации местного модема:", 8, 72, 144, 8},
         {IDC_INIT_STRING, Edit, "", 8, 81, 164, 14, kTextBox},
-        {IDC_DEFAULT_INIT_STRING, PushButton, "Восстановить строку по умолчанию", 8, 97, 164, 14, kTab},
+        {IDC_DEFAULT_INIT_STRING, PushButton, "Восстановить строку по умолчанию", 8, 97, 164, 14,
+         kTab},
         {IDC_STATIC, GroupBox, "Режим набора номера:", 11, 113, 156, 27},
         {IDC_TONE, RadioButton, "Тональный", 31, 125, 54, 10, kTab},
         {IDC_PULSE, RadioButton, "Импульсный", 91, 125, 59, 10, kTab},
@@ -47,8 +47,7 @@ DialogTemplate ChannelTemplate()
     return t;
 }
 
-DialogTemplate RemoteModemTemplate()
-{
+DialogTemplate RemoteModemTemplate() {
     using namespace remotemodem;
     DialogTemplate t;
     t.id = IDD_REMOTE_MODEM;
@@ -59,7 +58,8 @@ DialogTemplate RemoteModemTemplate()
     t.controls = {
         {IDC_STATIC, GroupBox, "Строка инициализации:", 7, 7, 223, 45},
         {IDC_INIT_STRING, Edit, "", 13, 17, 212, 14, kTextBox},
-        {IDC_DEFAULT_INIT_STRING, PushButton, "Восстановить строку по умолчанию", 13, 33, 211, 14, kTab},
+        {IDC_DEFAULT_INIT_STRING, PushButton, "Восстановить строку по умолчанию", 13, 33, 211, 14,
+         kTab},
         {IDOK, DefPushButton, "OK", 237, 11, 50, 14, kTab},
         {IDCANCEL, PushButton, "Отмена", 237, 28, 50, 14, kTab},
     };

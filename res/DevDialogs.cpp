@@ -9,8 +9,7 @@ namespace res {
 using namespace fw;
 using enum fw::ControlKind;
 
-DialogTemplate OutputModesTemplate()
-{
+DialogTemplate OutputModesTemplate() {
     using namespace outmodes;
     DialogTemplate t;
     t.id = IDD_OUTPUT_MODES;
@@ -31,8 +30,7 @@ DialogTemplate OutputModesTemplate()
     return t;
 }
 
-DialogTemplate IndicationTemplate()
-{
+DialogTemplate IndicationTemplate() {
     using namespace indication;
     DialogTemplate t;
     t.id = IDD_INDICATION;
@@ -50,8 +48,7 @@ DialogTemplate IndicationTemplate()
     return t;
 }
 
-DialogTemplate CalibCoeffTemplate()
-{
+DialogTemplate CalibCoeffTemplate() {
     using namespace calib;
     constexpr uint32_t kReadOnlyField = kTextBox | kStyleReadOnly;
     DialogTemplate t;
@@ -72,8 +69,7 @@ DialogTemplate CalibCoeffTemplate()
     return t;
 }
 
-DialogTemplate PasswordTemplate()
-{
+DialogTemplate PasswordTemplate() {
     using namespace password;
     DialogTemplate t;
     t.id = IDD_PASSWORD;

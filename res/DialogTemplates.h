@@ -9,18 +9,18 @@
 
 namespace res {
 
-fw::DialogTemplate MainDialogTemplate();          // IDD_MAIN
-fw::DialogTemplate OutputModesTemplate();         // IDD_OUTPUT_MODES
-fw::DialogTemplate IndicationTemplate();          // IDD_INDICATION
-fw::DialogTemplate CalibCoeffTemplate();          // IDD_CALIB_COEFF
-fw::DialogTemplate PasswordTemplate();            // IDD_PASSWORD
-fw::DialogTemplate NodeBaseTemplate();            // IDD_NODE_BASE
-fw::DialogTemplate NodeEditTemplate();            // IDD_NODE_EDIT
-fw::DialogTemplate DeviceEditTemplate();          // IDD_DEVICE_EDIT
-fw::DialogTemplate ChannelTemplate();             // IDD_CHANNEL
-fw::DialogTemplate RemoteModemTemplate();         // IDD_REMOTE_MODEM
-fw::DialogTemplate AboutTemplate();               // IDD_ABOUT
-fw::DialogTemplate AgreementTemplate();           // IDD_AGREEMENT
+fw::DialogTemplate MainDialogTemplate();   // IDD_MAIN
+fw::DialogTemplate OutputModesTemplate();  // IDD_OUTPUT_MODES
+fw::DialogTemplate IndicationTemplate();   // IDD_INDICATION
+fw::DialogTemplate CalibCoeffTemplate();   // IDD_CALIB_COEFF
+fw::DialogTemplate PasswordTemplate();     // IDD_PASSWORD
+fw::DialogTemplate NodeBaseTemplate();     // IDD_NODE_BASE
+fw::DialogTemplate NodeEditTemplate();     // IDD_NODE_EDIT
+fw::DialogTemplate DeviceEditTemplate();   // IDD_DEVICE_EDIT
+fw::DialogTemplate ChannelTemplate();      // IDD_CHANNEL
+fw::DialogTemplate RemoteModemTemplate();  // IDD_REMOTE_MODEM
+fw::DialogTemplate AboutTemplate();        // IDD_ABOUT
+fw::DialogTemplate AgreementTemplate();    // IDD_AGREEMENT
 
 // Every template above, in resource-number order.
 std::vector<fw::DialogTemplate> AllDialogTemplates();

@@ -9,8 +9,7 @@ namespace res {
 using namespace fw;
 using enum fw::ControlKind;
 
-DialogTemplate AboutTemplate()
-{
+DialogTemplate AboutTemplate() {
     using namespace about;
     DialogTemplate t;
     t.id = IDD_ABOUT;
@@ -28,8 +27,7 @@ DialogTemplate AboutTemplate()
     return t;
 }
 
-DialogTemplate AgreementTemplate()
-{
+DialogTemplate AgreementTemplate() {
     using namespace agreement;
     DialogTemplate t;
     t.id = IDD_AGREEMENT;

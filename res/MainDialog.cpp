@@ -19,8 +19,7 @@ constexpr uint32_t kSunkenLabel = kStyleSunken | kStyleCentre;
 
 }  // namespace
 
-DialogTemplate MainDialogTemplate()
-{
+DialogTemplate MainDialogTemplate() {
     DialogTemplate t;
     t.id = IDD_MAIN;
     t.cx = 295;
@@ -30,8 +29,7 @@ DialogTemplate MainDialogTemplate()
               kDlgModalFrame | kDlgAppWindow;
     t.menuId = IDR_MAIN_MENU;
     t.controls = {
-        {IDC_READOUT, RichEdit, "", 7, 7, 164, 52,
-         kStyleReadOnly | kStyleMultiLine | kStyleBorder},
+        {IDC_READOUT, RichEdit, "", 7, 7, 164, 52, kStyleReadOnly | kStyleMultiLine | kStyleBorder},
         {IDC_VERSION_LABEL, Static, "", 178, 9, 103, 11, kSunkenLabel},
         {IDC_BUILD_DATE, Static, "", 178, 22, 49, 11, kSunkenLabel},
         {IDC_LAMP_FRAME, StaticFrame, "", 228, 22, 53, 11, kStyleSunken},

@@ -8,7 +8,7 @@
 
 namespace res {
 
-fw::MenuTemplate MainMenu();                 // IDR_MAIN_MENU
-std::map<int, std::string> StringTable();    // UTF-8 texts by number
+fw::MenuTemplate MainMenu();               // IDR_MAIN_MENU
+std::map<int, std::string> StringTable();  // UTF-8 texts by number
 
 }  // namespace res

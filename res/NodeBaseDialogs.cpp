@@ -8,8 +8,7 @@ namespace res {
 using namespace fw;
 using enum fw::ControlKind;
 
-DialogTemplate NodeBaseTemplate()
-{
+DialogTemplate NodeBaseTemplate() {
     using namespace nodebase;
     DialogTemplate t;
     t.id = IDD_NODE_BASE;
@@ -31,8 +30,7 @@ DialogTemplate NodeBaseTemplate()
     return t;
 }
 
-DialogTemplate NodeEditTemplate()
-{
+DialogTemplate NodeEditTemplate() {
     using namespace nodeedit;
     DialogTemplate t;
     t.id = IDD_NODE_EDIT;
@@ -56,8 +54,7 @@ DialogTemplate NodeEditTemplate()
     return t;
 }
 
-DialogTemplate DeviceEditTemplate()
-{
+DialogTemplate DeviceEditTemplate() {
     using namespace deviceedit;
     DialogTemplate t;
     t.id = IDD_DEVICE_EDIT;

@@ -13,8 +13,8 @@ inline constexpr int IDC_STATIC = -1;
 // Standard button IDs and commands.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
-inline constexpr int ID_HELP = 57670;        // the main window's "HELP" button
-inline constexpr int IDM_ABOUTBOX = 16;       // system menu command of the About box
+inline constexpr int ID_HELP = 57670;    // the main window's "HELP" button
+inline constexpr int IDM_ABOUTBOX = 16;  // system menu command of the About box
 
 // Dialog templates.
 inline constexpr int IDD_ABOUT = 100;
@@ -38,36 +38,37 @@ inline constexpr int ID_CHANNEL_SETTINGS = 32779;
 inline constexpr int ID_STOP_PROCESS = 32783;
 inline constexpr int ID_REMOTE_MODEM = 32785;
 inline constexpr int ID_AGREEMENT = 32791;
-inline constexpr int ID_APP_ABOUT = 57664;    // "О программе TALVIK...": the About box, as IDM_ABOUTBOX
-inline constexpr int ID_EXCHANGE_LOG = 32800;   // modeless windows of the program's own
+inline constexpr int ID_APP_ABOUT =
+    57664;  // "О программе TALVIK...": the About box, as IDM_ABOUTBOX
+inline constexpr int ID_EXCHANGE_LOG = 32800;  // modeless windows of the program's own
 inline constexpr int ID_FLOW_TREND = 32801;
 
 // Strings.
-inline constexpr int IDS_ABOUTBOX = 101;      // "&About TALVIK..."
+inline constexpr int IDS_ABOUTBOX = 101;  // "&About TALVIK..."
 
 // Icons (each in 16 x 16 and 32 x 32).
-inline constexpr int IDI_MAIN = 128;          // program icon
-inline constexpr int IDI_LAMP_LIT = 131;      // activity lamp, lit
-inline constexpr int IDI_LAMP_DARK = 146;     // activity lamp, dark
+inline constexpr int IDI_MAIN = 128;       // program icon
+inline constexpr int IDI_LAMP_LIT = 131;   // activity lamp, lit
+inline constexpr int IDI_LAMP_DARK = 146;  // activity lamp, dark
 
 // Bitmaps. 131 and 146 are bitmaps here and icons above: different kinds.
-inline constexpr int IDB_TREE_ROOT = 131;         // 16 x 15, white is transparent
+inline constexpr int IDB_TREE_ROOT = 131;  // 16 x 15, white is transparent
 inline constexpr int IDB_TREE_ROOT_SEL = 132;
 inline constexpr int IDB_TREE_NODE = 133;
 inline constexpr int IDB_TREE_NODE_SEL = 146;
 inline constexpr int IDB_TREE_DEVICE = 144;
 inline constexpr int IDB_TREE_DEVICE_SEL = 145;
-inline constexpr int IDB_WRITE_NORMAL = 134;      // 26 x 20 write button faces
+inline constexpr int IDB_WRITE_NORMAL = 134;  // 26 x 20 write button faces
 inline constexpr int IDB_WRITE_PRESSED = 135;
 inline constexpr int IDB_WRITE_DISABLED = 136;
 inline constexpr int IDB_WRITE_FOCUSED = 137;
-inline constexpr int IDB_STATUS_WAIT = 139;       // 74 x 32 status pictures
+inline constexpr int IDB_STATUS_WAIT = 139;  // 74 x 32 status pictures
 inline constexpr int IDB_STATUS_OK = 140;
 inline constexpr int IDB_STATUS_ERROR = 142;
 inline constexpr int IDB_STATUS_IDLE = 143;
 
 // Text resources (bytes as stored: Windows-1251, CR LF).
-inline constexpr int IDT_AGREEMENT = 168;     // custom type "ID_LICENCE_FILE"
+inline constexpr int IDT_AGREEMENT = 168;  // custom type "ID_LICENCE_FILE"
 
 // Main window (IDD_MAIN).
 namespace maindlg {
@@ -75,8 +76,8 @@ inline constexpr int IDC_READOUT = 1011;
 inline constexpr int IDC_VERSION_LABEL = 1058;
 inline constexpr int IDC_BUILD_DATE = 1128;
 inline constexpr int IDC_LAMP_FRAME = 1140;
-inline constexpr int IDC_LAMP2 = 1141;            // left lamp: activity lamp 2
-inline constexpr int IDC_LAMP1 = 1142;            // right lamp: activity lamp 1
+inline constexpr int IDC_LAMP2 = 1141;  // left lamp: activity lamp 2
+inline constexpr int IDC_LAMP1 = 1142;  // right lamp: activity lamp 1
 inline constexpr int IDC_STATUS_PICTURE = 1061;
 inline constexpr int IDC_NET_ADDRESS_LABEL = 1050;
 inline constexpr int IDC_NET_ADDRESS = 1019;
@@ -94,8 +95,8 @@ inline constexpr int IDC_WRITE_DISPLAY_TIME = 1165;
 inline constexpr int IDC_DISPLAY_FILTER_LABEL = 1168;
 inline constexpr int IDC_DISPLAY_FILTER = 1167;
 inline constexpr int IDC_WRITE_DISPLAY_FILTER = 1169;
-inline constexpr int IDC_INDICATION = 1101;       // "Состав индикации"
-inline constexpr int IDC_OUTPUT_MODES = 1095;     // "Использование"
+inline constexpr int IDC_INDICATION = 1101;    // "Состав индикации"
+inline constexpr int IDC_OUTPUT_MODES = 1095;  // "Использование"
 inline constexpr int IDC_COMPARATOR1_LABEL = 1176;
 inline constexpr int IDC_COMPARATOR1 = 1175;
 inline constexpr int IDC_WRITE_COMPARATOR1 = 1177;
@@ -112,7 +113,7 @@ inline constexpr int IDC_UNITS_LABEL = 1185;
 inline constexpr int IDC_UNITS = 1104;
 inline constexpr int IDC_RUNNING_TIME_LABEL = 1088;
 inline constexpr int IDC_RUNNING_TIME = 1087;
-inline constexpr int IDC_SAVE_REPORT = 1081;      // "Сохранить как..."
+inline constexpr int IDC_SAVE_REPORT = 1081;  // "Сохранить как..."
 inline constexpr int IDC_POLL_CURRENT = 1102;
 inline constexpr int IDC_PASSWORD = 1006;
 inline constexpr int IDC_UPPER_LIMIT_LABEL = 1097;
@@ -122,15 +123,15 @@ inline constexpr int IDC_LOWER_LIMIT_LABEL = 1093;
 inline constexpr int IDC_LOWER_LIMIT = 1092;
 inline constexpr int IDC_WRITE_LOWER_LIMIT = 1094;  // hidden, nothing writes the limit
 inline constexpr int IDC_CALIB_COEFF = 1133;
-inline constexpr int IDC_CLOSE = IDCANCEL;        // "Закрыть"
-inline constexpr int IDC_STATUS_TEXT = 1005;      // hidden status text of the engine
+inline constexpr int IDC_CLOSE = IDCANCEL;    // "Закрыть"
+inline constexpr int IDC_STATUS_TEXT = 1005;  // hidden status text of the engine
 
 // Main-window timers; the engine starts 2, 4, 1082 and 1083.
-inline constexpr int ID_TIMER_TICK = 1;            // 500 ms, keeps the modal loop turning
-inline constexpr int ID_TIMER_STATUS_IDLE = 2;     // back to the idle status picture
-inline constexpr int ID_TIMER_CONTROLS = 4;        // UpdateControls(ControlsEnabled)
-inline constexpr int ID_TIMER_ACTIVITY1 = 1082;    // light lamp 1
-inline constexpr int ID_TIMER_ACTIVITY2 = 1083;    // light lamp 2
+inline constexpr int ID_TIMER_TICK = 1;          // 500 ms, keeps the modal loop turning
+inline constexpr int ID_TIMER_STATUS_IDLE = 2;   // back to the idle status picture
+inline constexpr int ID_TIMER_CONTROLS = 4;      // UpdateControls(ControlsEnabled)
+inline constexpr int ID_TIMER_ACTIVITY1 = 1082;  // light lamp 1
+inline constexpr int ID_TIMER_ACTIVITY2 = 1083;  // light lamp 2
 inline constexpr int ID_TIMER_LAMP1_OFF = 1084;
 inline constexpr int ID_TIMER_LAMP2_OFF = 1085;
 }  // namespace maindlg

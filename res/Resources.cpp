@@ -8,19 +8,14 @@
 
 // Q_INIT_RESOURCE declares the resource initialiser, which lives in the global
 // namespace; it must therefore be called from outside namespace res.
-static void InitPictureResources()
-{
-    Q_INIT_RESOURCE(pictures);
-}
+static void InitPictureResources() { Q_INIT_RESOURCE(pictures); }
 
 namespace res {
 
-void RegisterAll()
-{
+void RegisterAll() {
     InitPictureResources();
     fw::ResourceTables tables;
-    for (auto& dialog : AllDialogTemplates())
-        tables.dialogs.emplace(dialog.id, std::move(dialog));
+    for (auto& dialog : AllDialogTemplates()) tables.dialogs.emplace(dialog.id, std::move(dialog));
     fw::MenuTemplate menu = MainMenu();
     tables.menus.emplace(menu.id, std::move(menu));
     tables.strings = StringTable();

@@ -12,8 +12,8 @@
 namespace wire {
 
 constexpr size_t kReadBodySize = 5;
-constexpr size_t kWriteBodyHeadSize = 6;   // a write body is 6 + L bytes
-constexpr size_t kAnswerOverhead = 5;      // ADDR CMD B2 ... CRC(2)
+constexpr size_t kWriteBodyHeadSize = 6;  // a write body is 6 + L bytes
+constexpr size_t kAnswerOverhead = 5;     // ADDR CMD B2 ... CRC(2)
 constexpr size_t kCrcSize = 2;
 
 // CRC-16/MODBUS: reflected 0x8005, initial 0xFFFF, no final XOR.
@@ -56,8 +56,8 @@ enum class AnswerCheck {
 };
 
 // Judges a complete answer frame against the request it answers.
-AnswerCheck CheckAnswer(const uint8_t* frame, size_t size, uint8_t address,
-                        const uint8_t* body, size_t bodySize);
+AnswerCheck CheckAnswer(const uint8_t* frame, size_t size, uint8_t address, const uint8_t* body,
+                        size_t bodySize);
 
 // Request side (the device's view of a byte stream): the length of the
 // request frame starting at bytes[0], 0 while not enough bytes are there to

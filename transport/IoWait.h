@@ -20,8 +20,7 @@ public:
     explicit IoWait(asio::io_context& io) : io_(io) {}
 
     void ClearAbort() { abort_.store(false); }
-    void RequestAbort()
-    {
+    void RequestAbort() {
         abort_.store(true);
         io_.stop();
     }
@@ -30,37 +29,30 @@ public:
     // Runs handlers until `done` is true, `deadline` passes or Abort. An
     // operation must be pending, or the context would have nothing to wait on.
     template <class Done>
-    WaitResult Until(Done done, Clock::time_point deadline)
-    {
+    WaitResult Until(Done done, Clock::time_point deadline) {
         for (;;) {
-            if (done())
-                return WaitResult::Done;
-            if (abort_.load())
-                return WaitResult::Aborted;
+            if (done()) return WaitResult::Done;
+            if (abort_.load()) return WaitResult::Aborted;
             const auto now = Clock::now();
-            if (now >= deadline)
-                return WaitResult::TimedOut;
-            if (io_.stopped())
-                io_.restart();
-            io_.run_one_for(std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(20)));
+            if (now >= deadline) return WaitResult::TimedOut;
+            if (io_.stopped()) io_.restart();
+            io_.run_one_for(
+                std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(20)));
         }
     }
 
     // After a cancel: runs handlers until `done`, whatever the abort flag says,
     // so that no handler outlives the buffers it refers to.
     template <class Done>
-    void Drain(Done done)
-    {
+    void Drain(Done done) {
         while (!done()) {
-            if (io_.stopped())
-                io_.restart();
+            if (io_.stopped()) io_.restart();
             io_.run_one_for(std::chrono::milliseconds(20));
         }
     }
 
     // A pause that Abort ends early. Returns false when aborted.
-    bool Sleep(std::chrono::milliseconds duration)
-    {
+    bool Sleep(std::chrono::milliseconds duration) {
         // A timer keeps the context busy, so the wait blocks instead of spinning.
         asio::steady_timer timer(io_, duration);
         bool fired = false;
@@ -80,8 +72,7 @@ public:
     // operation is cancelled and its handler run before returning.
     template <class Start, class Cancel>
     WaitResult Run(Start start, Cancel cancel, Clock::time_point deadline, std::error_code& error,
-                   size_t& transferred)
-    {
+                   size_t& transferred) {
         bool done = false;
         start([&](const std::error_code& e, size_t n) {
             done = true;

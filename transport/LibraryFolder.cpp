@@ -8,11 +8,9 @@
 
 namespace transport {
 
-std::string LibraryFolder()
-{
+std::string LibraryFolder() {
     Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&LibraryFolder), &info) == 0 || !info.dli_fname)
-        return {};
+    if (::dladdr(reinterpret_cast<void*>(&LibraryFolder), &info) == 0 || !info.dli_fname) return {};
     std::string path = info.dli_fname;
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
@@ -21,13 +19,10 @@ std::string LibraryFolder()
 namespace {
 
 // False when the folder is empty or holds no readable Transport.ini.
-bool ReadIniIn(const std::string& folder, std::string& text)
-{
-    if (folder.empty())
-        return false;
+bool ReadIniIn(const std::string& folder, std::string& text) {
+    if (folder.empty()) return false;
     std::ifstream file(folder + "/Transport.ini", std::ios::binary);
-    if (!file)
-        return false;
+    if (!file) return false;
     std::ostringstream content;
     content << file.rdbuf();
     text = content.str();
@@ -36,14 +31,11 @@ bool ReadIniIn(const std::string& folder, std::string& text)
 
 }  // namespace
 
-std::string ReadTransportIni()
-{
+std::string ReadTransportIni() {
     std::string text;
-    if (ReadIniIn(LibraryFolder(), text))
-        return text;
+    if (ReadIniIn(LibraryFolder(), text)) return text;
     const std::string config = fw::XdgConfigHome();
-    if (!config.empty() && ReadIniIn(config + "/talvik", text))
-        return text;
+    if (!config.empty() && ReadIniIn(config + "/talvik", text)) return text;
     return {};
 }
 

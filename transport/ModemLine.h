@@ -66,7 +66,9 @@ public:
     IoOutcome Send(const std::vector<uint8_t>& bytes, Clock::time_point deadline) override;
     IoOutcome Receive(std::vector<uint8_t>& chunk, Clock::time_point deadline) override;
     std::vector<uint8_t> TakeStaleInput() override;
-    bool IsLineLost(const std::error_code& error) const override { return serial_->IsLineLost(error); }
+    bool IsLineLost(const std::error_code& error) const override {
+        return serial_->IsLineLost(error);
+    }
 
 private:
     IoWait& wait_;

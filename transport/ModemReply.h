@@ -9,7 +9,7 @@
 namespace wire {
 
 enum class ModemResult {
-    None,        // not a result line (echo, intermediate report, noise)
+    None,  // not a result line (echo, intermediate report, noise)
     Ok,
     Connect,
     Ring,

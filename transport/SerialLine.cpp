@@ -2,31 +2,24 @@
 
 #include "transport/SystemText.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace transport {
 
 SerialLine::SerialLine(IoWait& wait, int comNumber, std::string path)
-    : wait_(wait), comNumber_(comNumber), path_(std::move(path)), port_(wait.Io())
-{
-}
+    : wait_(wait), comNumber_(comNumber), path_(std::move(path)), port_(wait.Io()) {}
 
-SerialLine::~SerialLine()
-{
-    Close();
-}
+SerialLine::~SerialLine() { Close(); }
 
-std::string SerialLine::Name() const
-{
+std::string SerialLine::Name() const {
     return "COM" + std::to_string(comNumber_) + " (" + path_ + ")";
 }
 
-bool SerialLine::Open(int speed, std::string& error)
-{
+bool SerialLine::Open(int speed, std::string& error) {
     std::error_code ec;
     port_.open(path_, ec);
     if (ec) {
@@ -63,8 +56,7 @@ bool SerialLine::Open(int speed, std::string& error)
     return true;
 }
 
-void SerialLine::Close()
-{
+void SerialLine::Close() {
     if (port_.is_open()) {
         std::error_code ignored;
         port_.cancel(ignored);
@@ -72,57 +64,55 @@ void SerialLine::Close()
     }
 }
 
-void SerialLine::SetDtr(bool on)
-{
-    if (!port_.is_open())
-        return;
+void SerialLine::SetDtr(bool on) {
+    if (!port_.is_open()) return;
     int bits = TIOCM_DTR;
     ::ioctl(port_.native_handle(), on ? TIOCMBIS : TIOCMBIC, &bits);
 }
 
-IoOutcome SerialLine::Send(const std::vector<uint8_t>& bytes, Clock::time_point deadline)
-{
+IoOutcome SerialLine::Send(const std::vector<uint8_t>& bytes, Clock::time_point deadline) {
     IoOutcome out;
     size_t n = 0;
-    out.wait = wait_.Run(
-        [&](auto handler) { asio::async_write(port_, asio::buffer(bytes), handler); },
-        [&] { std::error_code ignored; port_.cancel(ignored); }, deadline, out.error, n);
+    out.wait =
+        wait_.Run([&](auto handler) { asio::async_write(port_, asio::buffer(bytes), handler); },
+                  [&] {
+                      std::error_code ignored;
+                      port_.cancel(ignored);
+                  },
+                  deadline, out.error, n);
     return out;
 }
 
-IoOutcome SerialLine::Receive(std::vector<uint8_t>& chunk, Clock::time_point deadline)
-{
+IoOutcome SerialLine::Receive(std::vector<uint8_t>& chunk, Clock::time_point deadline) {
     IoOutcome out;
     chunk.resize(512);
     size_t n = 0;
-    out.wait = wait_.Run(
-        [&](auto handler) { port_.async_read_some(asio::buffer(chunk), handler); },
-        [&] { std::error_code ignored; port_.cancel(ignored); }, deadline, out.error, n);
+    out.wait = wait_.Run([&](auto handler) { port_.async_read_some(asio::buffer(chunk), handler); },
+                         [&] {
+                             std::error_code ignored;
+                             port_.cancel(ignored);
+                         },
+                         deadline, out.error, n);
     chunk.resize(out.wait == WaitResult::Done ? n : 0);
     return out;
 }
 
-std::vector<uint8_t> SerialLine::TakeStaleInput()
-{
+std::vector<uint8_t> SerialLine::TakeStaleInput() {
     std::vector<uint8_t> stale;
-    if (!port_.is_open())
-        return stale;
+    if (!port_.is_open()) return stale;
     const int fd = port_.native_handle();
     const int flags = ::fcntl(fd, F_GETFL);
-    if (!(flags & O_NONBLOCK))
-        ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    if (!(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     uint8_t buffer[512];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         stale.insert(stale.end(), buffer, buffer + n);
     }
     return stale;
 }
 
-bool SerialLine::IsLineLost(const std::error_code& error) const
-{
+bool SerialLine::IsLineLost(const std::error_code& error) const {
     return error == asio::error::eof || error.value() == EIO || error.value() == ENXIO ||
            error.value() == EBADF || error.value() == ENODEV;
 }

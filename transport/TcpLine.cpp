@@ -5,29 +5,27 @@
 namespace transport {
 
 TcpLine::TcpLine(IoWait& wait, asio::ip::address address, uint16_t port)
-    : wait_(wait), peer_(address, port), socket_(wait.Io())
-{
-}
+    : wait_(wait), peer_(address, port), socket_(wait.Io()) {}
 
-TcpLine::~TcpLine()
-{
-    Close();
-}
+TcpLine::~TcpLine() { Close(); }
 
-std::string TcpLine::Name() const
-{
+std::string TcpLine::Name() const {
     return "TCP " + peer_.address().to_string() + ":" + std::to_string(peer_.port());
 }
 
-WaitResult TcpLine::Open(Clock::time_point deadline, std::string& error)
-{
+WaitResult TcpLine::Open(Clock::time_point deadline, std::string& error) {
     std::error_code ec;
     size_t unused = 0;
     const WaitResult result = wait_.Run(
         [&](auto handler) {
-            socket_.async_connect(peer_, [handler](const std::error_code& e) mutable { handler(e, 0); });
+            socket_.async_connect(peer_,
+                                  [handler](const std::error_code& e) mutable { handler(e, 0); });
         },
-        [&] { std::error_code ignored; socket_.close(ignored); }, deadline, ec, unused);
+        [&] {
+            std::error_code ignored;
+            socket_.close(ignored);
+        },
+        deadline, ec, unused);
     if (result == WaitResult::TimedOut) {
         error = "Не удалось подключиться к " + Name() + ": истёк тайм-аут соединения";
     } else if (result == WaitResult::Aborted) {
@@ -42,8 +40,7 @@ WaitResult TcpLine::Open(Clock::time_point deadline, std::string& error)
     return result == WaitResult::Done ? WaitResult::TimedOut : result;
 }
 
-void TcpLine::Close()
-{
+void TcpLine::Close() {
     if (socket_.is_open()) {
         std::error_code ignored;
         socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
@@ -51,47 +48,49 @@ void TcpLine::Close()
     }
 }
 
-IoOutcome TcpLine::Send(const std::vector<uint8_t>& bytes, Clock::time_point deadline)
-{
+IoOutcome TcpLine::Send(const std::vector<uint8_t>& bytes, Clock::time_point deadline) {
     IoOutcome out;
     size_t n = 0;
-    out.wait = wait_.Run(
-        [&](auto handler) { asio::async_write(socket_, asio::buffer(bytes), handler); },
-        [&] { std::error_code ignored; socket_.cancel(ignored); }, deadline, out.error, n);
+    out.wait =
+        wait_.Run([&](auto handler) { asio::async_write(socket_, asio::buffer(bytes), handler); },
+                  [&] {
+                      std::error_code ignored;
+                      socket_.cancel(ignored);
+                  },
+                  deadline, out.error, n);
     return out;
 }
 
-IoOutcome TcpLine::Receive(std::vector<uint8_t>& chunk, Clock::time_point deadline)
-{
+IoOutcome TcpLine::Receive(std::vector<uint8_t>& chunk, Clock::time_point deadline) {
     IoOutcome out;
     chunk.resize(2048);
     size_t n = 0;
-    out.wait = wait_.Run(
-        [&](auto handler) { socket_.async_read_some(asio::buffer(chunk), handler); },
-        [&] { std::error_code ignored; socket_.cancel(ignored); }, deadline, out.error, n);
+    out.wait =
+        wait_.Run([&](auto handler) { socket_.async_read_some(asio::buffer(chunk), handler); },
+                  [&] {
+                      std::error_code ignored;
+                      socket_.cancel(ignored);
+                  },
+                  deadline, out.error, n);
     chunk.resize(out.wait == WaitResult::Done ? n : 0);
     return out;
 }
 
-std::vector<uint8_t> TcpLine::TakeStaleInput()
-{
+std::vector<uint8_t> TcpLine::TakeStaleInput() {
     std::vector<uint8_t> stale;
     std::error_code ec;
     while (socket_.is_open()) {
         const size_t available = socket_.available(ec);
-        if (ec || available == 0)
-            break;
+        if (ec || available == 0) break;
         std::vector<uint8_t> chunk(available);
         const size_t n = socket_.read_some(asio::buffer(chunk), ec);
-        if (ec)
-            break;
+        if (ec) break;
         stale.insert(stale.end(), chunk.begin(), chunk.begin() + static_cast<long>(n));
     }
     return stale;
 }
 
-bool TcpLine::IsLineLost(const std::error_code& error) const
-{
+bool TcpLine::IsLineLost(const std::error_code& error) const {
     return error == asio::error::eof || error == asio::error::connection_reset ||
            error == asio::error::broken_pipe || error == asio::error::connection_aborted ||
            error == asio::error::not_connected || error == asio::error::bad_descriptor;

@@ -17,19 +17,22 @@ namespace {
 
 constexpr size_t kTextBufferSize = 260;
 
-std::string TextOf(const char* buffer)
-{
+std::string TextOf(const char* buffer) {
     return buffer ? std::string(buffer, ::strnlen(buffer, kTextBufferSize)) : std::string();
 }
 
-const char* CheckName(wire::AnswerCheck check)
-{
+const char* CheckName(wire::AnswerCheck check) {
     switch (check) {
-    case wire::AnswerCheck::BadCrc: return "неверная контрольная сумма";
-    case wire::AnswerCheck::WrongAddress: return "ответил прибор с другим адресом";
-    case wire::AnswerCheck::WrongLetter: return "код команды в ответе не совпадает с запросом";
-    case wire::AnswerCheck::WrongLength: return "неверная длина ответа";
-    case wire::AnswerCheck::Good: break;
+        case wire::AnswerCheck::BadCrc:
+            return "неверная контрольная сумма";
+        case wire::AnswerCheck::WrongAddress:
+            return "ответил прибор с другим адресом";
+        case wire::AnswerCheck::WrongLetter:
+            return "код команды в ответе не совпадает с запросом";
+        case wire::AnswerCheck::WrongLength:
+            return "неверная длина ответа";
+        case wire::AnswerCheck::Good:
+            break;
     }
     return "";
 }
@@ -38,73 +41,61 @@ const char* CheckName(wire::AnswerCheck check)
 
 CTransport::CTransport() = default;
 
-CTransport::~CTransport()
-{
+CTransport::~CTransport() {
     std::lock_guard lock(operation_);
     CloseLine(false);
 }
 
-void CTransport::Release()
-{
-    delete this;
-}
+void CTransport::Release() { delete this; }
 
-const char* CTransport::GetErrorText()
-{
-    return errorText_.c_str();
-}
+const char* CTransport::GetErrorText() { return errorText_.c_str(); }
 
-int32_t CTransport::Fail(std::string text)
-{
+int32_t CTransport::Fail(std::string text) {
     errorText_ = std::move(text);
     return 1;
 }
 
-void CTransport::Notify(const std::string& text, uint32_t kind, int32_t linkState)
-{
-    if (events_)
-        events_->OnMessage(text.c_str(), kind, linkState);
+void CTransport::Notify(const std::string& text, uint32_t kind, int32_t linkState) {
+    if (events_) events_->OnMessage(text.c_str(), kind, linkState);
 }
 
-int32_t CTransport::LinkState() const
-{
-    return modem_ && modem_->CallUp() ? 1 : 0;
-}
+int32_t CTransport::LinkState() const { return modem_ && modem_->CallUp() ? 1 : 0; }
 
-int32_t CTransport::Abort()
-{
+int32_t CTransport::Abort() {
     wait_.RequestAbort();
     return 0;
 }
 
 // ---------------------------------------------------------------- Connect
 
-int32_t CTransport::Connect(ConnectParams params)
-{
+int32_t CTransport::Connect(ConnectParams params) {
     std::lock_guard lock(operation_);
     wait_.ClearAbort();
-    if (line_)
-        CloseLine(true);
+    if (line_) CloseLine(true);
     params_ = params;
     events_ = params.events;
     lostText_.clear();
     switch (params.type) {
-    case kConnectionDirect: return OpenDirect(params);
-    case kConnectionModem: return OpenModem(params);
-    case kConnectionUdp: return OpenUdp(params);
-    case kConnectionTcp: return OpenTcp(params);
-    case kConnectionRemoteModem: return SetUpRemoteModem(params);
-    default: return Fail("Неизвестный тип соединения: " + std::to_string(params.type));
+        case kConnectionDirect:
+            return OpenDirect(params);
+        case kConnectionModem:
+            return OpenModem(params);
+        case kConnectionUdp:
+            return OpenUdp(params);
+        case kConnectionTcp:
+            return OpenTcp(params);
+        case kConnectionRemoteModem:
+            return SetUpRemoteModem(params);
+        default:
+            return Fail("Неизвестный тип соединения: " + std::to_string(params.type));
     }
 }
 
-std::string CTransport::PortPath(int comNumber) const
-{
+std::string CTransport::PortPath(int comNumber) const {
     return wire::ResolvePortPath(ReadTransportIni(), comNumber);
 }
 
-std::unique_ptr<SerialLine> CTransport::OpenSerialPort(const ConnectParams& p)
-{
+std::unique_ptr<SerialLine> CTransport::OpenSerialPort(const ConnectParams& p) {
     if (p.port < 1) {
         Fail("Недопустимый номер порта: COM" + std::to_string(p.port));
         return nullptr;
@@ -118,21 +109,17 @@ std::unique_ptr<SerialLine> CTransport::OpenSerialPort(const ConnectParams& p)
     return serial;
 }
 
-int32_t CTransport::OpenDirect(const ConnectParams& p)
-{
+int32_t CTransport::OpenDirect(const ConnectParams& p) {
     auto serial = OpenSerialPort(p);
-    if (!serial)
-        return 1;   // Fail has set the text
+    if (!serial) return 1;  // Fail has set the text
     Notify("Порт " + serial->Name() + " открыт", kMsgProgress, 0);
     line_ = std::move(serial);
     return 0;
 }
 
-int32_t CTransport::OpenModem(const ConnectParams& p)
-{
+int32_t CTransport::OpenModem(const ConnectParams& p) {
     auto serial = OpenSerialPort(p);
-    if (!serial)
-        return 1;   // Fail has set the text
+    if (!serial) return 1;  // Fail has set the text
     std::string error;
     auto modem = std::make_unique<ModemLine>(wait_, std::move(serial));
     ModemLine::DialRequest request;
@@ -143,16 +130,15 @@ int32_t CTransport::OpenModem(const ConnectParams& p)
     Notify("Набор номера " + request.phone, kMsgProgress, 0);
     std::string connectText;
     modem->Dial(request, error, connectText);
-    if (!modem->CallUp())
-        return Fail(error);
+    if (!modem->CallUp()) return Fail(error);
     Notify("Соединение установлено: " + connectText, kMsgLinkState, 1);
     modem_ = modem.get();
     line_ = std::move(modem);
     return 0;
 }
 
-bool CTransport::ParseAddress(const ConnectParams& p, asio::ip::address& address, std::string& error)
-{
+bool CTransport::ParseAddress(const ConnectParams& p, asio::ip::address& address,
+                              std::string& error) {
     const std::string text = TextOf(p.text1);
     std::error_code ec;
     address = asio::ip::make_address(text, ec);
@@ -167,55 +153,46 @@ bool CTransport::ParseAddress(const ConnectParams& p, asio::ip::address& address
     return true;
 }
 
-int32_t CTransport::OpenUdp(const ConnectParams& p)
-{
+int32_t CTransport::OpenUdp(const ConnectParams& p) {
     asio::ip::address address;
     std::string error;
-    if (!ParseAddress(p, address, error))
-        return Fail(error);
+    if (!ParseAddress(p, address, error)) return Fail(error);
     auto udp = std::make_unique<UdpLine>(wait_, address, static_cast<uint16_t>(p.port));
-    if (!udp->Open(error))
-        return Fail(error);
+    if (!udp->Open(error)) return Fail(error);
     Notify("Линия " + udp->Name() + " открыта", kMsgProgress, 0);
     line_ = std::move(udp);
     return 0;
 }
 
-int32_t CTransport::OpenTcp(const ConnectParams& p)
-{
+int32_t CTransport::OpenTcp(const ConnectParams& p) {
     asio::ip::address address;
     std::string error;
-    if (!ParseAddress(p, address, error))
-        return Fail(error);
+    if (!ParseAddress(p, address, error)) return Fail(error);
     auto tcp = std::make_unique<TcpLine>(wait_, address, static_cast<uint16_t>(p.port));
     const auto deadline = Clock::now() + std::chrono::seconds(std::max(1, p.connectTimeoutS));
-    if (tcp->Open(deadline, error) != WaitResult::Done)
-        return Fail(error);
+    if (tcp->Open(deadline, error) != WaitResult::Done) return Fail(error);
     Notify("Соединение " + tcp->Name() + " установлено", kMsgProgress, 0);
     line_ = std::move(tcp);
     return 0;
 }
 
-int32_t CTransport::SetUpRemoteModem(const ConnectParams& p)
-{
+int32_t CTransport::SetUpRemoteModem(const ConnectParams& p) {
     const auto port = OpenSerialPort(p);
-    if (!port)
-        return 1;   // Fail has set the text
+    if (!port) return 1;  // Fail has set the text
     SerialLine& serial = *port;
     std::string command = TextOf(p.text1);
-    if (command.find('\r') == std::string::npos)
-        command += "\r";
+    if (command.find('\r') == std::string::npos) command += "\r";
     ModemCommander modem(serial);
     const auto deadline = Clock::now() + std::chrono::seconds(std::max(1, p.connectTimeoutS));
     const ModemAnswer answer = modem.Command(command, deadline);
     serial.Close();
     if (answer.wait == WaitResult::TimedOut)
-        return Fail("Модем на порту " + serial.Name() + " не ответил на строку инициализации: истёк тайм-аут (" +
+        return Fail("Модем на порту " + serial.Name() +
+                    " не ответил на строку инициализации: истёк тайм-аут (" +
                     std::to_string(std::max(1, p.connectTimeoutS)) + " с)");
     if (answer.wait == WaitResult::Aborted)
         return Fail("Настройка модема на порту " + serial.Name() + " прервана");
-    if (answer.error)
-        return Fail("Ошибка порта " + serial.Name() + ": " + answer.error.message());
+    if (answer.error) return Fail("Ошибка порта " + serial.Name() + ": " + answer.error.message());
     if (answer.result != wire::ModemResult::Ok)
         return Fail("Модем на порту " + serial.Name() + " не принял строку инициализации: " +
                     ModemResultName(answer.result, answer.text));
@@ -225,28 +202,23 @@ int32_t CTransport::SetUpRemoteModem(const ConnectParams& p)
 
 // ---------------------------------------------------------------- Close
 
-int32_t CTransport::Close()
-{
+int32_t CTransport::Close() {
     std::lock_guard lock(operation_);
     wait_.ClearAbort();
-    if (!line_)
-        return 0;
+    if (!line_) return 0;
     CloseLine(true);
     Notify("Линия закрыта", kMsgLineClosed, 0);
     return 0;
 }
 
-void CTransport::CloseLine(bool graceful)
-{
+void CTransport::CloseLine(bool graceful) {
     leftover_.clear();
-    if (modem_)
-        modem_->HangUp(graceful);
+    if (modem_) modem_->HangUp(graceful);
     modem_ = nullptr;
     line_.reset();
 }
 
-int32_t CTransport::LoseLine(const std::string& text)
-{
+int32_t CTransport::LoseLine(const std::string& text) {
     CloseLine(false);
     lostText_ = text;
     Notify(text, kMsgLineLost, 0);
@@ -255,32 +227,29 @@ int32_t CTransport::LoseLine(const std::string& text)
 
 // ---------------------------------------------------------------- Exchange
 
-std::string CTransport::AddressText(uint8_t address) const
-{
-    return "прибор с адресом " + std::to_string(address) + " (линия " + (line_ ? line_->Name() : "") + ")";
+std::string CTransport::AddressText(uint8_t address) const {
+    return "прибор с адресом " + std::to_string(address) + " (линия " +
+           (line_ ? line_->Name() : "") + ")";
 }
 
-int32_t CTransport::ReadTimeoutFor(const uint8_t* body, size_t bodySize) const
-{
-    if (params_.readTimeoutMs > 0)
-        return params_.readTimeoutMs;
+int32_t CTransport::ReadTimeoutFor(const uint8_t* body, size_t bodySize) const {
+    if (params_.readTimeoutMs > 0) return params_.readTimeoutMs;
     return wire::ComputeReadTimeoutMs(params_.type, params_.speed, bodySize + 3,
                                       wire::LongestAnswerLength(body, bodySize));
 }
 
-int32_t CTransport::Exchange(ExchangeParams p)
-{
+int32_t CTransport::Exchange(ExchangeParams p) {
     std::lock_guard lock(operation_);
     wait_.ClearAbort();
-    if (!p.request || p.requestLength < static_cast<int32_t>(wire::kReadBodySize) || p.requestLength > 4096)
+    if (!p.request || p.requestLength < static_cast<int32_t>(wire::kReadBodySize) ||
+        p.requestLength > 4096)
         return Fail("Недопустимый запрос: длина " + std::to_string(p.requestLength) + " байт");
     if (!p.answer || p.answerCapacity <= 0 || !p.answerLength)
         return Fail("Недопустимый буфер для ответа прибора");
     if (p.address < 0 || p.address > 255)
         return Fail("Недопустимый сетевой адрес прибора: " + std::to_string(p.address));
     if (!line_ || !line_->IsOpen()) {
-        if (!lostText_.empty())
-            return Fail(lostText_ + ". Нужно установить соединение заново");
+        if (!lostText_.empty()) return Fail(lostText_ + ". Нужно установить соединение заново");
         return Fail("Линия связи не открыта");
     }
     const uint8_t address = static_cast<uint8_t>(p.address);
@@ -297,46 +266,46 @@ int32_t CTransport::Exchange(ExchangeParams p)
         // The user sees a slow line working, not standing still, and the
         // engine counts the tries: the value is this try's number.
         if (attempt > 1)
-            Notify("Попытка " + std::to_string(attempt) + " из " + std::to_string(attempts), kMsgProgress,
-                   attempt);
+            Notify("Попытка " + std::to_string(attempt) + " из " + std::to_string(attempts),
+                   kMsgProgress, attempt);
         last = TryOnce(frame, p.request, bodySize, address, timeoutMs);
         if (last.result == TryResult::Answer) {
             const size_t length = last.frame.size() - wire::kCrcSize;
             if (length > static_cast<size_t>(p.answerCapacity))
-                return Fail("Ответ прибора (" + std::to_string(length) + " байт) не помещается в буфер (" +
-                            std::to_string(p.answerCapacity) + " байт)");
+                return Fail("Ответ прибора (" + std::to_string(length) +
+                            " байт) не помещается в буфер (" + std::to_string(p.answerCapacity) +
+                            " байт)");
             std::memcpy(p.answer, last.frame.data(), length);
             *p.answerLength = static_cast<int32_t>(length);
             return 0;
         }
-        if (last.result != TryResult::Discarded && last.result != TryResult::TimedOut)
-            break;
+        if (last.result != TryResult::Discarded && last.result != TryResult::TimedOut) break;
     }
     switch (last.result) {
-    case TryResult::Aborted:
-        if (modem_) {
+        case TryResult::Aborted:
+            if (modem_) {
+                CloseLine(false);
+                Notify("Связь разорвана", kMsgLineClosed, 0);
+            }
+            return Fail("Обмен с прибором прерван");
+        case TryResult::LineLost:
+            return LoseLine(last.reason);
+        case TryResult::LineError:
             CloseLine(false);
-            Notify("Связь разорвана", kMsgLineClosed, 0);
-        }
-        return Fail("Обмен с прибором прерван");
-    case TryResult::LineLost:
-        return LoseLine(last.reason);
-    case TryResult::LineError:
-        CloseLine(false);
-        return Fail(last.reason);
-    case TryResult::TimedOut:
-        return Fail("Нет ответа: " + AddressText(address) + " не ответил за " + std::to_string(timeoutMs) +
-                    " мс (тайм-аут" + (last.reason.empty() ? "" : ", " + last.reason) +
-                    "), попыток: " + std::to_string(attempts));
-    default:
-        return Fail("Ответ отброшен: " + AddressText(address) + ": " + last.reason +
-                    ", попыток: " + std::to_string(attempts));
+            return Fail(last.reason);
+        case TryResult::TimedOut:
+            return Fail("Нет ответа: " + AddressText(address) + " не ответил за " +
+                        std::to_string(timeoutMs) + " мс (тайм-аут" +
+                        (last.reason.empty() ? "" : ", " + last.reason) +
+                        "), попыток: " + std::to_string(attempts));
+        default:
+            return Fail("Ответ отброшен: " + AddressText(address) + ": " + last.reason +
+                        ", попыток: " + std::to_string(attempts));
     }
 }
 
 CTransport::TryOutcome CTransport::TryOnce(const std::vector<uint8_t>& frame, const uint8_t* body,
-                                           size_t bodySize, uint8_t address, int32_t timeoutMs)
-{
+                                           size_t bodySize, uint8_t address, int32_t timeoutMs) {
     TryOutcome outcome;
     std::vector<uint8_t> stale = std::move(leftover_);
     leftover_.clear();
@@ -357,17 +326,16 @@ CTransport::TryOutcome CTransport::TryOnce(const std::vector<uint8_t>& frame, co
         const bool lost = sent.wait == WaitResult::Done && line_->IsLineLost(sent.error);
         outcome.result = lost ? TryResult::LineLost : TryResult::LineError;
         outcome.reason = "Ошибка передачи по линии " + line_->Name() + ": " +
-                         (sent.wait == WaitResult::TimedOut ? std::string("тайм-аут передачи") : sent.error.message());
+                         (sent.wait == WaitResult::TimedOut ? std::string("тайм-аут передачи")
+                                                            : sent.error.message());
         return outcome;
     }
-    if (events_)
-        events_->OnActivity1(0, 0);
+    if (events_) events_->OnActivity1(0, 0);
     return ReadAnswer(body, bodySize, address, Clock::now() + std::chrono::milliseconds(timeoutMs));
 }
 
 CTransport::TryOutcome CTransport::ReadAnswer(const uint8_t* body, size_t bodySize, uint8_t address,
-                                              Clock::time_point deadline)
-{
+                                              Clock::time_point deadline) {
     TryOutcome outcome;
     const uint8_t letter = wire::BodyLetter(body, bodySize);
     std::vector<uint8_t> buffer, raw, chunk;
@@ -387,28 +355,31 @@ CTransport::TryOutcome CTransport::ReadAnswer(const uint8_t* body, size_t bodySi
             if (line_->IsLineLost(got.error)) {
                 outcome.result = TryResult::LineLost;
                 outcome.reason = "Связь по линии " + line_->Name() + " потеряна: " +
-                                 (got.error == asio::error::eof ? std::string("соединение закрыто удалённой стороной")
-                                                                : got.error.message());
+                                 (got.error == asio::error::eof
+                                      ? std::string("соединение закрыто удалённой стороной")
+                                      : got.error.message());
             } else if (line_->IsDatagram()) {
                 outcome.result = TryResult::Discarded;  // e.g. port unreachable: try again
                 outcome.reason = "ошибка приёма (" + got.error.message() + ")";
             } else {
                 outcome.result = TryResult::LineError;
-                outcome.reason = "Ошибка приёма по линии " + line_->Name() + ": " + got.error.message();
+                outcome.reason =
+                    "Ошибка приёма по линии " + line_->Name() + ": " + got.error.message();
             }
             return outcome;
         }
         if (line_->IsDatagram()) {
-            if (events_)
-                events_->OnActivity2(0, 0);
+            if (events_) events_->OnActivity2(0, 0);
             buffer = chunk;
         } else {
             raw.insert(raw.end(), chunk.begin(), chunk.end());
             buffer.insert(buffer.end(), chunk.begin(), chunk.end());
-            buffer.erase(buffer.begin(), buffer.begin() + static_cast<long>(
-                                                              wire::LeadingNoise(buffer.data(), buffer.size(), letter)));
-            const size_t need =
-                buffer.size() >= 3 ? wire::ExpectedAnswerLength(body, bodySize, buffer.data()) : SIZE_MAX;
+            buffer.erase(buffer.begin(),
+                         buffer.begin() + static_cast<long>(wire::LeadingNoise(
+                                              buffer.data(), buffer.size(), letter)));
+            const size_t need = buffer.size() >= 3
+                                    ? wire::ExpectedAnswerLength(body, bodySize, buffer.data())
+                                    : SIZE_MAX;
             if (buffer.size() < need) {
                 if (modem_ && wire::ContainsNoCarrier(raw.data(), raw.size())) {
                     outcome.result = TryResult::LineLost;
@@ -417,13 +388,14 @@ CTransport::TryOutcome CTransport::ReadAnswer(const uint8_t* body, size_t bodySi
                 }
                 continue;
             }
-            // What came after the answer (a modem's NO CARRIER, say) is judged by the next exchange.
+            // What came after the answer (a modem's NO CARRIER, say) is judged by the next
+            // exchange.
             leftover_.assign(buffer.begin() + static_cast<long>(need), buffer.end());
             buffer.resize(need);
-            if (events_)
-                events_->OnActivity2(0, 0);
+            if (events_) events_->OnActivity2(0, 0);
         }
-        const wire::AnswerCheck check = wire::CheckAnswer(buffer.data(), buffer.size(), address, body, bodySize);
+        const wire::AnswerCheck check =
+            wire::CheckAnswer(buffer.data(), buffer.size(), address, body, bodySize);
         if (check == wire::AnswerCheck::Good) {
             outcome.result = TryResult::Answer;
             outcome.frame = std::move(buffer);
@@ -437,8 +409,7 @@ CTransport::TryOutcome CTransport::ReadAnswer(const uint8_t* body, size_t bodySi
 
 }  // namespace transport
 
-extern "C" TALVIK_TRANSPORT_EXPORT ITransport* CreateTransport()
-{
+extern "C" TALVIK_TRANSPORT_EXPORT ITransport* CreateTransport() {
     try {
         return new transport::CTransport();
     } catch (...) {

@@ -57,7 +57,8 @@ private:
 
     TryOutcome TryOnce(const std::vector<uint8_t>& frame, const uint8_t* body, size_t bodySize,
                        uint8_t address, int32_t timeoutMs);
-    TryOutcome ReadAnswer(const uint8_t* body, size_t bodySize, uint8_t address, Clock::time_point deadline);
+    TryOutcome ReadAnswer(const uint8_t* body, size_t bodySize, uint8_t address,
+                          Clock::time_point deadline);
     int32_t ReadTimeoutFor(const uint8_t* body, size_t bodySize) const;
     std::string AddressText(uint8_t address) const;
 
@@ -69,7 +70,7 @@ private:
     ConnectParams params_{};
     ITransportEvents* events_ = nullptr;
     std::vector<uint8_t> leftover_;  // bytes that followed the last answer
-    std::string lostText_;  // why the line is gone, until the next Connect
+    std::string lostText_;           // why the line is gone, until the next Connect
     std::string errorText_;
 };
 

@@ -7,27 +7,19 @@
 namespace transport {
 
 UdpLine::UdpLine(IoWait& wait, asio::ip::address address, uint16_t port)
-    : wait_(wait), peer_(address, port), socket_(wait.Io())
-{
-}
+    : wait_(wait), peer_(address, port), socket_(wait.Io()) {}
 
-UdpLine::~UdpLine()
-{
-    Close();
-}
+UdpLine::~UdpLine() { Close(); }
 
-std::string UdpLine::Name() const
-{
+std::string UdpLine::Name() const {
     return "UDP " + peer_.address().to_string() + ":" + std::to_string(peer_.port());
 }
 
-bool UdpLine::Open(std::string& error)
-{
+bool UdpLine::Open(std::string& error) {
     std::error_code ec;
     socket_.open(peer_.protocol(), ec);
     // Connected: the kernel then delivers only the peer's datagrams.
-    if (!ec)
-        socket_.connect(peer_, ec);
+    if (!ec) socket_.connect(peer_, ec);
     if (ec) {
         error = "Не удалось открыть линию " + Name() + ": " + wire::SystemReason(ec.value());
         Close();
@@ -36,26 +28,26 @@ bool UdpLine::Open(std::string& error)
     return true;
 }
 
-void UdpLine::Close()
-{
+void UdpLine::Close() {
     if (socket_.is_open()) {
         std::error_code ignored;
         socket_.close(ignored);
     }
 }
 
-IoOutcome UdpLine::Send(const std::vector<uint8_t>& bytes, Clock::time_point deadline)
-{
+IoOutcome UdpLine::Send(const std::vector<uint8_t>& bytes, Clock::time_point deadline) {
     IoOutcome out;
     size_t n = 0;
-    out.wait = wait_.Run(
-        [&](auto handler) { socket_.async_send(asio::buffer(bytes), handler); },
-        [&] { std::error_code ignored; socket_.cancel(ignored); }, deadline, out.error, n);
+    out.wait = wait_.Run([&](auto handler) { socket_.async_send(asio::buffer(bytes), handler); },
+                         [&] {
+                             std::error_code ignored;
+                             socket_.cancel(ignored);
+                         },
+                         deadline, out.error, n);
     return out;
 }
 
-IoOutcome UdpLine::Receive(std::vector<uint8_t>& chunk, Clock::time_point deadline)
-{
+IoOutcome UdpLine::Receive(std::vector<uint8_t>& chunk, Clock::time_point deadline) {
     for (;;) {
         IoOutcome out;
         chunk.resize(2048);
@@ -63,19 +55,20 @@ IoOutcome UdpLine::Receive(std::vector<uint8_t>& chunk, Clock::time_point deadli
         size_t n = 0;
         out.wait = wait_.Run(
             [&](auto handler) { socket_.async_receive_from(asio::buffer(chunk), sender, handler); },
-            [&] { std::error_code ignored; socket_.cancel(ignored); }, deadline, out.error, n);
+            [&] {
+                std::error_code ignored;
+                socket_.cancel(ignored);
+            },
+            deadline, out.error, n);
         chunk.resize(out.wait == WaitResult::Done ? n : 0);
-        if (!out.Ok() || sender == peer_)
-            return out;
+        if (!out.Ok() || sender == peer_) return out;
         // Someone else's datagram: not an answer, and not the end of this try.
     }
 }
 
-std::vector<uint8_t> UdpLine::TakeStaleInput()
-{
+std::vector<uint8_t> UdpLine::TakeStaleInput() {
     std::vector<uint8_t> stale;
-    if (!socket_.is_open())
-        return stale;
+    if (!socket_.is_open()) return stale;
     // A pending error (port unreachable from an earlier datagram) belongs to the past too.
     int pending = 0;
     socklen_t size = sizeof pending;
@@ -84,15 +77,13 @@ std::vector<uint8_t> UdpLine::TakeStaleInput()
     while (socket_.available(ec) > 0 && !ec) {
         std::vector<uint8_t> datagram(socket_.available(ec));
         const size_t n = socket_.receive(asio::buffer(datagram), 0, ec);
-        if (ec)
-            break;
+        if (ec) break;
         stale.insert(stale.end(), datagram.begin(), datagram.begin() + static_cast<long>(n));
     }
     return stale;
 }
 
-bool UdpLine::IsLineLost(const std::error_code& error) const
-{
+bool UdpLine::IsLineLost(const std::error_code& error) const {
     return error == asio::error::bad_descriptor;
 }
 

@@ -15,8 +15,8 @@
 #include "base/Profile.h"
 #include "exchange/ChannelSettings.h"
 #include "framework/Dialog.h"
-#include "framework/testing/TestDriver.h"
 #include "framework/UiThread.h"
+#include "framework/testing/TestDriver.h"
 #include "mainwnd/MainDlg.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
@@ -89,7 +89,7 @@ double RawPassesPerSecond(uint16_t port, double seconds) {
         return 0;
     }
     const std::array<std::vector<uint8_t>, 2> frames = {ReadFrame(5), ReadFrame(3)};
-    uint8_t answer[9];   // ADDR CMD N + 4 value bytes + CRC
+    uint8_t answer[9];  // ADDR CMD N + 4 value bytes + CRC
     long passes = 0;
     const auto start = Clock::now();
     while (Seconds(Clock::now() - start) < seconds) {
@@ -128,7 +128,8 @@ Spread SpreadOf(std::vector<double> v) {
 
 void PrintSpread(const char* what, const std::vector<double>& figures, const char* unit) {
     const Spread s = SpreadOf(figures);
-    std::printf("%-34s min %10.3f  median %10.3f  max %10.3f %s\n", what, s.min, s.median, s.max, unit);
+    std::printf("%-34s min %10.3f  median %10.3f  max %10.3f %s\n", what, s.min, s.median, s.max,
+                unit);
 }
 
 struct Figures {
@@ -150,7 +151,8 @@ void RunEventLoop(double seconds) {
 }
 
 bool WaitForJobEnd(CMainDlg& dlg) {
-    return fw::test::WaitUntil([&] { return dlg.WorkerCommand != kWorkerRunJob && dlg.Busy == 0; }, 10000);
+    return fw::test::WaitUntil([&] { return dlg.WorkerCommand != kWorkerRunJob && dlg.Busy == 0; },
+                               10000);
 }
 
 // One polling round of the window: passes per second and CPU share.
@@ -170,7 +172,8 @@ void PollingRound(CMainDlg& dlg, testsupport::EmulatorProcess& emu, double secon
 
 // One device search on the open line: its time against its requests at
 // the raw round trip (two requests per raw pass).
-void SearchRound(CMainDlg& dlg, testsupport::EmulatorProcess& emu, double rawPassesPerSecond, Figures& f) {
+void SearchRound(CMainDlg& dlg, testsupport::EmulatorProcess& emu, double rawPassesPerSecond,
+                 Figures& f) {
     const long before = Answers(emu);
     const auto start = Clock::now();
     dlg.StartDeviceSearch();
@@ -189,7 +192,8 @@ void SearchRound(CMainDlg& dlg, testsupport::EmulatorProcess& emu, double rawPas
         f.search.push_back(wall / (static_cast<double>(requests) / (2.0 * rawPassesPerSecond)));
 }
 
-Figures Measure(testsupport::EmulatorProcess& emu, const std::string& programDir, double seconds, int rounds) {
+Figures Measure(testsupport::EmulatorProcess& emu, const std::string& programDir, double seconds,
+                int rounds) {
     Figures f;
     CMainDlg dlg;
     dlg.ProgramDir = programDir;
@@ -218,10 +222,11 @@ Figures Measure(testsupport::EmulatorProcess& emu, const std::string& programDir
             PollingRound(dlg, emu, seconds, f);
             f.ratio.push_back(raw > 0 ? f.polling.back() / raw : 0.0);
             SearchRound(dlg, emu, raw, f);
-            std::printf("round %d: raw %9.1f passes/s, configurator %9.1f passes/s, ratio %.3f, "
-                        "CPU %5.1f %%, search/raw %.2f\n",
-                        round + 1, raw, f.polling.back(), f.ratio.back(), f.cpuPolling.back() * 100.0,
-                        f.search.empty() ? 0.0 : f.search.back());
+            std::printf(
+                "round %d: raw %9.1f passes/s, configurator %9.1f passes/s, ratio %.3f, "
+                "CPU %5.1f %%, search/raw %.2f\n",
+                round + 1, raw, f.polling.back(), f.ratio.back(), f.cpuPolling.back() * 100.0,
+                f.search.empty() ? 0.0 : f.search.back());
         }
         fw::test::Click(d, fw::IDCANCEL);
     });

@@ -99,11 +99,12 @@ int main(int argc, char** argv) {
         if (templateId != res::IDD_MAIN) return;
         testsupport::ChooseEmulatedTcpMeter(dlg, emu.Port());
         dlg.StartDeviceSearch();
-        fw::test::WaitUntil([&] { return dlg.WorkerCommand != kWorkerRunJob && dlg.Busy == 0; }, 10000);
+        fw::test::WaitUntil([&] { return dlg.WorkerCommand != kWorkerRunJob && dlg.Busy == 0; },
+                            10000);
         found = dlg.DeviceFound == 1;
         if (found) {
             dlg.PollCurrent = 1;
-            PollingRate(dlg, 0.5);   // warm up
+            PollingRate(dlg, 0.5);  // warm up
             for (int r = 0; r < rounds; ++r) {
                 closedSum += PollingRate(dlg, seconds);
                 fw::test::InvokeMenuCommand(dlg, res::ID_EXCHANGE_LOG);

@@ -13,11 +13,11 @@
 
 #include <asio.hpp>
 
+#include <sys/resource.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -33,46 +33,36 @@ struct Stats {
     double medianUs = 0, meanUs = 0;
 };
 
-Stats Summarise(std::vector<double> us)
-{
+Stats Summarise(std::vector<double> us) {
     Stats s;
-    if (us.empty())
-        return s;
+    if (us.empty()) return s;
     std::sort(us.begin(), us.end());
     s.medianUs = us[us.size() / 2];
-    for (double v : us)
-        s.meanUs += v;
+    for (double v : us) s.meanUs += v;
     s.meanUs /= static_cast<double>(us.size());
     return s;
 }
 
-double CpuSeconds()
-{
+double CpuSeconds() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-double ProcessCpuSeconds(pid_t pid)
-{
+double ProcessCpuSeconds(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string field;
     std::vector<std::string> fields;
-    while (stat >> field)
-        fields.push_back(field);
-    if (fields.size() < 15)
-        return 0;
-    return static_cast<double>(std::stol(fields[13]) + std::stol(fields[14])) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    while (stat >> field) fields.push_back(field);
+    if (fields.size() < 15) return 0;
+    return static_cast<double>(std::stol(fields[13]) + std::stol(fields[14])) /
+           static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-double Us(Clock::duration d)
-{
-    return std::chrono::duration<double, std::micro>(d).count();
-}
+double Us(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
-Stats RawTcp(uint16_t port, int rounds)
-{
+Stats RawTcp(uint16_t port, int rounds) {
     asio::io_context io;
     asio::ip::tcp::socket socket(io);
     socket.connect({asio::ip::make_address("127.0.0.1"), port});
@@ -90,8 +80,7 @@ Stats RawTcp(uint16_t port, int rounds)
     return Summarise(times);
 }
 
-bool Exchanges(ITransport& transport, int rounds, Stats& stats)
-{
+bool Exchanges(ITransport& transport, int rounds, Stats& stats) {
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
         ExchangeCall call;
@@ -109,8 +98,7 @@ bool Exchanges(ITransport& transport, int rounds, Stats& stats)
 
 }  // namespace
 
-int main()
-{
+int main() {
     testsupport::TransportLibrary library;
     if (!library.Loaded()) {
         std::printf("cannot load Transport.so: %s\n", library.Error().c_str());
@@ -129,7 +117,8 @@ int main()
     RawTcp(tcpMeter.Port(), 200);  // warm-up
     const Stats raw = RawTcp(tcpMeter.Port(), rounds);
     ITransport* transport = library.Create();
-    testsupport::ConnectBlock tcpBlock(kConnectionTcp, tcpMeter.Port(), 9600, "127.0.0.1", "", &events);
+    testsupport::ConnectBlock tcpBlock(kConnectionTcp, tcpMeter.Port(), 9600, "127.0.0.1", "",
+                                       &events);
     tcpBlock.params.readTimeoutMs = 1000;
     if (transport->Connect(tcpBlock.Params()) != 0) {
         std::printf("connect failed: %s\n", transport->GetErrorText());
@@ -137,11 +126,12 @@ int main()
     }
     Stats lib;
     Exchanges(*transport, 200, lib);  // warm-up
-    if (!Exchanges(*transport, rounds, lib))
-        return 1;
+    if (!Exchanges(*transport, rounds, lib)) return 1;
     std::printf("TCP 127.0.0.1, %d rounds of a 4-byte read:\n", rounds);
-    std::printf("  raw socket round trip   median %8.1f us  mean %8.1f us\n", raw.medianUs, raw.meanUs);
-    std::printf("  Transport.so Exchange   median %8.1f us  mean %8.1f us\n", lib.medianUs, lib.meanUs);
+    std::printf("  raw socket round trip   median %8.1f us  mean %8.1f us\n", raw.medianUs,
+                raw.meanUs);
+    std::printf("  Transport.so Exchange   median %8.1f us  mean %8.1f us\n", lib.medianUs,
+                lib.meanUs);
     std::printf("  ratio (median)          %8.2f   (goal <= 1.20)\n", lib.medianUs / raw.medianUs);
 
     // 3. CPU while idle with the line open, and while an answer is awaited.
@@ -157,7 +147,8 @@ int main()
         std::printf("%s\n", error.c_str());
         return 1;
     }
-    testsupport::ConnectBlock silentBlock(kConnectionTcp, silent.Port(), 9600, "127.0.0.1", "", &events);
+    testsupport::ConnectBlock silentBlock(kConnectionTcp, silent.Port(), 9600, "127.0.0.1", "",
+                                          &events);
     silentBlock.params.readTimeoutMs = 1000;
     transport->Connect(silentBlock.Params());
     ExchangeCall waiting;
@@ -166,14 +157,17 @@ int main()
     waiting.Run(*transport);
     const double waitCpu = CpuSeconds() - cpu0;
     transport->Close();
-    std::printf("CPU time: idle 1 s with the line open %.4f s; waiting 1 s for an answer %.4f s; "
-                "emulator idle 1 s %.4f s\n",
-                idleCpu, waitCpu, emuIdle);
+    std::printf(
+        "CPU time: idle 1 s with the line open %.4f s; waiting 1 s for an answer %.4f s; "
+        "emulator idle 1 s %.4f s\n",
+        idleCpu, waitCpu, emuIdle);
 
     // 2. A pty paced at 9600 baud.
     const int baud = 9600;
     EmulatorProcess ptyMeter;
-    if (!ptyMeter.Start(EmulatorOptions().Line(EmulatorLine::Pty).Args({"--pace", "--baud", std::to_string(baud)}),
+    if (!ptyMeter.Start(EmulatorOptions()
+                            .Line(EmulatorLine::Pty)
+                            .Args({"--pace", "--baud", std::to_string(baud)}),
                         &error)) {
         std::printf("%s\n", error.c_str());
         return 1;
@@ -188,12 +182,13 @@ int main()
     }
     Stats line;
     const int serialRounds = 100;
-    if (!Exchanges(*serial, serialRounds, line))
-        return 1;
+    if (!Exchanges(*serial, serialRounds, line)) return 1;
     const double lineUs = 1e6 * 10.0 * (8 + 9) / baud;
-    std::printf("pty paced at %d baud, %d rounds of a 4-byte read (8 + 9 bytes):\n", baud, serialRounds);
+    std::printf("pty paced at %d baud, %d rounds of a 4-byte read (8 + 9 bytes):\n", baud,
+                serialRounds);
     std::printf("  line time of both frames          %8.1f us\n", lineUs);
-    std::printf("  Transport.so Exchange   median %8.1f us  mean %8.1f us\n", line.medianUs, line.meanUs);
+    std::printf("  Transport.so Exchange   median %8.1f us  mean %8.1f us\n", line.medianUs,
+                line.meanUs);
     std::printf("  ratio (median)          %8.2f\n", line.medianUs / lineUs);
     serial->Close();
     serial->Release();

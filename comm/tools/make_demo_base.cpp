@@ -28,14 +28,14 @@ int main(int argc, char** argv) {
     }
     NodeBaseFileResult result;
     switch (comm::CreateDemoNodeBase(argv[1], tcpPort, udpPort, &result)) {
-    case comm::DemoBaseOutcome::Created:
-        std::printf("created %s/NodeBase.dat with the demo nodes\n", argv[1]);
-        return 0;
-    case comm::DemoBaseOutcome::AlreadyThere:
-        std::printf("%s/NodeBase.dat exists; left as it is\n", argv[1]);
-        return 0;
-    case comm::DemoBaseOutcome::Failed:
-        break;
+        case comm::DemoBaseOutcome::Created:
+            std::printf("created %s/NodeBase.dat with the demo nodes\n", argv[1]);
+            return 0;
+        case comm::DemoBaseOutcome::AlreadyThere:
+            std::printf("%s/NodeBase.dat exists; left as it is\n", argv[1]);
+            return 0;
+        case comm::DemoBaseOutcome::Failed:
+            break;
     }
     std::fprintf(stderr, "NodeBase.dat not written: %s\n", result.UserMessage().c_str());
     return 1;

@@ -13,10 +13,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QListWidget>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QThread>
@@ -86,7 +86,7 @@ bool TypeText(CDialog& dlg, int id, const QString& text) {
     // Typing continues at the end of the text, as after a click there.
     if (auto* edit = dlg.GetEdit(id)) edit->SetSel(-1, -1);
     for (QChar c : text) {
-        QWidget* now = KeyTarget(dlg, id);   // an address control moves between fields
+        QWidget* now = KeyTarget(dlg, id);  // an address control moves between fields
         if (!now) return false;
         const bool enter = c == QLatin1Char('\n') || c == QLatin1Char('\r');
         SendKey(now, KeyOf(c), Qt::NoModifier, enter ? QStringLiteral("\r") : QString(c));
@@ -94,7 +94,9 @@ bool TypeText(CDialog& dlg, int id, const QString& text) {
     return true;
 }
 
-bool TypeText(CDialog& dlg, int id, const std::string& utf8) { return TypeText(dlg, id, ToQ(utf8)); }
+bool TypeText(CDialog& dlg, int id, const std::string& utf8) {
+    return TypeText(dlg, id, ToQ(utf8));
+}
 
 bool PressBackspace(CDialog& dlg, int id, int count) {
     QWidget* target = KeyTarget(dlg, id);
@@ -158,7 +160,7 @@ bool ChooseFromOpenMenu(int id) {
         if (!action->isSeparator() && action->data().toInt() == id && action->isEnabled()) {
             menu->close();
             action->trigger();
-            ProcessEvents();   // the choice is delivered queued
+            ProcessEvents();  // the choice is delivered queued
             return true;
         }
     }
@@ -182,7 +184,7 @@ bool SelectComboItem(CDialog& dlg, int id, int index) {
     auto* box = static_cast<QComboBox*>(combo->Widget());
     if (index < 0 || index >= box->count()) return false;
     box->setFocus(Qt::OtherFocusReason);
-    box->setCurrentIndex(index);   // as the user's pick: the notification follows
+    box->setCurrentIndex(index);  // as the user's pick: the notification follows
     return true;
 }
 
@@ -222,7 +224,8 @@ HTREEITEM FindTreeItem(CDialog& dlg, int id, const std::vector<QString>& path) {
 
 bool ToggleListCheck(CDialog& dlg, int id, int index) {
     CListCtrl* list = dlg.GetListCtrl(id);
-    if (!list || !Usable(list->Widget()) || index < 0 || index >= list->GetItemCount()) return false;
+    if (!list || !Usable(list->Widget()) || index < 0 || index >= list->GetItemCount())
+        return false;
     list->ToggleCheckAsUser(index);
     return true;
 }
@@ -238,7 +241,7 @@ bool SelectListRow(CDialog& dlg, int id, int index) {
         if (!Usable(box->Widget()) || index < 0 || index >= box->GetCount()) return false;
         auto* widget = static_cast<QListWidget*>(box->Widget());
         widget->setFocus(Qt::MouseFocusReason);
-        widget->setCurrentRow(index);   // as the user's click: the notification follows
+        widget->setCurrentRow(index);  // as the user's click: the notification follows
         return true;
     }
     return false;
@@ -298,7 +301,7 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         ServeSentCalls();
-        QThread::usleep(200);   // a poll step, not a guess at the time needed
+        QThread::usleep(200);  // a poll step, not a guess at the time needed
     }
 }
 

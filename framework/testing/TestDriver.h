@@ -36,7 +36,9 @@ bool Click(CDialog& dlg, int id);
 // control. Returns whether it typed.
 bool TypeText(CDialog& dlg, int id, const QString& text);
 bool TypeText(CDialog& dlg, int id, const std::string& utf8);
-inline bool TypeText(CDialog& dlg, int id, const char* utf8) { return TypeText(dlg, id, std::string(utf8)); }
+inline bool TypeText(CDialog& dlg, int id, const char* utf8) {
+    return TypeText(dlg, id, std::string(utf8));
+}
 // Backspace pressed count times in the control (caret at the end).
 bool PressBackspace(CDialog& dlg, int id, int count = 1);
 // Replaces the whole text as a paste would: select all, then the new text
@@ -103,7 +105,7 @@ public:
     using Step = std::function<void(CDialog&)>;
     CModalScript& On(int templateId, Step step);
 
-    int Opened(int templateId) const;         // how often it opened
+    int Opened(int templateId) const;  // how often it opened
     int Unexpected() const { return m_unexpected; }
     bool AllStepsRun() const;
     std::vector<int> OpenOrder() const { return m_order; }

@@ -22,8 +22,7 @@ using Painter = std::function<void(QPainter&, int w, int h)>;
 
 QString g_outDir;
 
-bool Save(const QImage& image, const QString& relative)
-{
+bool Save(const QImage& image, const QString& relative) {
     const QString path = g_outDir + "/" + relative;
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!image.save(path, "PNG")) {
@@ -33,8 +32,7 @@ bool Save(const QImage& image, const QString& relative)
     return true;
 }
 
-QImage Draw(int w, int h, const QColor& background, const Painter& paint)
-{
+QImage Draw(int w, int h, const QColor& background, const Painter& paint) {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(background);
     QPainter p(&image);
@@ -46,16 +44,14 @@ QImage Draw(int w, int h, const QColor& background, const Painter& paint)
 }
 
 // Sets single pixels from a pattern of 'X' (colour) and '.' (untouched).
-void Pixels(QPainter& p, int x0, int y0, const std::vector<const char*>& rows, const QColor& c)
-{
+void Pixels(QPainter& p, int x0, int y0, const std::vector<const char*>& rows, const QColor& c) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
     p.setBrush(c);
     for (int y = 0; y < int(rows.size()); ++y)
         for (int x = 0; rows[y][x]; ++x)
-            if (rows[y][x] == 'X')
-                p.drawRect(x0 + x, y0 + y, 1, 1);
+            if (rows[y][x] == 'X') p.drawRect(x0 + x, y0 + y, 1, 1);
     p.restore();
 }
 
@@ -66,8 +62,7 @@ const QColor kLight(255, 255, 255);
 const QColor kShadow(160, 160, 160);
 const QColor kDark(96, 96, 96);
 
-void Bevel(QPainter& p, int w, int h, bool sunken)
-{
+void Bevel(QPainter& p, int w, int h, bool sunken) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     const QColor outerTL = sunken ? kDark : kLight;
@@ -89,8 +84,7 @@ void Bevel(QPainter& p, int w, int h, bool sunken)
 }
 
 // The arrow of the Enter key: down the right side, then left to a head.
-QPainterPath ReturnArrowStem(double dx, double dy)
-{
+QPainterPath ReturnArrowStem(double dx, double dy) {
     QPainterPath stem;
     stem.moveTo(18.5 + dx, 4.5 + dy);
     stem.lineTo(18.5 + dx, 11.0 + dy);
@@ -98,14 +92,12 @@ QPainterPath ReturnArrowStem(double dx, double dy)
     return stem;
 }
 
-QPolygonF ReturnArrowHead(double dx, double dy)
-{
+QPolygonF ReturnArrowHead(double dx, double dy) {
     return QPolygonF({QPointF(5.0 + dx, 11.0 + dy), QPointF(11.0 + dx, 6.5 + dy),
                       QPointF(11.0 + dx, 15.5 + dy)});
 }
 
-void ReturnArrow(QPainter& p, double dx, double dy, const QColor& body, const QColor& edge)
-{
+void ReturnArrow(QPainter& p, double dx, double dy, const QColor& body, const QColor& edge) {
     p.save();
     QPen outline(edge, 4.6, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     p.setPen(outline);
@@ -126,20 +118,17 @@ void ReturnArrow(QPainter& p, double dx, double dy, const QColor& body, const QC
 const QColor kArrowGreen(40, 170, 40);
 const QColor kArrowEdge(0, 90, 0);
 
-void WriteButtonNormal(QPainter& p, int w, int h)
-{
+void WriteButtonNormal(QPainter& p, int w, int h) {
     Bevel(p, w, h, false);
     ReturnArrow(p, 0, 0, kArrowGreen, kArrowEdge);
 }
 
-void WriteButtonPressed(QPainter& p, int w, int h)
-{
+void WriteButtonPressed(QPainter& p, int w, int h) {
     Bevel(p, w, h, true);
     ReturnArrow(p, 1, 1, kArrowGreen, kArrowEdge);
 }
 
-void WriteButtonFocused(QPainter& p, int w, int h)
-{
+void WriteButtonFocused(QPainter& p, int w, int h) {
     Bevel(p, w, h, false);
     ReturnArrow(p, 0, 0, kArrowGreen, kArrowEdge);
     p.save();
@@ -151,8 +140,7 @@ void WriteButtonFocused(QPainter& p, int w, int h)
     p.restore();
 }
 
-void WriteButtonDisabled(QPainter& p, int w, int h)
-{
+void WriteButtonDisabled(QPainter& p, int w, int h) {
     Bevel(p, w, h, false);
     // Etched look: a white copy one pixel down-right under a grey arrow.
     ReturnArrow(p, 1, 1, kLight, kLight);
@@ -163,8 +151,7 @@ void WriteButtonDisabled(QPainter& p, int w, int h)
 
 const QColor kPanel(192, 192, 192);
 
-void StatusPanel(QPainter& p, int w, int h)
-{
+void StatusPanel(QPainter& p, int w, int h) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QColor(128, 128, 128));
@@ -177,8 +164,7 @@ void StatusPanel(QPainter& p, int w, int h)
 }
 
 void StatusWord(QPainter& p, int w, int h, const QString& word, const QColor& colour,
-                int pixelSize)
-{
+                int pixelSize) {
     StatusPanel(p, w, h);
     QFont font("DejaVu Sans");
     font.setBold(true);
@@ -196,8 +182,7 @@ void StatusWord(QPainter& p, int w, int h, const QString& word, const QColor& co
 
 const QColor kTransparentWhite(255, 255, 255);
 
-void SmallComputer(QPainter& p, double x, double y, const QColor& screen)
-{
+void SmallComputer(QPainter& p, double x, double y, const QColor& screen) {
     p.setPen(QPen(QColor(40, 40, 40), 1));
     p.setBrush(QColor(200, 200, 200));
     p.drawRect(QRectF(x + 0.5, y + 0.5, 5, 4));
@@ -209,8 +194,7 @@ void SmallComputer(QPainter& p, double x, double y, const QColor& screen)
     p.drawLine(QPointF(x + 1.5, y + 6), QPointF(x + 4.5, y + 6));
 }
 
-void Globe(QPainter& p, bool bright)
-{
+void Globe(QPainter& p, bool bright) {
     const QColor sea = bright ? QColor(70, 160, 255) : QColor(30, 90, 190);
     const QColor land = bright ? QColor(90, 230, 90) : QColor(30, 140, 50);
     const QColor rim = bright ? QColor(20, 70, 170) : QColor(10, 40, 110);
@@ -234,8 +218,8 @@ void Globe(QPainter& p, bool bright)
     clip.addEllipse(ball);
     p.setClipPath(clip);
     p.setBrush(land);
-    p.drawPolygon(QPolygonF({QPointF(5, 2), QPointF(8, 1.5), QPointF(8.5, 4), QPointF(7, 6),
-                             QPointF(5.5, 5.5)}));
+    p.drawPolygon(QPolygonF(
+        {QPointF(5, 2), QPointF(8, 1.5), QPointF(8.5, 4), QPointF(7, 6), QPointF(5.5, 5.5)}));
     p.drawPolygon(QPolygonF({QPointF(9.5, 4.5), QPointF(12, 3.5), QPointF(12, 7), QPointF(10, 8)}));
     p.restore();
     p.setPen(QPen(rim, 0.9));
@@ -256,8 +240,7 @@ const QColor kFolderEdge(128, 96, 0);
 const QColor kFolderBack(230, 180, 40);
 const QColor kFolderFront(255, 220, 100);
 
-void TreeFolderClosed(QPainter& p, int, int)
-{
+void TreeFolderClosed(QPainter& p, int, int) {
     p.setPen(QPen(kFolderEdge, 1));
     p.setBrush(kFolderBack);
     QPainterPath tab;
@@ -276,8 +259,7 @@ void TreeFolderClosed(QPainter& p, int, int)
     p.drawLine(QPointF(2.5, 4.5), QPointF(13.5, 4.5));
 }
 
-void TreeFolderOpen(QPainter& p, int, int)
-{
+void TreeFolderOpen(QPainter& p, int, int) {
     p.setPen(QPen(kFolderEdge, 1));
     p.setBrush(kFolderBack);
     QPainterPath back;
@@ -297,12 +279,11 @@ void TreeFolderOpen(QPainter& p, int, int)
     fill.setColorAt(0, kFolderFront.lighter(112));
     fill.setColorAt(1, kFolderFront);
     p.setBrush(fill);
-    p.drawPolygon(QPolygonF({QPointF(1.5, 12.5), QPointF(4.5, 6.5), QPointF(15.0, 6.5),
-                             QPointF(12.0, 12.5)}));
+    p.drawPolygon(QPolygonF(
+        {QPointF(1.5, 12.5), QPointF(4.5, 6.5), QPointF(15.0, 6.5), QPointF(12.0, 12.5)}));
 }
 
-void Document(QPainter& p, const QColor& letters)
-{
+void Document(QPainter& p, const QColor& letters) {
     // The page is just off white, so that it does not turn transparent.
     QPainterPath page;
     page.moveTo(2.5, 0.5);
@@ -316,13 +297,7 @@ void Document(QPainter& p, const QColor& letters)
     p.drawPath(page);
     p.setBrush(QColor(215, 215, 210));
     p.drawPolygon(QPolygonF({QPointF(10.0, 0.5), QPointF(10.0, 4.0), QPointF(13.5, 4.0)}));
-    Pixels(p, 4, 5,
-           {".XX..X...",
-            "...X.X...",
-            ".XXX.XXX.",
-            "X..X.X..X",
-            ".XXX.XXX."},
-           letters);
+    Pixels(p, 4, 5, {".XX..X...", "...X.X...", ".XXX.XXX.", "X..X.X..X", ".XXX.XXX."}, letters);
     Pixels(p, 9, 3, {"X", "X"}, letters);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -336,8 +311,7 @@ void TreeDeviceSelected(QPainter& p, int, int) { Document(p, QColor(230, 0, 230)
 
 // ---- icons -----------------------------------------------------------------
 
-void Lamp(QPainter& p, int w, int h, bool lit)
-{
+void Lamp(QPainter& p, int w, int h, bool lit) {
     const double inset = w <= 16 ? 0.6 : 1.0;
     const QRectF ball(inset, inset, w - 2 * inset, h - 2 * inset);
     QRadialGradient glow(QPointF(w * 0.38, h * 0.34), w * 0.62);
@@ -359,8 +333,7 @@ void LampLit(QPainter& p, int w, int h) { Lamp(p, w, h, true); }
 void LampDark(QPainter& p, int w, int h) { Lamp(p, w, h, false); }
 
 // The program icon: a flow meter, a round gauge on a pipe with the flow arrow.
-void ProgramIcon(QPainter& p, int w, int)
-{
+void ProgramIcon(QPainter& p, int w, int) {
     p.scale(w / 32.0, w / 32.0);
     const bool small = w <= 16;
 
@@ -380,9 +353,9 @@ void ProgramIcon(QPainter& p, int w, int)
     // Flow arrow on the pipe.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 230));
-    p.drawPolygon(QPolygonF({QPointF(6, 22.5), QPointF(19, 22.5), QPointF(19, 20.5),
-                             QPointF(26, 24), QPointF(19, 27.5), QPointF(19, 25.5),
-                             QPointF(6, 25.5)}));
+    p.drawPolygon(
+        QPolygonF({QPointF(6, 22.5), QPointF(19, 22.5), QPointF(19, 20.5), QPointF(26, 24),
+                   QPointF(19, 27.5), QPointF(19, 25.5), QPointF(6, 25.5)}));
 
     // Gauge body.
     QRadialGradient face(QPointF(13, 8), 14);
@@ -424,8 +397,7 @@ struct Icon {
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <res folder>\n", argv[0]);

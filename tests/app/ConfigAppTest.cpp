@@ -27,30 +27,25 @@ namespace {
 
 class ConfigAppTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         setenv("XDG_CONFIG_HOME", (m_home.Path() / "config").c_str(), 1);
         std::filesystem::create_directories(m_home.Path() / "bin");
         m_app.SetExePath((m_home.Path() / "bin" / "talvik").string());
         fw::SetPresenter(m_presenter);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         fw::SetDialogHook({});
         fw::SetPresenter(std::make_shared<fw::CQtPresenter>());
     }
 
     // Runs the program; body acts on the main window once it is up.
-    int RunProgram(const std::function<void(CMainDlg&)>& body)
-    {
+    int RunProgram(const std::function<void(CMainDlg&)>& body) {
         fw::SetDialogHook([&](fw::CDialog& d, int templateId) {
-            if (templateId != res::IDD_MAIN)
-                return;
+            if (templateId != res::IDD_MAIN) return;
             auto& dlg = dynamic_cast<CMainDlg&>(d);
             dlg.ShutdownPauseMs = shutdownPauseMs;
             body(dlg);
-            if (dlg.IsRunning())
-                fw::test::Click(dlg, IDC_CLOSE);
+            if (dlg.IsRunning()) fw::test::Click(dlg, IDC_CLOSE);
         });
         char name[] = "talvik";
         char* argv[] = {name, nullptr};
@@ -59,12 +54,12 @@ protected:
 
     testsupport::TempFolder m_home;
     CConfigApp m_app;
-    std::shared_ptr<fw::CRecordingPresenter> m_presenter = std::make_shared<fw::CRecordingPresenter>();
+    std::shared_ptr<fw::CRecordingPresenter> m_presenter =
+        std::make_shared<fw::CRecordingPresenter>();
     int shutdownPauseMs = 0;
 };
 
-TEST_F(ConfigAppTest, StartsWithoutSettingsAndTransportAfterTheTransportMessage)
-{
+TEST_F(ConfigAppTest, StartsWithoutSettingsAndTransportAfterTheTransportMessage) {
     bool windowShownAtMessage = true;
     m_presenter->OnBox([&](const fw::MessageBoxRequest&) {
         CMainDlg* dlg = m_app.m_pMainDlg;
@@ -86,13 +81,14 @@ TEST_F(ConfigAppTest, StartsWithoutSettingsAndTransportAfterTheTransportMessage)
         EXPECT_EQ(box.Icon(), fw::MB_ICONERROR);
         EXPECT_EQ(box.ownerTemplateId, res::IDD_MAIN);
 
-        EXPECT_EQ(dlg.GetDlgItemText(IDC_READOUT),
-                  "ДЛЯ СВЯЗИ С ПРИБОРОМ\r\nВЫБЕРИТЕ ПУНКТ МЕНЮ\r\n\"СОЕДИНЕНИЕ-БАЗА УЗЛОВ\r\nУЧЕТА\"");
+        EXPECT_EQ(
+            dlg.GetDlgItemText(IDC_READOUT),
+            "ДЛЯ СВЯЗИ С ПРИБОРОМ\r\nВЫБЕРИТЕ ПУНКТ МЕНЮ\r\n\"СОЕДИНЕНИЕ-БАЗА УЗЛОВ\r\nУЧЕТА\"");
         EXPECT_EQ(dlg.GetWindowTextQ(), "TALVIK");
-        EXPECT_EQ(dlg.PollCurrent, 1);                      // no settings: polling on
+        EXPECT_EQ(dlg.PollCurrent, 1);  // no settings: polling on
         EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_POLL_CURRENT), fw::BST_CHECKED);
         EXPECT_EQ(dlg.GetValueStore().NetAddress(), 1);
-        EXPECT_FALSE(dlg.IsDlgItemEnabled(IDC_NET_ADDRESS));   // no device yet
+        EXPECT_FALSE(dlg.IsDlgItemEnabled(IDC_NET_ADDRESS));  // no device yet
 
         // Settings live in <XDG_CONFIG_HOME>/talvik.INI.
         fw::test::Click(dlg, IDC_POLL_CURRENT);
@@ -107,8 +103,7 @@ TEST_F(ConfigAppTest, StartsWithoutSettingsAndTransportAfterTheTransportMessage)
     EXPECT_EQ(fw::GetPrivateProfileInt("Vortak", "AutoUpdateCurrent", 5, ini.string()), 0);
 }
 
-TEST_F(ConfigAppTest, ClosingWhileAJobRunsStopsItWaitsAndThenReleasesTheTransport)
-{
+TEST_F(ConfigAppTest, ClosingWhileAJobRunsStopsItWaitsAndThenReleasesTheTransport) {
     using test_support::ScriptedReply;
     using test_support::ScriptedStatus;
     test_support::ScriptedTransport transport;
@@ -124,14 +119,15 @@ TEST_F(ConfigAppTest, ClosingWhileAJobRunsStopsItWaitsAndThenReleasesTheTranspor
         busyAtClose = window && window->Busy != 0;
     };
     transport.SetClose(close);
-    shutdownPauseMs = 500;    // as the program has it
+    shutdownPauseMs = 500;  // as the program has it
     RunProgram([&](CMainDlg& dlg) {
         window = &dlg;
         dlg.UseTransport(&transport);
         dlg.GetValueStore().SetNetAddress(1);
         transport.QueueReply(ScriptedReply::BlockUntilAbort());
         dlg.ReadIndication();
-        ASSERT_TRUE(fw::test::WaitUntil([&] { return transport.WaitUntilBlocked(std::chrono::milliseconds(0)); }));
+        ASSERT_TRUE(fw::test::WaitUntil(
+            [&] { return transport.WaitUntilBlocked(std::chrono::milliseconds(0)); }));
     });
     const std::vector<std::string> calls = transport.Calls();
     ASSERT_GE(calls.size(), 4u);
@@ -139,7 +135,7 @@ TEST_F(ConfigAppTest, ClosingWhileAJobRunsStopsItWaitsAndThenReleasesTheTranspor
     EXPECT_EQ(calls[calls.size() - 2], "Close");
     EXPECT_EQ(calls[calls.size() - 1], "Release");
     EXPECT_GE(closed - aborted, std::chrono::milliseconds(500));
-    EXPECT_FALSE(busyAtClose);    // the worker had left the job
+    EXPECT_FALSE(busyAtClose);  // the worker had left the job
     EXPECT_TRUE(transport.Released());
 }
 

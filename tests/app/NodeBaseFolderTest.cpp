@@ -20,25 +20,23 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Bytes(const fs::path& path)
-{
+std::string Bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void WriteBase(const fs::path& folder, const std::string& nodeName)
-{
+void WriteBase(const fs::path& folder, const std::string& nodeName) {
     CNodeList list;
     CNodeRecord* node = list.AddNode();
     node->SetName(fw::EncodeCp1251(nodeName).value());
@@ -48,7 +46,8 @@ void WriteBase(const fs::path& folder, const std::string& nodeName)
     device.SetNetNumber("1");
     node->AddDevice(device);
     fs::create_directories(folder);
-    ASSERT_TRUE(nodebase::WriteNodeBaseFile(nodebase::NodeBaseFilePath(folder.string()), list).Ok());
+    ASSERT_TRUE(
+        nodebase::WriteNodeBaseFile(nodebase::NodeBaseFilePath(folder.string()), list).Ok());
 }
 
 constexpr fs::perms kReadOnlyFolder = fs::perms::owner_read | fs::perms::owner_exec |
@@ -57,32 +56,30 @@ constexpr fs::perms kReadOnlyFolder = fs::perms::owner_read | fs::perms::owner_e
 
 class NodeBaseFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         setenv("XDG_CONFIG_HOME", (m_home.Path() / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (m_home.Path() / "data").c_str(), 1);
         fs::create_directories(m_bin);
         m_app.SetExePath((m_bin / "talvik").string());
         fw::SetPresenter(m_presenter);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         fs::permissions(m_bin, fs::perms::owner_all);
         unsetenv("XDG_DATA_HOME");
         fw::SetPresenter(std::make_shared<fw::CQtPresenter>());
     }
 
     // The program folder as an installed one: the user may not write it.
-    void MakeProgramFolderReadOnly()
-    {
+    void MakeProgramFolderReadOnly() {
         fs::permissions(m_bin, kReadOnlyFolder);
-        m_app.IsFolderWritable = [this](const std::string& folder) { return folder != m_bin.string(); };
+        m_app.IsFolderWritable = [this](const std::string& folder) {
+            return folder != m_bin.string();
+        };
     }
 
     // Runs the program; chooseDevice: pick the base's device and press OK
     // in the node base window, which saves the base.
-    void RunProgram(bool chooseDevice)
-    {
+    void RunProgram(bool chooseDevice) {
         fw::test::CModalScript script;
         script.On(res::IDD_MAIN, [&](fw::CDialog& d) {
             auto& dlg = dynamic_cast<CMainDlg&>(d);
@@ -94,7 +91,8 @@ protected:
         });
         script.On(res::IDD_NODE_BASE, [&](fw::CDialog& d) {
             const fw::HTREEITEM item = fw::test::FindTreeItem(
-                d, res::nodebase::IDC_TREE, {QStringLiteral("Все узлы"), m_nodeName, QStringLiteral("Счетчик")});
+                d, res::nodebase::IDC_TREE,
+                {QStringLiteral("Все узлы"), m_nodeName, QStringLiteral("Счетчик")});
             const bool chosen = item && fw::test::ClickTreeItem(d, res::nodebase::IDC_TREE, item);
             EXPECT_TRUE(chosen) << "the base's device is not in the window";
             fw::test::Click(d, chosen ? fw::IDOK : fw::IDCANCEL);
@@ -110,11 +108,11 @@ protected:
     const fs::path m_userFolder = m_home.Path() / "data" / "talvik";
     QString m_nodeName = QStringLiteral("Заводской");
     CConfigApp m_app;
-    std::shared_ptr<fw::CRecordingPresenter> m_presenter = std::make_shared<fw::CRecordingPresenter>();
+    std::shared_ptr<fw::CRecordingPresenter> m_presenter =
+        std::make_shared<fw::CRecordingPresenter>();
 };
 
-TEST_F(NodeBaseFolder, AReadOnlyProgramFolderSendsTheBaseToTheUsersDataFolder)
-{
+TEST_F(NodeBaseFolder, AReadOnlyProgramFolderSendsTheBaseToTheUsersDataFolder) {
     WriteBase(m_bin, "Заводской");
     const std::string shipped = Bytes(m_bin / "NodeBase.dat");
     MakeProgramFolderReadOnly();
@@ -123,25 +121,23 @@ TEST_F(NodeBaseFolder, AReadOnlyProgramFolderSendsTheBaseToTheUsersDataFolder)
     // The shipped base was copied, shown, and the choice saved in the copy.
     const std::string saved = Bytes(m_userFolder / "NodeBase.dat");
     EXPECT_EQ(saved.size(), shipped.size());
-    EXPECT_NE(saved, shipped);    // the chosen device is marked in the saved file
-    EXPECT_EQ(Bytes(m_bin / "NodeBase.dat"), shipped);    // never moved or changed
+    EXPECT_NE(saved, shipped);  // the chosen device is marked in the saved file
+    EXPECT_EQ(Bytes(m_bin / "NodeBase.dat"), shipped);  // never moved or changed
 }
 
-TEST_F(NodeBaseFolder, ABaseInTheUsersDataFolderIsNeverOverwritten)
-{
+TEST_F(NodeBaseFolder, ABaseInTheUsersDataFolderIsNeverOverwritten) {
     WriteBase(m_bin, "Заводской");
     WriteBase(m_userFolder, "Свой");
     const std::string own = Bytes(m_userFolder / "NodeBase.dat");
     MakeProgramFolderReadOnly();
-    m_nodeName = QStringLiteral("Свой");    // the window shows the user's base
+    m_nodeName = QStringLiteral("Свой");  // the window shows the user's base
     RunProgram(true);
     const std::string saved = Bytes(m_userFolder / "NodeBase.dat");
     EXPECT_EQ(saved.size(), own.size());
     EXPECT_NE(saved, Bytes(m_bin / "NodeBase.dat"));
 }
 
-TEST_F(NodeBaseFolder, WithoutAShippedBaseTheUsersFolderStartsEmpty)
-{
+TEST_F(NodeBaseFolder, WithoutAShippedBaseTheUsersFolderStartsEmpty) {
     MakeProgramFolderReadOnly();
     RunProgram(false);
     EXPECT_EQ(m_app.NodeBaseDir(), m_userFolder.string());
@@ -149,18 +145,16 @@ TEST_F(NodeBaseFolder, WithoutAShippedBaseTheUsersFolderStartsEmpty)
     EXPECT_FALSE(fs::exists(m_userFolder / "NodeBase.dat"));
 }
 
-TEST_F(NodeBaseFolder, AWritableProgramFolderKeepsTheBaseBesideTheProgram)
-{
+TEST_F(NodeBaseFolder, AWritableProgramFolderKeepsTheBaseBesideTheProgram) {
     WriteBase(m_bin, "Заводской");
     const std::string shipped = Bytes(m_bin / "NodeBase.dat");
     RunProgram(true);
     EXPECT_EQ(m_app.NodeBaseDir(), m_bin.string());
-    EXPECT_NE(Bytes(m_bin / "NodeBase.dat"), shipped);    // saved in place
+    EXPECT_NE(Bytes(m_bin / "NodeBase.dat"), shipped);  // saved in place
     EXPECT_FALSE(fs::exists(m_home.Path() / "data"));
 }
 
-TEST(FolderIsWritable, FollowsTheFolderRightsOfAnOrdinaryUser)
-{
+TEST(FolderIsWritable, FollowsTheFolderRightsOfAnOrdinaryUser) {
     testsupport::TempFolder home;
     const fs::path readOnly = home.Path() / "ro", open = home.Path() / "rw";
     fs::create_directories(readOnly);
@@ -171,7 +165,8 @@ TEST(FolderIsWritable, FollowsTheFolderRightsOfAnOrdinaryUser)
     const pid_t child = fork();
     if (child == 0) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-        const bool right = !app::FolderIsWritable(readOnly.string()) && app::FolderIsWritable(open.string());
+        const bool right =
+            !app::FolderIsWritable(readOnly.string()) && app::FolderIsWritable(open.string());
         _exit(right ? 0 : 1);
     }
     int status = 0;

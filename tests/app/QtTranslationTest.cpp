@@ -29,14 +29,12 @@ struct SaveDialogTexts {
     QString fileName;
 };
 
-SaveDialogTexts SaveDialogOf(CMainDlg& dlg)
-{
+SaveDialogTexts SaveDialogOf(CMainDlg& dlg) {
     SaveDialogTexts texts;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+        if (!dialog) return;
         if (auto* box = dialog->findChild<QDialogButtonBox*>())
             for (QAbstractButton* b : box->buttons())
                 texts.buttons << b->text().remove(QLatin1Char('&'));
@@ -50,8 +48,7 @@ SaveDialogTexts SaveDialogOf(CMainDlg& dlg)
     return texts;
 }
 
-TEST(QtTranslation, SaveDialogSpeaksRussianWithLangC)
-{
+TEST(QtTranslation, SaveDialogSpeaksRussianWithLangC) {
     ASSERT_STREQ(std::getenv("LANG"), "C");
     testsupport::TempFolder home;
     setenv("XDG_CONFIG_HOME", (home.Path() / "config").c_str(), 1);
@@ -63,8 +60,7 @@ TEST(QtTranslation, SaveDialogSpeaksRussianWithLangC)
     fw::SetPresenter(std::make_shared<fw::CRecordingPresenter>());
     SaveDialogTexts texts;
     fw::SetDialogHook([&](fw::CDialog& d, int templateId) {
-        if (templateId != res::IDD_MAIN)
-            return;
+        if (templateId != res::IDD_MAIN) return;
         auto& dlg = dynamic_cast<CMainDlg&>(d);
         dlg.ShutdownPauseMs = 0;
         fw::SetPresenter(std::make_shared<fw::CQtPresenter>());

@@ -63,7 +63,9 @@ AtomicWriteResult WriteIn(Writer writer, const std::string& path, const std::str
         if (writer == Writer::OrdinaryUser) {
             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
         } else {
-            struct rlimit limit {1, 1};
+            struct rlimit limit {
+                1, 1
+            };
             ::signal(SIGXFSZ, SIG_IGN);
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
@@ -72,8 +74,9 @@ AtomicWriteResult WriteIn(Writer writer, const std::string& path, const std::str
         ::_exit(sent ? 0 : 3);
     }
     ::close(channel[1]);
-    AtomicWriteResult result{Outcome::WriteFailed, -1};   // no answer from the child
-    if (::read(channel[0], &result, sizeof result) != sizeof result) result = {Outcome::WriteFailed, -1};
+    AtomicWriteResult result{Outcome::WriteFailed, -1};  // no answer from the child
+    if (::read(channel[0], &result, sizeof result) != sizeof result)
+        result = {Outcome::WriteFailed, -1};
     ::close(channel[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -82,12 +85,12 @@ AtomicWriteResult WriteIn(Writer writer, const std::string& path, const std::str
 
 struct WriteCase {
     const char* name;
-    std::function<std::string(const TempFolder&)> prepare;   // gives the path to write
+    std::function<std::string(const TempFolder&)> prepare;  // gives the path to write
     std::string bytes;
     Writer writer;
     Outcome outcome;
     int systemError;
-    std::function<void(const TempFolder&)> check;   // the folder afterwards
+    std::function<void(const TempFolder&)> check;  // the folder afterwards
 };
 
 void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
@@ -95,13 +98,12 @@ void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 const std::string kBinary("\r\n\xCF\xC0\xD0\r\n\0x", 8);
 
 const WriteCase kCases[] = {
-    {"NewFileHoldsExactlyTheBytes",
-     [](const TempFolder& f) { return f / "r.txt"; }, kBinary, Writer::ThisProcess,
-     Outcome::Written, 0,
+    {"NewFileHoldsExactlyTheBytes", [](const TempFolder& f) { return f / "r.txt"; }, kBinary,
+     Writer::ThisProcess, Outcome::Written, 0,
      [](const TempFolder& f) {
          EXPECT_EQ(ReadAll(f / "r.txt"), kBinary);
          EXPECT_EQ(ModeOf(f / "r.txt"), RightsForNewFiles());
-         EXPECT_EQ(EntriesIn(f), 1);   // nothing else is left in the folder
+         EXPECT_EQ(EntriesIn(f), 1);  // nothing else is left in the folder
      }},
     {"ReplacingKeepsTheFilesRights",
      [](const TempFolder& f) {
@@ -127,9 +129,8 @@ const WriteCase kCases[] = {
          EXPECT_EQ(ReadAll(f / "real.txt"), "new");
          EXPECT_EQ(EntriesIn(f), 2);
      }},
-    {"AMissingFolderFailsOnOpening",
-     [](const TempFolder& f) { return f / "no/such/r.txt"; }, "x", Writer::ThisProcess,
-     Outcome::OpenFailed, ENOENT,
+    {"AMissingFolderFailsOnOpening", [](const TempFolder& f) { return f / "no/such/r.txt"; }, "x",
+     Writer::ThisProcess, Outcome::OpenFailed, ENOENT,
      [](const TempFolder& f) { EXPECT_EQ(EntriesIn(f), 0); }},
     {"AFolderIsNotAFile",
      [](const TempFolder& f) {
@@ -174,7 +175,7 @@ const WriteCase kCases[] = {
      "much longer than one byte", Writer::OneByteFileLimit, Outcome::WriteFailed, EFBIG,
      [](const TempFolder& f) {
          EXPECT_EQ(ReadAll(f / "r.txt"), "good");
-         EXPECT_EQ(EntriesIn(f), 1);   // the partial temporary file is gone
+         EXPECT_EQ(EntriesIn(f), 1);  // the partial temporary file is gone
      }},
 };
 

@@ -51,7 +51,8 @@ bool Ended(long pid) {
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
 }
 
-std::string WriteScript(const TempFolder& folder, const std::string& name, const std::string& body) {
+std::string WriteScript(const TempFolder& folder, const std::string& name,
+                        const std::string& body) {
     const std::string path = folder / name;
     std::ofstream(path) << "#!/bin/sh\n" << body;
     ::chmod(path.c_str(), 0755);
@@ -66,8 +67,10 @@ public:
         ::setenv("PATH", value.c_str(), 1);
     }
     ~PathVariable() {
-        if (m_old) ::setenv("PATH", m_old->c_str(), 1);
-        else ::unsetenv("PATH");
+        if (m_old)
+            ::setenv("PATH", m_old->c_str(), 1);
+        else
+            ::unsetenv("PATH");
     }
 
 private:
@@ -82,7 +85,7 @@ TEST(FindProgram, PathsAreCheckedAndNamesLookedUpInPath) {
     std::ofstream(folder / "bin/plain") << "not a program";
     fs::create_directories(folder.Path() / "bin" / "folder");
     ::chmod((folder / "bin/folder").c_str(), 0755);
-    WriteScript(folder, "here", "exit 0\n");   // in the current folder only
+    WriteScript(folder, "here", "exit 0\n");  // in the current folder only
     const fs::path oldCurrent = fs::current_path();
     fs::current_path(folder.Path());
     PathVariable path("::" + bin + ":");
@@ -90,12 +93,12 @@ TEST(FindProgram, PathsAreCheckedAndNamesLookedUpInPath) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"viewer", bin + "/viewer"},
         {bin + "/viewer", bin + "/viewer"},
-        {"plain", ""},           // not executable
+        {"plain", ""},  // not executable
         {bin + "/plain", ""},
-        {"folder", ""},          // a folder is no program
+        {"folder", ""},  // a folder is no program
         {bin + "/folder", ""},
-        {"here", ""},            // the current folder is never searched
-        {"./here", "./here"},    // unless named as a path
+        {"here", ""},          // the current folder is never searched
+        {"./here", "./here"},  // unless named as a path
         {"no-such-program-xyz", ""},
         {"", ""},
     };
@@ -125,7 +128,7 @@ TEST_F(Child, ArgumentsArriveUnchangedAndInputIsEmpty) {
     CChildProcess child;
     ASSERT_EQ(child.Start(program, arguments), 0);
     EXPECT_GT(child.Id(), 0);
-    ASSERT_TRUE(WaitFor([&] { return !child.IsRunning(); }));   // cat read the null device
+    ASSERT_TRUE(WaitFor([&] { return !child.IsRunning(); }));  // cat read the null device
     EXPECT_EQ(child.Id(), fw::kNoProcess);
     EXPECT_EQ(ReadLines(log), arguments);
     EXPECT_FALSE(fs::exists("pwned"));
@@ -136,7 +139,7 @@ TEST_F(Child, AProgramThatCannotStartGivesTheSystemsCode) {
     EXPECT_EQ(child.Start(folder / "no-such-program", {}), ENOENT);
     EXPECT_EQ(child.Id(), fw::kNoProcess);
     EXPECT_FALSE(child.IsRunning());
-    child.Terminate();   // nothing to end
+    child.Terminate();  // nothing to end
 }
 
 TEST_F(Child, RunsInAProcessGroupOfItsOwn) {
@@ -149,8 +152,8 @@ TEST_F(Child, RunsInAProcessGroupOfItsOwn) {
 
 TEST_F(Child, TerminateEndsTheChildAndItsGroup) {
     // The shell starts a grandchild and waits for it.
-    const std::string program = WriteScript(
-        folder, "parent.sh", "sleep 30 &\necho $! > '" + log + "'\nwait\n");
+    const std::string program =
+        WriteScript(folder, "parent.sh", "sleep 30 &\necho $! > '" + log + "'\nwait\n");
     CChildProcess child;
     ASSERT_EQ(child.Start(program, {}), 0);
     ASSERT_TRUE(WaitFor([&] { return ReadLines(log).size() == 1; }));
@@ -160,13 +163,14 @@ TEST_F(Child, TerminateEndsTheChildAndItsGroup) {
     child.Terminate(5s);
     EXPECT_FALSE(child.IsRunning());
     EXPECT_EQ(child.Id(), fw::kNoProcess);
-    EXPECT_TRUE(Ended(pid));   // ended and reaped
+    EXPECT_TRUE(Ended(pid));  // ended and reaped
     EXPECT_TRUE(WaitFor([&] { return Ended(grandchild); }));
 }
 
 TEST_F(Child, AChildIgnoringTheRequestIsKilledAfterTheGrace) {
     const std::string program =
-        WriteScript(folder, "stubborn.sh", "trap '' TERM\necho ready > '" + log + "'\nwhile :; do sleep 1; done\n");
+        WriteScript(folder, "stubborn.sh",
+                    "trap '' TERM\necho ready > '" + log + "'\nwhile :; do sleep 1; done\n");
     CChildProcess child;
     ASSERT_EQ(child.Start(program, {}), 0);
     ASSERT_TRUE(WaitFor([&] { return ReadLines(log).size() == 1; }));
@@ -181,7 +185,7 @@ TEST_F(Child, AChildThatEndedByItselfIsForgotten) {
     ASSERT_EQ(child.Start(WriteScript(folder, "quick.sh", "exit 3\n"), {}), 0);
     ASSERT_TRUE(WaitFor([&] { return !child.IsRunning(); }));
     EXPECT_EQ(child.Id(), fw::kNoProcess);
-    child.Terminate();   // nothing to end
+    child.Terminate();  // nothing to end
 }
 
 TEST_F(Child, ANewStartAndTheDestructorEndTheRunningChild) {

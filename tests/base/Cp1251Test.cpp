@@ -35,7 +35,7 @@ TEST(Cp1251, EveryByteRoundTrips) {
 
 TEST(Cp1251, EveryByteDecodesAsTheSystemTable) {
     for (int b = 0; b < 256; ++b) {
-        if (b == 0x98) continue;   // unassigned; checked below
+        if (b == 0x98) continue;  // unassigned; checked below
         const std::string expected = IconvDecode(static_cast<unsigned char>(b));
         ASSERT_FALSE(expected.empty()) << "byte " << b;
         EXPECT_EQ(fw::DecodeCp1251(std::string(1, static_cast<char>(b))), expected) << "byte " << b;
@@ -48,27 +48,35 @@ TEST(Cp1251, UnassignedByteMapsToTheControlOfTheSameValue) {
 }
 
 TEST(Cp1251, KnownLetters) {
-    struct Case { unsigned char byte; char32_t cp; };
-    const Case cases[] = {{0xC0, U'А'}, {0xDF, U'Я'}, {0xE0, U'а'}, {0xFF, U'я'}, {0xA8, U'Ё'},
-                          {0xB8, U'ё'}, {0xB9, U'№'}, {0x88, U'€'}, {0xA0, U'\u00A0'}, {0x41, U'A'}};
+    struct Case {
+        unsigned char byte;
+        char32_t cp;
+    };
+    const Case cases[] = {{0xC0, U'А'},      {0xDF, U'Я'}, {0xE0, U'а'}, {0xFF, U'я'},
+                          {0xA8, U'Ё'},      {0xB8, U'ё'}, {0xB9, U'№'}, {0x88, U'€'},
+                          {0xA0, U'\u00A0'}, {0x41, U'A'}};
     for (const Case& c : cases) {
         EXPECT_EQ(fw::Cp1251ToUnicode(c.byte), c.cp);
         EXPECT_EQ(fw::UnicodeToCp1251(c.cp), c.byte);
     }
-    EXPECT_EQ(fw::EncodeCp1251("Сетевой адрес:"), std::string("\xD1\xE5\xF2\xE5\xE2\xEE\xE9 \xE0\xE4\xF0\xE5\xF1:"));
+    EXPECT_EQ(fw::EncodeCp1251("Сетевой адрес:"),
+              std::string("\xD1\xE5\xF2\xE5\xE2\xEE\xE9 \xE0\xE4\xF0\xE5\xF1:"));
 }
 
 TEST(Cp1251, UnencodableCharacterIsReportedWithItsPosition) {
-    struct Case { const char* utf8; size_t badPos; };
+    struct Case {
+        const char* utf8;
+        size_t badPos;
+    };
     const Case cases[] = {
-        {"ab\xE2\x9C\x93", 2},          // check mark
-        {"\xC3\xA9t\xC3\xA9", 0},       // é
-        {"Узел \xE4\xB8\xAD", 9},       // a CJK character after Cyrillic (2 bytes each)
-        {"ok\xF0\x9F\x98\x80", 2},      // emoji outside the BMP
-        {"ab\xFF", 2},                  // malformed UTF-8
-        {"ab\xD0", 2},                  // truncated sequence
-        {"\xC0\x80", 0},                // overlong NUL
-        {"\xED\xA0\x80", 0},            // a surrogate
+        {"ab\xE2\x9C\x93", 2},      // check mark
+        {"\xC3\xA9t\xC3\xA9", 0},   // é
+        {"Узел \xE4\xB8\xAD", 9},   // a CJK character after Cyrillic (2 bytes each)
+        {"ok\xF0\x9F\x98\x80", 2},  // emoji outside the BMP
+        {"ab\xFF", 2},              // malformed UTF-8
+        {"ab\xD0", 2},              // truncated sequence
+        {"\xC0\x80", 0},            // overlong NUL
+        {"\xED\xA0\x80", 0},        // a surrogate
     };
     for (const Case& c : cases) {
         size_t pos = 12345;

@@ -62,27 +62,36 @@ protected:
 std::string W(const char* utf8) { return *fw::EncodeCp1251(utf8); }
 
 TEST_F(ProfileFile, ReadsIntegersAsWindowsDoes) {
-    struct Case { const char* content; const char* section; const char* key; int def; int expected; };
+    struct Case {
+        const char* content;
+        const char* section;
+        const char* key;
+        int def;
+        int expected;
+    };
     const Case cases[] = {
         {"[Vortak]\r\nLastNetNum=12\r\n", "Vortak", "LastNetNum", 1, 12},
         {"[Vortak]\r\nLastNetNum=12abc\r\n", "Vortak", "LastNetNum", 1, 12},
         {"[Vortak]\r\nLastNetNum=abc\r\n", "Vortak", "LastNetNum", 1, 0},
         {"[Vortak]\r\nLastNetNum=  -7\r\n", "Vortak", "LastNetNum", 1, -7},
         {"[Vortak]\r\nLastNetNum=+5x\r\n", "Vortak", "LastNetNum", 1, 5},
-        {"[Vortak]\r\nLastNetNum=\r\n", "Vortak", "LastNetNum", 9, 9},            // empty value: default
+        {"[Vortak]\r\nLastNetNum=\r\n", "Vortak", "LastNetNum", 9, 9},  // empty value: default
         {"[Vortak]\r\nLastNetNum = 300 \r\n", "Vortak", "LastNetNum", 1, 300},
-        {"[vortak]\r\nlastnetnum=44\r\n", "VORTAK", "LastNetNum", 1, 44},          // names ignore case
-        {"[Vortak]\r\nOther=3\r\n", "Vortak", "LastNetNum", 1, 1},                // key missing
-        {"[Settings\\CommPort]\r\nLastNetNum=3\r\n", "Vortak", "LastNetNum", 1, 1},  // section missing
-        {"[Vortak]\nLastNetNum=8\n", "Vortak", "LastNetNum", 1, 8},               // LF-only file
+        {"[vortak]\r\nlastnetnum=44\r\n", "VORTAK", "LastNetNum", 1, 44},  // names ignore case
+        {"[Vortak]\r\nOther=3\r\n", "Vortak", "LastNetNum", 1, 1},         // key missing
+        {"[Settings\\CommPort]\r\nLastNetNum=3\r\n", "Vortak", "LastNetNum", 1,
+         1},                                                         // section missing
+        {"[Vortak]\nLastNetNum=8\n", "Vortak", "LastNetNum", 1, 8},  // LF-only file
         {"[Vortak]\r\n;LastNetNum=5\r\nLastNetNum=6\r\n", "Vortak", "LastNetNum", 1, 6},
-        {"[Vortak]\r\nLastNetNum=4294967295\r\n", "Vortak", "LastNetNum", 1, -1},   // wraps as 32 bits
+        {"[Vortak]\r\nLastNetNum=4294967295\r\n", "Vortak", "LastNetNum", 1,
+         -1},  // wraps as 32 bits
         {"[A]\r\nk=1\r\n[B]\r\nk=2\r\n", "b", "K", 0, 2},
         {"  [ Vortak ]  \r\nAutoUpdateCurrent=0\r\n", "Vortak", "AutoUpdateCurrent", 1, 0},
     };
     for (const Case& c : cases) {
         Put(c.content);
-        EXPECT_EQ(fw::GetPrivateProfileInt(c.section, c.key, c.def, m_path), c.expected) << c.content;
+        EXPECT_EQ(fw::GetPrivateProfileInt(c.section, c.key, c.def, m_path), c.expected)
+            << c.content;
     }
 }
 
@@ -90,13 +99,18 @@ TEST_F(ProfileFile, MissingFileGivesDefaults) {
     EXPECT_EQ(fw::GetPrivateProfileInt("Vortak", "LastNetNum", 1, m_path), 1);
     EXPECT_EQ(fw::GetPrivateProfileString("Settings\\File", "SavePath", "", m_path), "");
     EXPECT_EQ(fw::GetPrivateProfileString("S", "K", "deflt", m_path), "deflt");
-    EXPECT_FALSE(fs::exists(m_path));   // reading creates nothing
+    EXPECT_FALSE(fs::exists(m_path));  // reading creates nothing
 }
 
 TEST_F(ProfileFile, ReadsStrings) {
-    struct Case { std::string content; const char* key; const char* expected; };
+    struct Case {
+        std::string content;
+        const char* key;
+        const char* expected;
+    };
     const Case cases[] = {
-        {"[S]\r\nInitString=AT&FL1E0V1&D2X4S7=120S10=90\r\n", "InitString", "AT&FL1E0V1&D2X4S7=120S10=90"},
+        {"[S]\r\nInitString=AT&FL1E0V1&D2X4S7=120S10=90\r\n", "InitString",
+         "AT&FL1E0V1&D2X4S7=120S10=90"},
         {"[S]\r\nSavePath=  /home/user/" + W("отчёты") + "  \r\n", "SavePath", "/home/user/отчёты"},
         {"[S]\r\nSavePath=\"  quoted  \"\r\n", "SavePath", "  quoted  "},
         {"[S]\r\nName=" + W("Узел №1") + "\r\n", "Name", "Узел №1"},
@@ -139,11 +153,11 @@ TEST_F(ProfileFile, ReplacesInPlaceAndKeepsEveryOtherLine) {
         "LastNetNum=12\r\n"
         "odd line without equals\r\n"
         "\r\n"
-        "[Settings\\CommPort]\n"           // a line that ends with LF alone stays so
+        "[Settings\\CommPort]\n"  // a line that ends with LF alone stays so
         "CommNum=2\r\n"
-        "lastnetnum=99\r\n"               // same key in another section
+        "lastnetnum=99\r\n"  // same key in another section
         "[Tail]\r\n"
-        "x=1";                             // no line end at the end of the file
+        "x=1";  // no line end at the end of the file
     Put(before);
     ASSERT_TRUE(fw::WritePrivateProfileString("VORTAK", "lastNetNum", "7", m_path));
     const std::string after =
@@ -171,9 +185,12 @@ TEST_F(ProfileFile, ReplacesInPlaceAndKeepsEveryOtherLine) {
 }
 
 TEST_F(ProfileFile, TextIsStoredAsWindows1251) {
-    ASSERT_TRUE(fw::WritePrivateProfileString("Settings\\File", "SavePath", "/home/оператор/Отчёты", m_path));
-    EXPECT_EQ(Bytes(), "[Settings\\File]\r\nSavePath=/home/" + W("оператор") + "/" + W("Отчёты") + "\r\n");
-    EXPECT_EQ(fw::GetPrivateProfileString("Settings\\File", "SavePath", "", m_path), "/home/оператор/Отчёты");
+    ASSERT_TRUE(fw::WritePrivateProfileString("Settings\\File", "SavePath", "/home/оператор/Отчёты",
+                                              m_path));
+    EXPECT_EQ(Bytes(),
+              "[Settings\\File]\r\nSavePath=/home/" + W("оператор") + "/" + W("Отчёты") + "\r\n");
+    EXPECT_EQ(fw::GetPrivateProfileString("Settings\\File", "SavePath", "", m_path),
+              "/home/оператор/Отчёты");
 }
 
 TEST_F(ProfileFile, IntegersRoundTrip) {
@@ -231,7 +248,7 @@ TEST_F(ProfileFile, SettingsFileThatIsNoRegularFileIsLeftAlone) {
             return std::make_pair(value, written);
         });
         if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-            close(open(path.c_str(), O_WRONLY | O_NONBLOCK));   // releases a blocked reader
+            close(open(path.c_str(), O_WRONLY | O_NONBLOCK));  // releases a blocked reader
             reading.wait();
             FAIL() << path << " blocked";
         }
@@ -244,7 +261,7 @@ TEST_F(ProfileFile, SettingsFileThatIsNoRegularFileIsLeftAlone) {
 
 TEST_F(ProfileFile, SettingsFileLargerThanAnyIsNotRead) {
     Put("[S]\r\nK=1\r\n");
-    fs::resize_file(m_path, fw::kMaxDataFileSize + 1);   // sparse: zeros after the entry
+    fs::resize_file(m_path, fw::kMaxDataFileSize + 1);  // sparse: zeros after the entry
     EXPECT_EQ(fw::GetPrivateProfileInt("S", "K", 3, m_path), 3);
     EXPECT_FALSE(fw::WritePrivateProfileString("S", "K", "2", m_path));
     EXPECT_EQ(fs::file_size(m_path), fw::kMaxDataFileSize + 1);
@@ -267,7 +284,7 @@ TEST_F(ProfileFile, FailedWriteLeavesTheOldFileWhole) {
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(written);
     EXPECT_EQ(Bytes(), big);
-    EXPECT_EQ(FilesInFolder(), 1u);   // the partial temporary file is gone
+    EXPECT_EQ(FilesInFolder(), 1u);  // the partial temporary file is gone
 }
 
 // root may write into any folder, so the write is tried by a child process
@@ -275,7 +292,8 @@ TEST_F(ProfileFile, FailedWriteLeavesTheOldFileWhole) {
 TEST_F(ProfileFile, ReadOnlyFolderLeavesTheOldFileUntouched) {
     Put("[S]\r\nK=old\r\n");
     fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                               fs::perms::group_exec | fs::perms::others_read |
+                               fs::perms::others_exec);
     const pid_t child = fork();
     if (child == 0) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
@@ -291,7 +309,7 @@ TEST_F(ProfileFile, ReadOnlyFolderLeavesTheOldFileUntouched) {
 }
 
 TEST_F(ProfileFile, UnreadableFileIsNotReplaced) {
-    fs::create_directory(m_path);   // the name is taken by a folder
+    fs::create_directory(m_path);  // the name is taken by a folder
     EXPECT_FALSE(fw::WritePrivateProfileString("S", "K", "v", m_path));
     EXPECT_TRUE(fs::is_directory(m_path));
     EXPECT_EQ(fw::GetPrivateProfileInt("S", "K", 3, m_path), 3);
@@ -302,13 +320,16 @@ TEST_F(ProfileFile, ConcurrentWritersLoseNothing) {
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
             for (int i = 0; i < 25; ++i)
-                fw::WritePrivateProfileString("S", "T" + std::to_string(t) + "_" + std::to_string(i),
+                fw::WritePrivateProfileString("S",
+                                              "T" + std::to_string(t) + "_" + std::to_string(i),
                                               std::to_string(i), m_path);
         });
     for (auto& th : threads) th.join();
     for (int t = 0; t < 4; ++t)
         for (int i = 0; i < 25; ++i)
-            EXPECT_EQ(fw::GetPrivateProfileInt("S", "T" + std::to_string(t) + "_" + std::to_string(i), -1, m_path), i);
+            EXPECT_EQ(fw::GetPrivateProfileInt(
+                          "S", "T" + std::to_string(t) + "_" + std::to_string(i), -1, m_path),
+                      i);
 }
 
 TEST(ProfilePath, FollowsTheXdgRules) {
@@ -320,19 +341,25 @@ TEST(ProfilePath, FollowsTheXdgRules) {
     setenv("HOME", "/home/op", 1);
     setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
     EXPECT_EQ(fw::DefaultProfilePath("talvik"), "/tmp/cfg/talvik.INI");
-    setenv("XDG_CONFIG_HOME", "relative/cfg", 1);   // not absolute: ignored
+    setenv("XDG_CONFIG_HOME", "relative/cfg", 1);  // not absolute: ignored
     EXPECT_EQ(fw::DefaultProfilePath("talvik"), "/home/op/.config/talvik.INI");
     unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(fw::DefaultProfilePath("talvik"), "/home/op/.config/talvik.INI");
 
     if (oldXdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
-    if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
+    if (oldHome)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 TEST(ProfileInt, LeadingBlanksSignDigits) {
-    struct Case { const char* text; int value; };
-    const Case cases[] = {{"12abc", 12}, {"abc", 0}, {"", 0}, {"  42", 42}, {"\t-3", -3},
-                          {"+", 0}, {"-", 0}, {"--1", 0}, {"1 2", 1}, {"007", 7}};
+    struct Case {
+        const char* text;
+        int value;
+    };
+    const Case cases[] = {{"12abc", 12}, {"abc", 0}, {"", 0},    {"  42", 42}, {"\t-3", -3},
+                          {"+", 0},      {"-", 0},   {"--1", 0}, {"1 2", 1},   {"007", 7}};
     for (const Case& c : cases) EXPECT_EQ(fw::ParseProfileInt(c.text), c.value) << c.text;
 }
 

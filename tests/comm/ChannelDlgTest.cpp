@@ -109,14 +109,14 @@ TEST(ChannelDlg, OkWritesAllTenKeysInOrder) {
     EXPECT_EQ(s.InitString, "ATZ");
     EXPECT_EQ(s.ModemConnectTimeout, 60);
     EXPECT_EQ(s.NumOfTry, 2);
-    EXPECT_EQ(s.ErrTimeout, 0);   // an empty field is stored as 0
+    EXPECT_EQ(s.ErrTimeout, 0);  // an empty field is stored as 0
     EXPECT_EQ(s.UseCalcHwTout, 0);
     EXPECT_EQ(s.HardwareTout, 400);
     EXPECT_EQ(s.PollPeriodMs, 1000);
     const std::vector<std::string> expected = {
-        "[Settings\\CommPort]", "CommNum=3",       "BaudRate=115200",
-        "InitString=ATZ",       "DialMode=1",      "ModemConnectTimeout=60",
-        "NumOfTry=2",           "ErrTimeout=0",    "UseCalcHwTout=0",
+        "[Settings\\CommPort]", "CommNum=3",         "BaudRate=115200",
+        "InitString=ATZ",       "DialMode=1",        "ModemConnectTimeout=60",
+        "NumOfTry=2",           "ErrTimeout=0",      "UseCalcHwTout=0",
         "HardwareTout=400",     "PollPeriodMs=1000",
     };
     EXPECT_EQ(Lines(engine.FileText()), expected);
@@ -128,7 +128,7 @@ TEST(ChannelDlg, TonePulseAndDefaultInitString) {
     fw::WriteProfileString(kSection, "InitString", "ATQ0");
     engine.LoadChannelSettings();
     const bool ok = RunDialog(engine, [](fw::CDialog& d) {
-        EXPECT_EQ(d.IsDlgButtonChecked(IDC_TONE), fw::BST_CHECKED);   // any non-zero is tone
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_TONE), fw::BST_CHECKED);  // any non-zero is tone
         EXPECT_EQ(Text(d, IDC_INIT_STRING), "ATQ0");
         fw::test::Click(d, IDC_PULSE);
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_TONE), fw::BST_UNCHECKED);
@@ -150,10 +150,10 @@ struct ListCase {
     int listId;
     const char* key;
     int32_t ChannelSettings::*field;
-    int32_t missing;   // the key's default when read back
+    int32_t missing;  // the key's default when read back
     int32_t stored;
-    int shownIndex;    // CB_ERR: none
-    int pickIndex;     // -1: the list is not touched
+    int shownIndex;  // CB_ERR: none
+    int pickIndex;   // -1: the list is not touched
     int32_t saved;
 };
 
@@ -166,7 +166,9 @@ ListCase Port(int32_t stored, int shown, int pick, int32_t saved) {
 }
 
 std::string CaseName(const ListCase& c) {
-    return c.key + (c.stored < 0 ? "StoredMinus" + std::to_string(-c.stored) : "Stored" + std::to_string(c.stored)) +
+    return c.key +
+           (c.stored < 0 ? "StoredMinus" + std::to_string(-c.stored)
+                         : "Stored" + std::to_string(c.stored)) +
            "Pick" + std::to_string(c.pickIndex + 1);
 }
 
@@ -194,41 +196,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChannelList,
                                            Speed(2400, 1, -1, 2400), Speed(4800, 2, -1, 4800),
                                            Speed(9600, 3, -1, 9600), Speed(38400, 5, -1, 38400),
                                            Speed(57600, 6, -1, 57600), Speed(115200, 7, -1, 115200),
-                                           Speed(14400, 4, 3, 9600),
-                                           Port(0, fw::CB_ERR, -1, 0), Port(33, fw::CB_ERR, -1, 33),
+                                           Speed(14400, 4, 3, 9600), Port(0, fw::CB_ERR, -1, 0),
+                                           Port(33, fw::CB_ERR, -1, 33),
                                            Port(-4, fw::CB_ERR, -1, -4), Port(33, fw::CB_ERR, 4, 5),
-                                           Port(1, 0, -1, 1), Port(32, 31, -1, 32), Port(7, 6, 0, 1)),
+                                           Port(1, 0, -1, 1), Port(32, 31, -1, 32),
+                                           Port(7, 6, 0, 1)),
                          [](const auto& info) { return CaseName(info.param); });
 
 // The value of the record that a number field of the window edits.
 int32_t StoredNumber(const ChannelSettings& s, int field) {
     switch (field) {
-    case IDC_MODEM_TIMEOUT: return s.ModemConnectTimeout;
-    case IDC_ATTEMPTS: return s.NumOfTry;
-    case IDC_PAUSE: return s.ErrTimeout;
-    case IDC_POLL_PERIOD: return s.PollPeriodMs;
-    default: return s.HardwareTout;
+        case IDC_MODEM_TIMEOUT:
+            return s.ModemConnectTimeout;
+        case IDC_ATTEMPTS:
+            return s.NumOfTry;
+        case IDC_PAUSE:
+            return s.ErrTimeout;
+        case IDC_POLL_PERIOD:
+            return s.PollPeriodMs;
+        default:
+            return s.HardwareTout;
     }
 }
 
 // The digit filter, in each of the five numeric fields.
 enum class Input { Type, Paste, InsertAt1 };
 struct FilterCase {
-    const char* start;   // pasted first
+    const char* start;  // pasted first
     Input how;
     const char* input;
     const char* shown;
 };
 
 const FilterCase kFilterCases[] = {
-    {"12", Input::Type, "a", "12"},        // a letter after the digits disappears
+    {"12", Input::Type, "a", "12"},       // a letter after the digits disappears
     {"", Input::Type, "4x5", "45"},       // typed key by key: the x goes, the 5 stays
-    {"123", Input::InsertAt1, "a", "1"},    // a letter between 1 and 2 leaves only 1
-    {"", Input::Paste, "-5", ""},           // a minus sign empties the field
-    {"", Input::Paste, "7 8", "7"},         // a space ends the number
-    {"", Input::Paste, "3.5", "3"},         // so does a point
-    {"", Input::Paste, "0042", "0042"},
-    {"9", Input::Paste, "", ""},
+    {"123", Input::InsertAt1, "a", "1"},  // a letter between 1 and 2 leaves only 1
+    {"", Input::Paste, "-5", ""},         // a minus sign empties the field
+    {"", Input::Paste, "7 8", "7"},       // a space ends the number
+    {"", Input::Paste, "3.5", "3"},       // so does a point
+    {"", Input::Paste, "0042", "0042"},  {"9", Input::Paste, "", ""},
 };
 
 class ChannelDigitFilter : public ::testing::TestWithParam<int> {};
@@ -244,14 +251,18 @@ TEST_P(ChannelDigitFilter, EveryCaseInTheField) {
             SCOPED_TRACE(std::string("start '") + c.start + "' input '" + c.input + "'");
             fw::test::PasteText(d, field, c.start);
             switch (c.how) {
-            case Input::Type: fw::test::TypeText(d, field, c.input); break;
-            case Input::Paste: fw::test::PasteText(d, field, c.input); break;
-            case Input::InsertAt1: {
-                fw::CEdit* edit = d.GetEdit(field);
-                edit->SetSel(1, 1);
-                edit->ReplaceSel(QString(c.input));
-                break;
-            }
+                case Input::Type:
+                    fw::test::TypeText(d, field, c.input);
+                    break;
+                case Input::Paste:
+                    fw::test::PasteText(d, field, c.input);
+                    break;
+                case Input::InsertAt1: {
+                    fw::CEdit* edit = d.GetEdit(field);
+                    edit->SetSel(1, 1);
+                    edit->ReplaceSel(QString(c.input));
+                    break;
+                }
             }
             EXPECT_EQ(Text(d, field), c.shown);
         }
@@ -271,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, ChannelDigitFilter,
 // refused as it is typed or pasted, and OK lifts a value under the minimum.
 struct RangeCase {
     int field;
-    const char* typed;   // key by key
+    const char* typed;  // key by key
     const char* shown;
     int32_t stored;
 };
@@ -279,13 +290,13 @@ struct RangeCase {
 const RangeCase kRangeCases[] = {
     {IDC_ATTEMPTS, "99", "99", 99},
     {IDC_ATTEMPTS, "100", "10", 10},
-    {IDC_ATTEMPTS, "0", "0", 1},   // 0 attempts would send nothing
+    {IDC_ATTEMPTS, "0", "0", 1},  // 0 attempts would send nothing
     {IDC_PAUSE, "3600", "3600", 3600},
     {IDC_PAUSE, "36001", "3600", 3600},
     {IDC_PAUSE, "4000", "400", 400},
     {IDC_HW_TIMEOUT, "60000", "60000", 60000},
     {IDC_HW_TIMEOUT, "60001", "6000", 6000},
-    {IDC_MODEM_TIMEOUT, "99999999999", "999", 999},   // no 32-bit wrap
+    {IDC_MODEM_TIMEOUT, "99999999999", "999", 999},  // no 32-bit wrap
     {IDC_MODEM_TIMEOUT, "3601", "360", 360},
     {IDC_MODEM_TIMEOUT, "0", "0", 1},
     {IDC_POLL_PERIOD, "3600000", "3600000", 3600000},
@@ -346,9 +357,15 @@ TEST_P(ChannelLeave, ChangesNothing) {
         fw::test::Click(d, IDC_USE_CALC_TIMEOUT);
         fw::test::PasteText(d, IDC_ATTEMPTS, "9");
         switch (GetParam()) {
-        case Leave::CancelButton: fw::test::Click(d, fw::IDCANCEL); break;
-        case Leave::Escape: fw::test::PressEscape(d, IDC_ATTEMPTS); break;
-        case Leave::CloseBox: fw::test::CloseBox(d); break;
+            case Leave::CancelButton:
+                fw::test::Click(d, fw::IDCANCEL);
+                break;
+            case Leave::Escape:
+                fw::test::PressEscape(d, IDC_ATTEMPTS);
+                break;
+            case Leave::CloseBox:
+                fw::test::CloseBox(d);
+                break;
         }
     });
     EXPECT_FALSE(ok);
@@ -360,9 +377,12 @@ INSTANTIATE_TEST_SUITE_P(Ways, ChannelLeave,
                          ::testing::Values(Leave::CancelButton, Leave::Escape, Leave::CloseBox),
                          [](const auto& info) {
                              switch (info.param) {
-                             case Leave::CancelButton: return std::string("CancelButton");
-                             case Leave::Escape: return std::string("Escape");
-                             case Leave::CloseBox: return std::string("CloseBox");
+                                 case Leave::CancelButton:
+                                     return std::string("CancelButton");
+                                 case Leave::Escape:
+                                     return std::string("Escape");
+                                 case Leave::CloseBox:
+                                     return std::string("CloseBox");
                              }
                              return std::string();
                          });

@@ -1,7 +1,7 @@
 // From the node base to a filled window, polling and writes, through the
 // real main window, the real Transport.so and the meter emulator.
-#include "comm/DemoNodeBase.h"
 #include "base/Profile.h"
+#include "comm/DemoNodeBase.h"
 #include "exchange/ChannelSettings.h"
 #include "framework/ListControls.h"
 #include "framework/testing/TestDriver.h"
@@ -44,7 +44,9 @@ protected:
         fw::WriteProfileInt(kChannelSection, "UseCalcHwTout", 0);
         fw::WriteProfileInt(kChannelSection, "HardwareTout", 500);
     }
-    void TearDown() override { EXPECT_EQ(Unexpected(), 0) << "a window opened that the test did not expect"; }
+    void TearDown() override {
+        EXPECT_EQ(Unexpected(), 0) << "a window opened that the test did not expect";
+    }
 
     // The emulator and a node base whose one device is it, over TCP or UDP.
     void StartIpMeter(const EmulatorOptions& options, const std::string& type = "IP network(TCP)") {
@@ -80,23 +82,28 @@ EmulatorOptions FrozenMeter(EmulatorLine line, int firmware) {
     o.frozen = true;
     o.values = {{1, "0.5"}, {2, "50"}, {4, "0.5"}, {5, "0.5"}, {3, "1234"}};
     if (firmware >= 16) {
-        o.values.insert(o.values.end(),
-                        {{49, "2"}, {27, "3600"}, {28, "1005"}, {29, "25"}, {30, "980"},
-                         {35, "2.5"}, {36, "10"}, {40, "5"}, {41, "3"}, {43, "0.25"},
-                         {44, "0.75"}});
+        o.values.insert(o.values.end(), {{49, "2"},
+                                         {27, "3600"},
+                                         {28, "1005"},
+                                         {29, "25"},
+                                         {30, "980"},
+                                         {35, "2.5"},
+                                         {36, "10"},
+                                         {40, "5"},
+                                         {41, "3"},
+                                         {43, "0.25"},
+                                         {44, "0.75"}});
     }
     return o;
 }
 
 // The fields as the frozen meter fills them (flows × 3.6, totals / 10).
 const std::map<int, std::string> kFrozenFields = {
-    {IDC_NET_ADDRESS, "1"},          {IDC_PULSE_WEIGHT, "0.500000"},
-    {IDC_DIAMETER, "50"},            {IDC_DEAD_ZONE, "1.800000"},
-    {IDC_TOTAL_PLUS, "100.500000"},  {IDC_TOTAL_MINUS, "2.500000"},
-    {IDC_TOTAL, "98.000000"},        {IDC_COMPARATOR2, "0.900000"},
-    {IDC_COMPARATOR1, "2.700000"},   {IDC_RUNNING_TIME, "3600"},
-    {IDC_UPPER_LIMIT, "36.000000"},  {IDC_LOWER_LIMIT, "9.000000"},
-    {IDC_DISPLAY_TIME, "5"},         {IDC_DISPLAY_FILTER, "3"},
+    {IDC_NET_ADDRESS, "1"},      {IDC_PULSE_WEIGHT, "0.500000"}, {IDC_DIAMETER, "50"},
+    {IDC_DEAD_ZONE, "1.800000"}, {IDC_TOTAL_PLUS, "100.500000"}, {IDC_TOTAL_MINUS, "2.500000"},
+    {IDC_TOTAL, "98.000000"},    {IDC_COMPARATOR2, "0.900000"},  {IDC_COMPARATOR1, "2.700000"},
+    {IDC_RUNNING_TIME, "3600"},  {IDC_UPPER_LIMIT, "36.000000"}, {IDC_LOWER_LIMIT, "9.000000"},
+    {IDC_DISPLAY_TIME, "5"},     {IDC_DISPLAY_FILTER, "3"},
 };
 
 struct IpCase {
@@ -113,9 +120,10 @@ TEST_P(IpSearch, ChosenDeviceIsFoundAndFillsEveryField) {
         ASSERT_TRUE(ChooseAndWait(dlg, "Узел", "Счетчик"));
         EXPECT_EQ(dlg.DeviceFound, 1);
         EXPECT_FALSE(dlg.NeedConnect);
-        for (const auto& [id, text] : kFrozenFields) EXPECT_EQ(Text(dlg, id), text) << "field " << id;
+        for (const auto& [id, text] : kFrozenFields)
+            EXPECT_EQ(Text(dlg, id), text) << "field " << id;
         EXPECT_EQ(Text(dlg, IDC_VERSION_LABEL), "КРОНТ ПО 21");
-        EXPECT_EQ(dlg.GetComboBox(IDC_UNITS)->GetCurSel(), 1);   // "0.1 м3"
+        EXPECT_EQ(dlg.GetComboBox(IDC_UNITS)->GetCurSel(), 1);  // "0.1 м3"
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
         // The block handed to the transport: the device's port and address.
         const ConnectParams block = dlg.GetLastConnectParams();
@@ -126,7 +134,8 @@ TEST_P(IpSearch, ChosenDeviceIsFoundAndFillsEveryField) {
         for (const fw::MenuItemState& item : fw::test::OpenPopup(dlg, "Соединение"))
             if (item.id == res::ID_BREAK_CONNECTION) breakEnabled = item.enabled;
         EXPECT_FALSE(breakEnabled);
-        EXPECT_TRUE(fw::test::WaitUntil([&] { return dlg.StatusPictureId == res::IDB_STATUS_IDLE; }));
+        EXPECT_TRUE(
+            fw::test::WaitUntil([&] { return dlg.StatusPictureId == res::IDB_STATUS_IDLE; }));
     });
 }
 
@@ -154,8 +163,8 @@ TEST_P(SearchList, ReadsTheListOfTheFirmware) {
 INSTANTIATE_TEST_SUITE_P(
     Firmware, SearchList,
     ::testing::Values(FirmwareCase{15, {8, 7, 1, 2, 4, 9, 10, 11, 12}},
-                      FirmwareCase{16, {8, 7, 1, 2, 4, 80, 27, 49, 28, 29, 30, 43, 44, 45, 40,
-                                        41, 39, 48, 36, 35, 9, 10, 11, 12}}),
+                      FirmwareCase{16, {8,  7,  1,  2,  4,  80, 27, 49, 28, 29, 30, 43,
+                                        44, 45, 40, 41, 39, 48, 36, 35, 9,  10, 11, 12}}),
     [](const auto& info) { return "Version" + std::to_string(info.param.firmware); });
 
 TEST_F(MainWindowTest, FirmwareFifteenLeavesTheLongListEmpty) {
@@ -197,7 +206,7 @@ TEST_F(MainWindowTest, PollingUpdatesTheReadoutUntilUnticked) {
         fw::test::Click(dlg, IDC_POLL_CURRENT);
         EXPECT_EQ(dlg.PollCurrent, 0);
         EXPECT_EQ(fw::GetProfileInt("Vortak", "AutoUpdateCurrent", -1), 0);
-        Settle(100);   // the pass in progress ends
+        Settle(100);  // the pass in progress ends
         const size_t sent = Requests().size();
         Settle(300);
         EXPECT_EQ(Requests().size(), sent);
@@ -243,9 +252,11 @@ TEST_F(MainWindowTest, WritesReachTheMeterAndReadBack) {
         ASSERT_TRUE(WriteField(dlg, IDC_NET_ADDRESS, IDC_WRITE_NET_ADDRESS, "5"));
         EXPECT_EQ(emulator.State()["address"], "5");
         // Both questions of an address change, answered Да.
-        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
-                                  "Изменить сетевой адрес прибора с 1 на 5?",
-                                  "Сетевой адрес прибора изменен на 5. Записать новый адрес в базу узлов учета?"}));
+        EXPECT_EQ(
+            BoxTexts(),
+            (std::vector<std::string>{
+                "Изменить сетевой адрес прибора с 1 на 5?",
+                "Сетевой адрес прибора изменен на 5. Записать новый адрес в базу узлов учета?"}));
 
         // A new search at the new address reads the values back.
         dlg.StartDeviceSearch();
@@ -281,7 +292,9 @@ TEST_P(TimeStamp, SentFirstFromFirmware21) {
 
 INSTANTIATE_TEST_SUITE_P(Firmware, TimeStamp,
                          ::testing::Values(StampCase{20, false}, StampCase{21, true}),
-                         [](const auto& info) { return "Version" + std::to_string(info.param.firmware); });
+                         [](const auto& info) {
+                             return "Version" + std::to_string(info.param.firmware);
+                         });
 
 TEST_F(MainWindowTest, WriteRefusedForAccessRestoresTheFields) {
     StartIpMeter(FrozenMeter(EmulatorLine::Tcp, 21));
@@ -313,7 +326,7 @@ TEST_F(MainWindowTest, CancelInTheNodeBaseStartsNothing) {
         OnNextDialog(res::IDD_NODE_BASE, [](fw::CDialog& d) { fw::test::Click(d, fw::IDCANCEL); });
         ASSERT_TRUE(fw::test::InvokeMenuCommand(dlg, res::ID_NODE_BASE));
         EXPECT_TRUE(WaitIdle(dlg));
-        EXPECT_TRUE(dlg.NeedConnect);     // the next search opens the line anew
+        EXPECT_TRUE(dlg.NeedConnect);  // the next search opens the line anew
         EXPECT_EQ(dlg.DeviceFound, 1);
         EXPECT_EQ(Text(dlg, IDC_DEAD_ZONE), "1.800000");
         Settle(200);
@@ -375,9 +388,9 @@ protected:
         fw::WriteProfileInt(kChannelSection, "CommNum", kPort);
         fw::WriteProfileInt(kChannelSection, "BaudRate", 9600);
         fw::WriteProfileInt(kChannelSection, "ModemConnectTimeout", 10);
-        WriteBase({{"Котельная", "модем", "5551234",
-                    {{"Первый", "1", "", ""}, {"Второй", "1", "", ""}}},
-                   {"Насосная", "модем", "5559876", {{"Третий", "1", "", ""}}}});
+        WriteBase(
+            {{"Котельная", "модем", "5551234", {{"Первый", "1", "", ""}, {"Второй", "1", "", ""}}},
+             {"Насосная", "модем", "5559876", {{"Третий", "1", "", ""}}}});
     }
 };
 
@@ -392,7 +405,7 @@ TEST_F(ModemTest, SameNodeReusesTheCallAndBreakHangsUp) {
 
         ASSERT_TRUE(ChooseAndWait(dlg, "Котельная", "Второй"));
         EXPECT_EQ(dlg.DeviceFound, 1);
-        EXPECT_EQ(emulator.CountLog("MODEM DIAL"), 1u);   // the call is reused
+        EXPECT_EQ(emulator.CountLog("MODEM DIAL"), 1u);  // the call is reused
         EXPECT_EQ(emulator.CountLog("HANGUP"), 0u);
 
         // "Разорвать связь..." is offered for the modem line and hangs up.
@@ -402,7 +415,7 @@ TEST_F(ModemTest, SameNodeReusesTheCallAndBreakHangsUp) {
         EXPECT_EQ(dlg.DeviceFound, 0);
         EXPECT_TRUE(dlg.NeedConnect);
         EXPECT_FALSE(dlg.IsDlgItemEnabled(IDC_DEAD_ZONE));
-        EXPECT_FALSE(fw::test::InvokeMenuCommand(dlg, res::ID_BREAK_CONNECTION));   // greyed now
+        EXPECT_FALSE(fw::test::InvokeMenuCommand(dlg, res::ID_BREAK_CONNECTION));  // greyed now
     });
 }
 
@@ -435,7 +448,6 @@ TEST_F(ModemTest, ConnectTimeOutShowsItsMessage) {
         EXPECT_TRUE(dlg.NeedConnect);
     });
 }
-
 
 // ---------------------------------------------------------------- demo base
 

@@ -39,7 +39,7 @@ protected:
         EXPECT_EQ(script.Unexpected(), 0);
         return ok;
     }
-    RecordingEngine engine;   // no worker: a queued setup stays queued
+    RecordingEngine engine;  // no worker: a queued setup stays queued
 };
 
 TEST_F(RemoteModemDlg, FirstUseShowsTheDefaultAndOkStoresAndQueuesIt) {
@@ -53,7 +53,8 @@ TEST_F(RemoteModemDlg, FirstUseShowsTheDefaultAndOkStoresAndQueuesIt) {
     }));
     EXPECT_EQ(caption, "Настройка удаленного модема");
     EXPECT_EQ(shown, kDefault);
-    for (const char* t : {"Строка инициализации:", "Восстановить строку по умолчанию", "OK", "Отмена"})
+    for (const char* t :
+         {"Строка инициализации:", "Восстановить строку по умолчанию", "OK", "Отмена"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
     EXPECT_EQ(engine.store.Get(kSection, kKey), kDefault);
     EXPECT_EQ(engine.GetRemoteModemInitString(), kDefault);
@@ -66,7 +67,7 @@ TEST_F(RemoteModemDlg, TheStoredStringIsShownAndAnEditedOneKept) {
     EXPECT_TRUE(Run([&](fw::CDialog& d) {
         shown = d.GetDlgItemText(IDC_INIT_STRING);
         fw::test::PasteText(d, IDC_INIT_STRING, "AT&F S0=1&W");
-        fw::test::PressEnter(d, IDC_INIT_STRING);   // the default button
+        fw::test::PressEnter(d, IDC_INIT_STRING);  // the default button
     }));
     EXPECT_EQ(shown, "ATZ");
     EXPECT_EQ(engine.store.Get(kSection, kKey), "AT&F S0=1&W");
@@ -102,7 +103,7 @@ TEST_F(RemoteModemDlg, CharactersTheSettingsFileCannotHoldAreRefused) {
         fw::test::PasteText(d, IDC_INIT_STRING, "");
         fw::test::TypeText(d, IDC_INIT_STRING, "ATS0=1");
         fw::test::TypeText(d, IDC_INIT_STRING, "中");
-        fw::test::TypeText(d, IDC_INIT_STRING, "№");   // Windows-1251 has it
+        fw::test::TypeText(d, IDC_INIT_STRING, "№");  // Windows-1251 has it
         shown = d.GetDlgItemText(IDC_INIT_STRING);
         fw::test::Click(d, fw::IDOK);
     }));
@@ -118,7 +119,7 @@ struct OutcomeCase {
     const char* name;
     std::vector<std::string> emulatorArgs;
     int picture;
-    std::vector<std::string> boxes;   // texts; "*ERROR" means "contains ERROR"
+    std::vector<std::string> boxes;  // texts; "*ERROR" means "contains ERROR"
 };
 
 void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
@@ -142,7 +143,7 @@ TEST_P(RemoteModemOnAPty, TheOutcomeShowsInTheStatusPicture) {
     ChannelSettings channel;
     channel.CommNum = kCom;
     channel.BaudRate = 9600;
-    channel.ModemConnectTimeout = 1;   // the silent modem's time-out
+    channel.ModemConnectTimeout = 1;  // the silent modem's time-out
     engine.SetChannelSettings(channel);
     engine.StartWorker();
 
@@ -171,11 +172,13 @@ TEST_P(RemoteModemOnAPty, TheOutcomeShowsInTheStatusPicture) {
     EXPECT_EQ(engine.Busy, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outcomes, RemoteModemOnAPty,
-    ::testing::Values(OutcomeCase{"Ok", {}, 140, {}},
-                      OutcomeCase{"Error", {"--modem-error"}, 142, {"*ERROR"}},
-                      OutcomeCase{"Silent", {"--modem-silent"}, 142, {"Не удалось установить соединение!"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Outcomes, RemoteModemOnAPty,
+                         ::testing::Values(OutcomeCase{"Ok", {}, 140, {}},
+                                           OutcomeCase{"Error", {"--modem-error"}, 142, {"*ERROR"}},
+                                           OutcomeCase{"Silent",
+                                                       {"--modem-silent"},
+                                                       142,
+                                                       {"Не удалось установить соединение!"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,14 +19,13 @@ namespace {
 
 using CalibCoeffDlg = SettingsWindowTest;
 
-std::vector<std::string> Fields(fw::CDialog& d)
-{
+std::vector<std::string> Fields(fw::CDialog& d) {
     return {d.GetDlgItemText(IDC_CODE1), d.GetDlgItemText(IDC_FLOW1), d.GetDlgItemText(IDC_CODE2),
             d.GetDlgItemText(IDC_FLOW2)};
 }
 
-void SetCalibration(test_support::ScriptedMeter& meter, float code1, float flow1, float code2, float flow2)
-{
+void SetCalibration(test_support::ScriptedMeter& meter, float code1, float flow1, float code2,
+                    float flow2) {
     meter.SetValue(9, FloatBytes(code1));
     meter.SetValue(10, FloatBytes(flow1));
     meter.SetValue(11, FloatBytes(code2));
@@ -35,8 +34,7 @@ void SetCalibration(test_support::ScriptedMeter& meter, float code1, float flow1
 
 const std::vector<std::string> kEmpty(4);
 
-TEST_F(CalibCoeffDlg, OpeningShowsEmptyFieldsEvenAfterTheSearchReadThem)
-{
+TEST_F(CalibCoeffDlg, OpeningShowsEmptyFieldsEvenAfterTheSearchReadThem) {
     h.Run([&](TestMainDlg& main) {
         h.FindMeter(main);
         ASSERT_EQ(main.GetValueStore().Values().calibAdc2, 4000.0f);
@@ -45,8 +43,9 @@ TEST_F(CalibCoeffDlg, OpeningShowsEmptyFieldsEvenAfterTheSearchReadThem)
             EXPECT_EQ(d.GetWindowTextQ().toStdString(), "Калибровочные коэффициенты");
             EXPECT_EQ(Fields(d), kEmpty);
             EXPECT_EQ(main.CalibCoeffOpen, 1);
-            EXPECT_EQ((std::vector<std::string>{d.GetDlgItemToolTip(IDC_CODE1), d.GetDlgItemToolTip(IDC_FLOW1),
-                                                d.GetDlgItemToolTip(IDC_CODE2), d.GetDlgItemToolTip(IDC_FLOW2)}),
+            EXPECT_EQ((std::vector<std::string>{
+                          d.GetDlgItemToolTip(IDC_CODE1), d.GetDlgItemToolTip(IDC_FLOW1),
+                          d.GetDlgItemToolTip(IDC_CODE2), d.GetDlgItemToolTip(IDC_FLOW2)}),
                       (std::vector<std::string>{"U1", "Q1", "U2", "Q2"}));
             for (int id : {IDC_CODE1, IDC_FLOW1, IDC_CODE2, IDC_FLOW2})
                 EXPECT_FALSE(fw::test::TypeText(d, id, "5") && d.GetDlgItemText(id) == "5") << id;
@@ -58,8 +57,7 @@ TEST_F(CalibCoeffDlg, OpeningShowsEmptyFieldsEvenAfterTheSearchReadThem)
     });
 }
 
-TEST_F(CalibCoeffDlg, ReadingFillsTheFourFields)
-{
+TEST_F(CalibCoeffDlg, ReadingFillsTheFourFields) {
     h.Run([&](TestMainDlg& main) {
         h.FindMeter(main);
         SetCalibration(h.meter, 123.9f, 0.5f, -20.5f, 12.3456f);
@@ -67,8 +65,9 @@ TEST_F(CalibCoeffDlg, ReadingFillsTheFourFields)
             const std::size_t mark = h.Mark();
             ASSERT_TRUE(fw::test::Click(d, IDC_READ));
             h.WaitForJobEnd(main);
-            EXPECT_EQ(h.BodiesSince(mark), (std::vector<std::vector<uint8_t>>{
-                                               ReadBody(9, 4), ReadBody(10, 4), ReadBody(11, 4), ReadBody(12, 4)}));
+            EXPECT_EQ(h.BodiesSince(mark),
+                      (std::vector<std::vector<uint8_t>>{ReadBody(9, 4), ReadBody(10, 4),
+                                                         ReadBody(11, 4), ReadBody(12, 4)}));
             EXPECT_TRUE(IsUp(d));
             EXPECT_EQ(Fields(d), (std::vector<std::string>{"123", "0.500", "-20", "12.346"}));
             // A second read shows the meter's new values.
@@ -84,8 +83,7 @@ TEST_F(CalibCoeffDlg, ReadingFillsTheFourFields)
 
 // A failing request ends the list: the engine reports it, the later
 // parameters are not asked for, and the fields keep what they showed.
-TEST_F(CalibCoeffDlg, AFailedReadLeavesTheFieldsAsTheyWere)
-{
+TEST_F(CalibCoeffDlg, AFailedReadLeavesTheFieldsAsTheyWere) {
     h.Run([&](TestMainDlg& main) {
         h.FindMeter(main);
         Open(h, main, kCalibCoeffWindow, [&](fw::CDialog& d) {
@@ -119,10 +117,9 @@ TEST_F(CalibCoeffDlg, AFailedReadLeavesTheFieldsAsTheyWere)
 
 // Reads of parameters 9 to 12 outside the window's own list (the device
 // search) do not fill it, and nothing reaches a closed window.
-TEST_F(CalibCoeffDlg, OnlyItsOwnReadFillsTheWindow)
-{
+TEST_F(CalibCoeffDlg, OnlyItsOwnReadFillsTheWindow) {
     h.Run([&](TestMainDlg& main) {
-        h.FindMeter(main);   // the button needs a found device
+        h.FindMeter(main);  // the button needs a found device
         Open(h, main, kCalibCoeffWindow, [&](fw::CDialog& d) {
             h.FindMeter(main);
             EXPECT_EQ(Fields(d), kEmpty);

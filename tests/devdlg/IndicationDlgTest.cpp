@@ -27,8 +27,7 @@ using IndicationDlg = SettingsWindowTest;
 
 uint16_t StoredIndication(TestMainDlg& main) { return main.GetValueStore().Values().indication; }
 
-TEST_F(IndicationDlg, OpeningShowsTheFiveValuesWithTheBitsOfTheParameter)
-{
+TEST_F(IndicationDlg, OpeningShowsTheFiveValuesWithTheBitsOfTheParameter) {
     h.meter.SetValue(39, U16Bytes(0x0013));
     h.Run([&](TestMainDlg& main) {
         h.FindMeter(main);
@@ -40,10 +39,11 @@ TEST_F(IndicationDlg, OpeningShowsTheFiveValuesWithTheBitsOfTheParameter)
             ASSERT_EQ(list->GetColumnCount(), 1);
             EXPECT_EQ(list->GetColumnHeading(0), QString::fromUtf8("Название параметра"));
             EXPECT_EQ(list->GetColumnWidth(0), 232);
-            const unsigned styles = fw::LVS_EX_GRIDLINES | fw::LVS_EX_CHECKBOXES | fw::LVS_EX_FULLROWSELECT;
+            const unsigned styles =
+                fw::LVS_EX_GRIDLINES | fw::LVS_EX_CHECKBOXES | fw::LVS_EX_FULLROWSELECT;
             EXPECT_EQ(list->GetExtendedStyle() & styles, styles);
-            const char* names[] = {"Текущий расход (м^3/ч)", "Интеграл V+", "Интеграл V-", "Интеграл V",
-                                   "Время наработки (ч)"};
+            const char* names[] = {"Текущий расход (м^3/ч)", "Интеграл V+", "Интеграл V-",
+                                   "Интеграл V", "Время наработки (ч)"};
             ASSERT_EQ(list->GetItemCount(), 5);
             for (int i = 0; i < 5; ++i)
                 EXPECT_EQ(list->GetItemTextQ(i, 0), QString::fromUtf8(names[i])) << i;
@@ -64,18 +64,18 @@ struct WriteCase {
     const char* name;
     uint16_t meterValue;
     std::vector<bool> ticksAtOpen;
-    std::vector<int> toggles;               // before the first press of "Записать"
-    bool refused;                           // that press finds nothing ticked
-    std::vector<int> togglesAfterRefusal;   // then pressed again; none: "Закрыть"
+    std::vector<int> toggles;              // before the first press of "Записать"
+    bool refused;                          // that press finds nothing ticked
+    std::vector<int> togglesAfterRefusal;  // then pressed again; none: "Закрыть"
     std::optional<uint16_t> written;
 };
 
 void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
-class IndicationWrite : public SettingsWindowTest, public ::testing::WithParamInterface<WriteCase> {};
+class IndicationWrite : public SettingsWindowTest,
+                        public ::testing::WithParamInterface<WriteCase> {};
 
-TEST_P(IndicationWrite, WritesTheTickedItemsOrRefusesNone)
-{
+TEST_P(IndicationWrite, WritesTheTickedItemsOrRefusesNone) {
     const WriteCase& c = GetParam();
     h.meter.SetValue(39, U16Bytes(c.meterValue));
     h.Run([&](TestMainDlg& main) {
@@ -83,11 +83,9 @@ TEST_P(IndicationWrite, WritesTheTickedItemsOrRefusesNone)
         const std::size_t mark = h.Mark();
         const int result = Open(h, main, kIndicationWindow, [&](fw::CDialog& d) {
             EXPECT_EQ(IndicationTicks(d), c.ticksAtOpen);
-            for (int i : c.toggles)
-                ASSERT_TRUE(fw::test::ToggleListCheck(d, IDC_LIST, i));
+            for (int i : c.toggles) ASSERT_TRUE(fw::test::ToggleListCheck(d, IDC_LIST, i));
             ASSERT_TRUE(fw::test::Click(d, IDC_WRITE));
-            if (!c.refused)
-                return;
+            if (!c.refused) return;
             fw::test::ProcessEvents();
             ASSERT_EQ(h.presenter->BoxCount(), 1u);
             const fw::MessageBoxRequest box = *h.presenter->LastBox();
@@ -124,19 +122,40 @@ TEST_P(IndicationWrite, WritesTheTickedItemsOrRefusesNone)
     });
 }
 
-const std::vector<bool> kSearchTicks = {true, true, false, false, true};   // 0x0013
+const std::vector<bool> kSearchTicks = {true, true, false, false, true};  // 0x0013
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IndicationWrite,
-    ::testing::Values(
-        WriteCase{"BitsAboveTheItemsAreDropped", 0xFFE5, {true, false, true, false, false}, {}, false, {}, 0x0005},
-        WriteCase{"TickedItemsAreWritten", 0x0000, std::vector<bool>(5, false), {1, 3}, false, {}, 0x000A},
-        WriteCase{"EmptySelectionRefusedThenOneTicked", 0x0013, kSearchTicks, {0, 1, 4}, true, {4}, 0x0010},
-        WriteCase{"EmptySelectionRefusedThenClosed", 0x0013, kSearchTicks, {0, 1, 4}, true, {}, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, IndicationWrite,
+                         ::testing::Values(WriteCase{"BitsAboveTheItemsAreDropped",
+                                                     0xFFE5,
+                                                     {true, false, true, false, false},
+                                                     {},
+                                                     false,
+                                                     {},
+                                                     0x0005},
+                                           WriteCase{"TickedItemsAreWritten",
+                                                     0x0000,
+                                                     std::vector<bool>(5, false),
+                                                     {1, 3},
+                                                     false,
+                                                     {},
+                                                     0x000A},
+                                           WriteCase{"EmptySelectionRefusedThenOneTicked",
+                                                     0x0013,
+                                                     kSearchTicks,
+                                                     {0, 1, 4},
+                                                     true,
+                                                     {4},
+                                                     0x0010},
+                                           WriteCase{"EmptySelectionRefusedThenClosed",
+                                                     0x0013,
+                                                     kSearchTicks,
+                                                     {0, 1, 4},
+                                                     true,
+                                                     {},
+                                                     std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(IndicationDlg, ReadingAgainRebuildsTheListAndDiscardsUnsavedTicks)
-{
+TEST_F(IndicationDlg, ReadingAgainRebuildsTheListAndDiscardsUnsavedTicks) {
     h.meter.SetValue(39, U16Bytes(0x0001));
     h.Run([&](TestMainDlg& main) {
         h.FindMeter(main);
@@ -149,7 +168,8 @@ TEST_F(IndicationDlg, ReadingAgainRebuildsTheListAndDiscardsUnsavedTicks)
                 const std::size_t mark = h.Mark();
                 ASSERT_TRUE(fw::test::Click(d, IDC_READ));
                 h.WaitForJobEnd(main);
-                EXPECT_EQ(h.BodiesSince(mark), (std::vector<std::vector<uint8_t>>{ReadBody(39, 2)}));
+                EXPECT_EQ(h.BodiesSince(mark),
+                          (std::vector<std::vector<uint8_t>>{ReadBody(39, 2)}));
                 EXPECT_TRUE(d.IsWindow());
                 EXPECT_EQ(d.GetListCtrl(IDC_LIST)->GetColumnCount(), 1);
                 EXPECT_EQ(d.GetListCtrl(IDC_LIST)->GetItemCount(), 5);
@@ -162,13 +182,12 @@ TEST_F(IndicationDlg, ReadingAgainRebuildsTheListAndDiscardsUnsavedTicks)
     });
 }
 
-TEST_F(IndicationDlg, AFailedWriteIsReportedByTheEngineAfterTheWindowClosed)
-{
+TEST_F(IndicationDlg, AFailedWriteIsReportedByTheEngineAfterTheWindowClosed) {
     h.Run([&](TestMainDlg& main) {
         h.FindMeter(main);
         h.meter.SetError(39, 5);
         const int result = Open(h, main, kIndicationWindow, [&](fw::CDialog& d) {
-            ASSERT_TRUE(fw::test::Click(d, IDC_WRITE));   // the search's 0x15 is still ticked
+            ASSERT_TRUE(fw::test::Click(d, IDC_WRITE));  // the search's 0x15 is still ticked
         });
         EXPECT_EQ(result, fw::IDOK);
         h.WaitForJobEnd(main);
@@ -178,8 +197,7 @@ TEST_F(IndicationDlg, AFailedWriteIsReportedByTheEngineAfterTheWindowClosed)
     });
 }
 
-TEST_F(IndicationDlg, AFailedReadIsReportedAndTheListStays)
-{
+TEST_F(IndicationDlg, AFailedReadIsReportedAndTheListStays) {
     h.meter.SetValue(39, U16Bytes(0x0013));
     h.Run([&](TestMainDlg& main) {
         h.FindMeter(main);

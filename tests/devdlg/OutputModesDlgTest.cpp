@@ -22,9 +22,8 @@ using OutputModesDlg = SettingsWindowTest;
 int Selected(fw::CDialog& d, int id) { return d.GetComboBox(id)->GetCurSel(); }
 std::string SelectedText(fw::CDialog& d, int id) { return d.GetDlgItemText(id); }
 
-TEST_F(OutputModesDlg, OpeningShowsTheModesTheSearchRead)
-{
-    h.meter.SetValue(48, U16Bytes(0x0810));   // F1 byte 16, F2 byte 8
+TEST_F(OutputModesDlg, OpeningShowsTheModesTheSearchRead) {
+    h.meter.SetValue(48, U16Bytes(0x0810));  // F1 byte 16, F2 byte 8
     h.Run([&](TestMainDlg& main) {
         h.FindMeter(main);
         const std::size_t mark = h.Mark();
@@ -43,10 +42,9 @@ TEST_F(OutputModesDlg, OpeningShowsTheModesTheSearchRead)
     });
 }
 
-TEST_F(OutputModesDlg, BothListsHoldTheNineModesInOrder)
-{
+TEST_F(OutputModesDlg, BothListsHoldTheNineModesInOrder) {
     h.Run([&](TestMainDlg& main) {
-        h.FindMeter(main);   // the button needs a found device
+        h.FindMeter(main);  // the button needs a found device
         Open(h, main, kOutputModesWindow, [&](fw::CDialog& d) {
             for (int id : {IDC_F1_MODE, IDC_F2_MODE}) {
                 const auto& expected = res::InitialListItems(res::IDD_OUTPUT_MODES, id);
@@ -54,7 +52,8 @@ TEST_F(OutputModesDlg, BothListsHoldTheNineModesInOrder)
                 ASSERT_EQ(list->GetCount(), 9);
                 ASSERT_EQ(expected.size(), 9u);
                 for (int i = 0; i < 9; ++i)
-                    EXPECT_EQ(list->GetLBText(i), expected[static_cast<std::size_t>(i)]) << id << " " << i;
+                    EXPECT_EQ(list->GetLBText(i), expected[static_cast<std::size_t>(i)])
+                        << id << " " << i;
             }
             d.EndDialog(fw::IDOK);
         });
@@ -67,16 +66,15 @@ TEST_F(OutputModesDlg, BothListsHoldTheNineModesInOrder)
 }
 
 // Each mode byte, in the low byte for F1 and in the high byte for F2.
-TEST_F(OutputModesDlg, EachModeByteSelectsItsItemOrNone)
-{
+TEST_F(OutputModesDlg, EachModeByteSelectsItsItemOrNone) {
     struct Case {
         uint8_t code;
         int item;
     };
-    const Case cases[] = {{0, 0},  {1, 1},  {2, 2},  {4, 3},  {8, 4},  {9, 5},   {10, 6},
+    const Case cases[] = {{0, 0},  {1, 1},  {2, 2},  {4, 3},  {8, 4},   {9, 5},   {10, 6},
                           {11, 7}, {16, 8}, {3, -1}, {5, -1}, {12, -1}, {17, -1}, {255, -1}};
     h.Run([&](TestMainDlg& main) {
-        h.FindMeter(main);   // the button needs a found device
+        h.FindMeter(main);  // the button needs a found device
         for (const Case& c : cases) {
             SCOPED_TRACE(int(c.code));
             // The other output holds a valid mode, so each byte is judged alone.
@@ -99,8 +97,7 @@ TEST_F(OutputModesDlg, EachModeByteSelectsItsItemOrNone)
     });
 }
 
-TEST_F(OutputModesDlg, ReadingAgainRefreshesTheListsAndKeepsTheWindowOpen)
-{
+TEST_F(OutputModesDlg, ReadingAgainRefreshesTheListsAndKeepsTheWindowOpen) {
     h.meter.SetValue(48, U16Bytes(0x0201));
     h.Run([&](TestMainDlg& main) {
         h.FindMeter(main);
@@ -109,7 +106,7 @@ TEST_F(OutputModesDlg, ReadingAgainRefreshesTheListsAndKeepsTheWindowOpen)
             EXPECT_EQ(Selected(d, IDC_F2_MODE), 2);
             // The user's own choice is not read back; a read replaces it.
             fw::test::SelectComboItem(d, IDC_F1_MODE, 7);
-            h.meter.SetValue(48, U16Bytes(0x0B03));   // F1 byte 3 (no mode), F2 byte 11
+            h.meter.SetValue(48, U16Bytes(0x0B03));  // F1 byte 3 (no mode), F2 byte 11
             const std::size_t mark = h.Mark();
             ASSERT_TRUE(fw::test::Click(d, IDC_READ));
             h.WaitForJobEnd(main);
@@ -126,8 +123,7 @@ TEST_F(OutputModesDlg, ReadingAgainRefreshesTheListsAndKeepsTheWindowOpen)
     });
 }
 
-TEST_F(OutputModesDlg, AFailedReadIsReportedAndTheListsKeepTheirSelection)
-{
+TEST_F(OutputModesDlg, AFailedReadIsReportedAndTheListsKeepTheirSelection) {
     h.meter.SetValue(48, U16Bytes(0x0810));
     h.Run([&](TestMainDlg& main) {
         h.FindMeter(main);

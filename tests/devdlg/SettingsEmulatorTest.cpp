@@ -18,22 +18,22 @@ using testsupport::EmulatorOptions;
 
 namespace {
 
-TEST(SettingsWindowsEmulator, ModesIndicationAndCalibrationFromTheMeter)
-{
+TEST(SettingsWindowsEmulator, ModesIndicationAndCalibrationFromTheMeter) {
     MainWindowHarness h;
     ASSERT_NO_FATAL_FAILURE(h.StartEmulator(EmulatorOptions()
-                        .Line(EmulatorLine::Tcp)
-                        .Firmware(21)
-                        .Frozen()
-                        .Set(48, "2064")   // 0x0810
-                        .Set(39, "19")     // 0x0013
-                        .Set(9, "123.9")
-                        .Set(10, "0.5")
-                        .Set(11, "-20.5")
-                        .Set(12, "12.3456")));
+                                                .Line(EmulatorLine::Tcp)
+                                                .Firmware(21)
+                                                .Frozen()
+                                                .Set(48, "2064")  // 0x0810
+                                                .Set(39, "19")    // 0x0013
+                                                .Set(9, "123.9")
+                                                .Set(10, "0.5")
+                                                .Set(11, "-20.5")
+                                                .Set(12, "12.3456")));
     h.UseRealTransport();
     h.Run([&](TestMainDlg& main) {
-        ASSERT_TRUE(main.HasTransport()) << "Transport.so was not loaded from " << h.ProgramFolder();
+        ASSERT_TRUE(main.HasTransport())
+            << "Transport.so was not loaded from " << h.ProgramFolder();
         testsupport::ChooseEmulatedTcpMeter(main, h.emulator.Port());
         h.FindMeter(main);
 
@@ -55,8 +55,7 @@ TEST(SettingsWindowsEmulator, ModesIndicationAndCalibrationFromTheMeter)
         Open(h, main, kIndicationWindow, [&](fw::CDialog& d) {
             using namespace res::indication;
             EXPECT_EQ(IndicationTicks(d), (std::vector<bool>{true, true, false, false, true}));
-            for (int i : {0, 3, 4})
-                fw::test::ToggleListCheck(d, IDC_LIST, i);   // leaves 1 and 3
+            for (int i : {0, 3, 4}) fw::test::ToggleListCheck(d, IDC_LIST, i);  // leaves 1 and 3
             ASSERT_TRUE(fw::test::Click(d, IDC_WRITE));
         });
         h.WaitForJobEnd(main);
@@ -65,7 +64,8 @@ TEST(SettingsWindowsEmulator, ModesIndicationAndCalibrationFromTheMeter)
             main.GetValueStore().SetIndication(0);
             ASSERT_TRUE(fw::test::Click(d, IDC_READ));
             h.WaitForJobEnd(main);
-            EXPECT_EQ(IndicationTicks(d), (std::vector<bool>{false, true, false, true, false})) << "the meter took 0x000A";
+            EXPECT_EQ(IndicationTicks(d), (std::vector<bool>{false, true, false, true, false}))
+                << "the meter took 0x000A";
             fw::test::Click(d, IDC_CLOSE);
         });
 

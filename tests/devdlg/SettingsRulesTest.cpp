@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST(OutputModeTable, ParameterHoldsF1InTheLowAndF2InTheHighByte)
-{
+TEST(OutputModeTable, ParameterHoldsF1InTheLowAndF2InTheHighByte) {
     EXPECT_EQ(devdlg::OutputF1Mode(0x0810), 16);
     EXPECT_EQ(devdlg::OutputF2Mode(0x0810), 8);
     EXPECT_EQ(devdlg::OutputModeItem(16), 8);
@@ -15,13 +14,13 @@ TEST(OutputModeTable, ParameterHoldsF1InTheLowAndF2InTheHighByte)
     EXPECT_FALSE(devdlg::OutputModeItem(3).has_value());
 }
 
-TEST(IndicationItems, BitsFollowTheItemsAndNothingAbove)
-{
+TEST(IndicationItems, BitsFollowTheItemsAndNothingAbove) {
     EXPECT_EQ(devdlg::IndicationBits({false, true, false, true, false}), 0x000A);
     EXPECT_EQ(devdlg::IndicationBits({true, true, true, true, true}), 0x001F);
     EXPECT_EQ(devdlg::IndicationBits({}), 0);
     for (std::size_t item = 0; item < 5; ++item) {
-        EXPECT_EQ(devdlg::IndicationItemShown(0x0013, item), item == 0 || item == 1 || item == 4) << item;
+        EXPECT_EQ(devdlg::IndicationItemShown(0x0013, item), item == 0 || item == 1 || item == 4)
+            << item;
     }
 }
 

@@ -34,18 +34,18 @@ const CloseWay kCloseWays[] = {
 struct ClosingCase {
     SettingsWindow window;
     std::atomic<int32_t> CExchange::*openFlag;
-    int enterFocusId;                              // where the focus is when Enter is pressed
-    std::function<void(fw::CDialog&)> edit;        // a change the closing must drop
+    int enterFocusId;                        // where the focus is when Enter is pressed
+    std::function<void(fw::CDialog&)> edit;  // a change the closing must drop
     // After the closings: what the engine's next answers do not change.
     std::function<void(MainWindowHarness&, TestMainDlg&)> after;
 };
 
 void PrintTo(const ClosingCase& c, std::ostream* os) { *os << c.window.name; }
 
-class SettingsWindowClosing : public SettingsWindowTest, public ::testing::WithParamInterface<ClosingCase> {};
+class SettingsWindowClosing : public SettingsWindowTest,
+                              public ::testing::WithParamInterface<ClosingCase> {};
 
-TEST_P(SettingsWindowClosing, EveryWayClearsTheOpenFlagAndSendsNothing)
-{
+TEST_P(SettingsWindowClosing, EveryWayClearsTheOpenFlagAndSendsNothing) {
     const ClosingCase& c = GetParam();
     h.Run([&](TestMainDlg& main) {
         h.FindMeter(main);
@@ -54,8 +54,7 @@ TEST_P(SettingsWindowClosing, EveryWayClearsTheOpenFlagAndSendsNothing)
             SCOPED_TRACE(way.name);
             const int result = Open(h, main, c.window, [&](fw::CDialog& d) {
                 EXPECT_EQ(main.*c.openFlag, 1);
-                if (c.edit)
-                    c.edit(d);
+                if (c.edit) c.edit(d);
                 way.close(d, c.enterFocusId);
             });
             EXPECT_EQ(result, way.result);
@@ -81,11 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
                         main.ShowModes();
                     }},
         // An unsaved tick is dropped: the store keeps the search's value.
-        ClosingCase{kIndicationWindow, &CExchange::IndicationOpen, res::indication::IDC_LIST,
-                    [](fw::CDialog& d) { fw::test::ToggleListCheck(d, res::indication::IDC_LIST, 3); },
-                    [](MainWindowHarness&, TestMainDlg& main) {
-                        EXPECT_EQ(main.GetValueStore().Values().indication, 0x15) << "the search's value";
-                    }},
+        ClosingCase{
+            kIndicationWindow, &CExchange::IndicationOpen, res::indication::IDC_LIST,
+            [](fw::CDialog& d) { fw::test::ToggleListCheck(d, res::indication::IDC_LIST, 3); },
+            [](MainWindowHarness&, TestMainDlg& main) {
+                EXPECT_EQ(main.GetValueStore().Values().indication, 0x15) << "the search's value";
+            }},
         ClosingCase{kCalibCoeffWindow, &CExchange::CalibCoeffOpen, res::calib::IDC_CODE1, nullptr,
                     [](MainWindowHarness& h, TestMainDlg& main) {
                         main.ReadCalibCoeffs();

@@ -13,7 +13,7 @@
 
 struct SettingsWindow {
     const char* name;
-    int buttonId;      // on the main window
+    int buttonId;  // on the main window
     int templateId;
 };
 
@@ -27,18 +27,15 @@ inline constexpr SettingsWindow kCalibCoeffWindow{"CalibCoeff", res::maindlg::ID
 // Presses the window's button; step acts on the window and ends it.
 // Returns how the window ended.
 inline int Open(MainWindowHarness& h, CMainDlg& main, const SettingsWindow& window,
-                const MainWindowHarness::Step& step)
-{
+                const MainWindowHarness::Step& step) {
     return h.OpenWindow(main, window.buttonId, window.templateId, step);
 }
 
 // The ticks of the indication window's list, item by item.
-inline std::vector<bool> IndicationTicks(fw::CDialog& d)
-{
+inline std::vector<bool> IndicationTicks(fw::CDialog& d) {
     std::vector<bool> ticks;
     fw::CListCtrl* list = d.GetListCtrl(res::indication::IDC_LIST);
-    for (int i = 0; i < list->GetItemCount(); ++i)
-        ticks.push_back(list->GetCheck(i));
+    for (int i = 0; i < list->GetItemCount(); ++i) ticks.push_back(list->GetCheck(i));
     return ticks;
 }
 

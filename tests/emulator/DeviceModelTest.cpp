@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
-#include <csignal>
 #include <sys/wait.h>
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -16,13 +16,11 @@ namespace {
 using namespace std::chrono_literals;
 using Bytes = std::vector<uint8_t>;
 
-Bytes Read(uint16_t n, uint8_t l)
-{
+Bytes Read(uint16_t n, uint8_t l) {
     return {0x66, static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n), 0, l};
 }
 
-Bytes Write(uint16_t n, Bytes value)
-{
+Bytes Write(uint16_t n, Bytes value) {
     Bytes body(6 + value.size());
     body[0] = 0x65;
     body[1] = static_cast<uint8_t>(n >> 8);
@@ -32,15 +30,13 @@ Bytes Write(uint16_t n, Bytes value)
     return body;
 }
 
-Bytes Float(float f)
-{
+Bytes Float(float f) {
     Bytes b(4);
     std::memcpy(b.data(), &f, 4);
     return b;
 }
 
-int32_t Int32(const Bytes& b)
-{
+int32_t Int32(const Bytes& b) {
     int32_t v;
     std::memcpy(&v, b.data(), 4);
     return v;
@@ -48,8 +44,7 @@ int32_t Int32(const Bytes& b)
 
 class DeviceModelTest : public ::testing::Test {
 protected:
-    emu::DeviceReply Ask(const Bytes& body, std::chrono::milliseconds at = 0ms)
-    {
+    emu::DeviceReply Ask(const Bytes& body, std::chrono::milliseconds at = 0ms) {
         return model.Handle(body.data(), body.size(), start + at);
     }
     emu::Clock::time_point start = emu::Clock::now();
@@ -65,36 +60,34 @@ struct CodeCase {
 
 class DeviceCodes : public DeviceModelTest, public ::testing::WithParamInterface<CodeCase> {};
 
-TEST_P(DeviceCodes, AnswerWithTheCode)
-{
-    EXPECT_EQ(Ask(GetParam().body).code, GetParam().code);
-}
+TEST_P(DeviceCodes, AnswerWithTheCode) { EXPECT_EQ(Ask(GetParam().body).code, GetParam().code); }
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, DeviceCodes,
-    ::testing::Values(CodeCase{"ReadOk", Read(8, 1), emu::kOk}, CodeCase{"ReadPassword", Read(176, 4), 2},
-                      CodeCase{"ReadTimeStamp", Read(179, 4), 2}, CodeCase{"UnknownNumber", Read(300, 4), 3},
-                      CodeCase{"ReadWrongL", Read(4, 2), 3}, CodeCase{"TextReadNeedsL0", Read(80, 4), 3},
-                      CodeCase{"WriteReadOnly", Write(1, Float(1)), 5}, CodeCase{"WriteWrongL", Write(4, {1, 2}), 3},
-                      CodeCase{"ByteThreeNotZero", Bytes{0x66, 0, 8, 1, 1}, 4},
-                      CodeCase{"UnknownLetter", Bytes{0x67, 0, 8, 0, 1}, 4},
-                      CodeCase{"ReadWithExtraBytes", Bytes{0x66, 0, 8, 0, 1, 0}, 4},
-                      CodeCase{"WriteCopiesOfLDiffer", Bytes{0x65, 0, 4, 0, 4, 3, 0, 0, 0}, 4},
-                      CodeCase{"SettingWithoutAccess", Write(4, Float(1)), 6},
-                      CodeCase{"WrongPassword", Write(176, {13, 0, 0, 0}), 6},
-                      CodeCase{"TimeStampNeedsNoAccess", Write(179, {1, 2, 3, 4}), emu::kOk}),
+    ::testing::Values(
+        CodeCase{"ReadOk", Read(8, 1), emu::kOk}, CodeCase{"ReadPassword", Read(176, 4), 2},
+        CodeCase{"ReadTimeStamp", Read(179, 4), 2}, CodeCase{"UnknownNumber", Read(300, 4), 3},
+        CodeCase{"ReadWrongL", Read(4, 2), 3}, CodeCase{"TextReadNeedsL0", Read(80, 4), 3},
+        CodeCase{"WriteReadOnly", Write(1, Float(1)), 5},
+        CodeCase{"WriteWrongL", Write(4, {1, 2}), 3},
+        CodeCase{"ByteThreeNotZero", Bytes{0x66, 0, 8, 1, 1}, 4},
+        CodeCase{"UnknownLetter", Bytes{0x67, 0, 8, 0, 1}, 4},
+        CodeCase{"ReadWithExtraBytes", Bytes{0x66, 0, 8, 0, 1, 0}, 4},
+        CodeCase{"WriteCopiesOfLDiffer", Bytes{0x65, 0, 4, 0, 4, 3, 0, 0, 0}, 4},
+        CodeCase{"SettingWithoutAccess", Write(4, Float(1)), 6},
+        CodeCase{"WrongPassword", Write(176, {13, 0, 0, 0}), 6},
+        CodeCase{"TimeStampNeedsNoAccess", Write(179, {1, 2, 3, 4}), emu::kOk}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DeviceModelTest, PasswordGrantsAccessForTheSetTime)
-{
+TEST_F(DeviceModelTest, PasswordGrantsAccessForTheSetTime) {
     EXPECT_EQ(Ask(Write(176, {12, 0, 0, 0})).code, emu::kOk);
     EXPECT_EQ(Ask(Write(40, {9}), 1s).code, emu::kOk);
     EXPECT_EQ(Ask(Read(40, 1), 1s).value, Bytes{9});
-    EXPECT_EQ(Ask(Write(40, {8}), std::chrono::seconds(settings.accessSeconds + 1)).code, kCodeNoAccess);
+    EXPECT_EQ(Ask(Write(40, {8}), std::chrono::seconds(settings.accessSeconds + 1)).code,
+              kCodeNoAccess);
 }
 
-TEST(DeviceModel, AccessForANumberOfWrites)
-{
+TEST(DeviceModel, AccessForANumberOfWrites) {
     emu::DeviceSettings s;
     s.accessWrites = 2;
     const auto t = emu::Clock::now();
@@ -106,8 +99,7 @@ TEST(DeviceModel, AccessForANumberOfWrites)
     EXPECT_EQ(ask(Write(40, {3})), kCodeNoAccess);
 }
 
-TEST(DeviceModel, WrongPasswordTakesAccessAway)
-{
+TEST(DeviceModel, WrongPasswordTakesAccessAway) {
     const auto t = emu::Clock::now();
     emu::DeviceModel model(emu::DeviceSettings{}, t);
     auto ask = [&](const Bytes& b) { return model.Handle(b.data(), b.size(), t).code; };
@@ -116,8 +108,7 @@ TEST(DeviceModel, WrongPasswordTakesAccessAway)
     EXPECT_EQ(ask(Write(40, {1})), kCodeNoAccess);
 }
 
-TEST(DeviceModel, FirmwareDecidesWhatIsKnown)
-{
+TEST(DeviceModel, FirmwareDecidesWhatIsKnown) {
     const auto t = emu::Clock::now();
     struct Case {
         int firmware;
@@ -125,13 +116,14 @@ TEST(DeviceModel, FirmwareDecidesWhatIsKnown)
         uint8_t l;
         uint8_t code;
     };
-    for (const Case c : {Case{15, 80, 0, 3}, Case{15, 28, 4, 3}, Case{15, 4, 4, 0}, Case{16, 80, 0, 0},
-                         Case{20, 48, 2, 0}}) {
+    for (const Case c : {Case{15, 80, 0, 3}, Case{15, 28, 4, 3}, Case{15, 4, 4, 0},
+                         Case{16, 80, 0, 0}, Case{20, 48, 2, 0}}) {
         emu::DeviceSettings s;
         s.firmware = c.firmware;
         emu::DeviceModel model(s, t);
         const Bytes body = Read(c.number, c.l);
-        EXPECT_EQ(model.Handle(body.data(), body.size(), t).code, c.code) << c.firmware << " " << c.number;
+        EXPECT_EQ(model.Handle(body.data(), body.size(), t).code, c.code)
+            << c.firmware << " " << c.number;
     }
     emu::DeviceSettings old;
     old.firmware = 20;
@@ -140,8 +132,7 @@ TEST(DeviceModel, FirmwareDecidesWhatIsKnown)
     EXPECT_EQ(model.Handle(stamp.data(), stamp.size(), t).code, 3);  // no time stamp before 21
 }
 
-TEST_F(DeviceModelTest, TotalsGrowWithTheFlowAndTimeRuns)
-{
+TEST_F(DeviceModelTest, TotalsGrowWithTheFlowAndTimeRuns) {
     const int32_t forward0 = Int32(Ask(Read(28, 4)).value);
     const int32_t minutes0 = Int32(Ask(Read(27, 4)).value);
     // Ten minutes at about 4 l/s: some 2400 l, i.e. 240 counts of 10 l (exponent 1).
@@ -153,8 +144,7 @@ TEST_F(DeviceModelTest, TotalsGrowWithTheFlowAndTimeRuns)
     EXPECT_EQ(total, forward1 - Int32(Ask(Read(29, 4), 600s).value));
 }
 
-TEST_F(DeviceModelTest, FlowAndAdcCodeChangeAndAgree)
-{
+TEST_F(DeviceModelTest, FlowAndAdcCodeChangeAndAgree) {
     float flowA, flowB, adc;
     std::memcpy(&flowA, Ask(Read(5, 4), 1s).value.data(), 4);
     std::memcpy(&flowB, Ask(Read(5, 4), 16s).value.data(), 4);
@@ -165,8 +155,7 @@ TEST_F(DeviceModelTest, FlowAndAdcCodeChangeAndAgree)
     EXPECT_NEAR(adc, 1250 + flowB * (30750 - 1250) / 20, 1);
 }
 
-TEST(DeviceModel, FrozenValuesStayAndSetValuesAreUsed)
-{
+TEST(DeviceModel, FrozenValuesStayAndSetValuesAreUsed) {
     emu::DeviceSettings s;
     s.frozen = true;
     const auto t = emu::Clock::now();
@@ -180,8 +169,7 @@ TEST(DeviceModel, FrozenValuesStayAndSetValuesAreUsed)
     EXPECT_EQ(model.Handle(text.data(), text.size(), t).value, (Bytes{'a', 'b', 'c'}));
 }
 
-TEST(EmulatorProgram, StopsCleanlyOnSigint)
-{
+TEST(EmulatorProgram, StopsCleanlyOnSigint) {
     testsupport::EmulatorProcess emulator;
     std::string error;
     ASSERT_TRUE(emulator.Start(testsupport::EmulatorOptions(), &error)) << error;
@@ -189,20 +177,18 @@ TEST(EmulatorProgram, StopsCleanlyOnSigint)
     EXPECT_TRUE(emulator.WaitForLog("STOPPED", 2s));
 }
 
-TEST(EmulatorProgram, HelpExplainsTheOptions)
-{
+TEST(EmulatorProgram, HelpExplainsTheOptions) {
     const std::string command = testsupport::EmulatorProcess::BinaryPath() + " --help";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string text;
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
     EXPECT_EQ(::pclose(pipe), 0);
-    for (const char* option : {"--tcp", "--udp", "--pty", "--modem-pty", "--remote-modem-setup", "--no-answer",
-                               "--bad-crc", "--wrong-address", "--delay-ms", "--code1", "--error", "--drop-after",
-                               "--pace", "--log", "READY"})
+    for (const char* option : {"--tcp", "--udp", "--pty", "--modem-pty", "--remote-modem-setup",
+                               "--no-answer", "--bad-crc", "--wrong-address", "--delay-ms",
+                               "--code1", "--error", "--drop-after", "--pace", "--log", "READY"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 

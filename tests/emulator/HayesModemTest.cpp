@@ -8,8 +8,7 @@
 namespace {
 
 // Feeds one command line and returns what the modem sent back (echo included).
-std::string Answer(const std::string& command)
-{
+std::string Answer(const std::string& command) {
     asio::io_context io;
     emu::EventLog log;
     std::string sent;
@@ -27,8 +26,7 @@ struct NumberCase {
     const char* answer;
 };
 
-TEST(HayesModemTest, ParameterNumbersAboveAByteAreAnErrorWithoutOverflow)
-{
+TEST(HayesModemTest, ParameterNumbersAboveAByteAreAnErrorWithoutOverflow) {
     const NumberCase cases[] = {
         {"ATE1\r", "ATE1\r\r\nOK\r\n"},
         {"ATS0=255\r", "ATS0=255\r\r\nOK\r\n"},
@@ -39,8 +37,7 @@ TEST(HayesModemTest, ParameterNumbersAboveAByteAreAnErrorWithoutOverflow)
         {"ATE99999999999999999999999999999999V1\r",
          "ATE99999999999999999999999999999999V1\r\r\nERROR\r\n"},
     };
-    for (const NumberCase& c : cases)
-        EXPECT_EQ(Answer(c.command), c.answer) << c.command;
+    for (const NumberCase& c : cases) EXPECT_EQ(Answer(c.command), c.answer) << c.command;
 }
 
 }  // namespace

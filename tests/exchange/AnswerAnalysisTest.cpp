@@ -118,12 +118,12 @@ TEST_F(EngineTest, TheSecondRefusalAfterTheRepeatShowsTheMessage) {
     engine.SetPassword("1234");
     ASSERT_TRUE(engine.Run(kJobList, kCommandWrite, {176}));
     ASSERT_EQ(engine.PasswordAccepted, 1);
-    meter.SetError(44, 6);   // refused whatever the password
+    meter.SetError(44, 6);  // refused whatever the password
     engine.SetField(id::IDC_COMPARATOR1, "3.6");
     transport.ClearRecords();
     ASSERT_TRUE(engine.Run(kJobList, kCommandWrite, {44, 43}));
     const auto bodies = transport.Bodies();
-    ASSERT_EQ(bodies.size(), 3u);   // write, password, write; 43 is not reached
+    ASSERT_EQ(bodies.size(), 3u);  // write, password, write; 43 is not reached
     EXPECT_EQ(bodies[1][2], 176);
     EXPECT_EQ(engine.BoxTexts(),
               std::vector<std::string>{"Ошибка: у Вас нет прав доступа.Необходимо ввести пароль!"});
@@ -154,7 +154,8 @@ TEST_F(EngineTest, AFailedPasswordRepeatEndsTheList) {
     ASSERT_TRUE(engine.Run(kJobList, kCommandWrite, {44}));
     EXPECT_EQ(transport.ExchangeCount(), 2u);
     EXPECT_EQ(engine.BoxTexts(),
-              std::vector<std::string>{"Ошибка: попытка записи параметра, доступного только для чтения!"});
+              std::vector<std::string>{
+                  "Ошибка: попытка записи параметра, доступного только для чтения!"});
     EXPECT_EQ(engine.RequestCommand, kCommandWrite);
 }
 
@@ -218,7 +219,8 @@ TEST_F(EngineTest, ReadAnswersAreDecodedIntoTheirStoredTypes) {
     EXPECT_EQ(v.netAddress, 1);
     EXPECT_EQ(v.indication, 0x15);
     EXPECT_EQ(v.outputModes, 0x0201);
-    for (uint16_t n : {41, 2, 27, 45, 49, 36, 8, 1, 7, 39, 48}) EXPECT_TRUE(engine.GetValueStore().IsKnown(n)) << n;
+    for (uint16_t n : {41, 2, 27, 45, 49, 36, 8, 1, 7, 39, 48})
+        EXPECT_TRUE(engine.GetValueStore().IsKnown(n)) << n;
     // Reading the address stores it as the last one used.
     EXPECT_EQ(engine.store.Get("Vortak", "LastNetNum"), "1");
     // Outside a search the version does not touch the readout box.
@@ -272,10 +274,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"OperatingTime", 27, U32Bytes(0x80000001u),
                    [](V& v) { v.operatingTime = static_cast<int32_t>(0x80000001u); }},
         DecodeCase{"TotalPlus", 28, U32Bytes(250), [](V& v) { v.totalPlus = 250; }},
-        DecodeCase{"TotalMinus", 29, U32Bytes(static_cast<uint32_t>(-40)), [](V& v) { v.totalMinus = -40; }},
+        DecodeCase{"TotalMinus", 29, U32Bytes(static_cast<uint32_t>(-40)),
+                   [](V& v) { v.totalMinus = -40; }},
         DecodeCase{"Total", 30, U32Bytes(7), [](V& v) { v.total = 7; }},
         DecodeCase{"CurrentLowLimit", 35, FloatBytes(0.5f), [](V& v) { v.currentLowLimit = 0.5f; }},
-        DecodeCase{"CurrentHighLimit", 36, FloatBytes(30.0f), [](V& v) { v.currentHighLimit = 30.0f; }},
+        DecodeCase{"CurrentHighLimit", 36, FloatBytes(30.0f),
+                   [](V& v) { v.currentHighLimit = 30.0f; }},
         DecodeCase{"Indication", 39, U16Bytes(0x8001), [](V& v) { v.indication = 0x8001; }},
         DecodeCase{"IndicationTime", 40, {255}, [](V& v) { v.indicationTime = 255; }},
         DecodeCase{"IndicationFilter", 41, U16Bytes(0xFFFF), [](V& v) { v.indicationFilter = -1; }},
@@ -284,7 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Dose", 45, U32Bytes(0xFFFFFFFEu), [](V& v) { v.dose = -2; }},
         DecodeCase{"OutputModes", 48, U16Bytes(0x1234), [](V& v) { v.outputModes = 0x1234; }},
         DecodeCase{"TotalsExponent", 49, U16Bytes(3), [](V& v) { v.totalsExponent = 3; }},
-        DecodeCase{"BuildDate", 80, TextBytes("01.02.2013"), [](V& v) { v.buildDate = "01.02.2013"; }},
+        DecodeCase{"BuildDate", 80, TextBytes("01.02.2013"),
+                   [](V& v) { v.buildDate = "01.02.2013"; }},
         // Never read by the program: an answer to one keeps nothing.
         DecodeCase{"Password", 176, U32Bytes(99), [](V&) {}},
         DecodeCase{"TimeStamp", 179, U32Bytes(99), [](V&) {}}),
@@ -327,7 +332,7 @@ TEST_F(EngineTest, OpenSettingsWindowsAreRefreshedByTheirReads) {
 
 TEST_F(EngineTest, CalibrationPointsAreShownAfterTheirWholeListOnly) {
     ASSERT_TRUE(engine.Run(kJobCalibration, kCommandRead, {9, 10, 11, 12}));
-    EXPECT_EQ(engine.LogCount("ShowCoefficients"), 0);   // the window is not open
+    EXPECT_EQ(engine.LogCount("ShowCoefficients"), 0);  // the window is not open
     engine.CalibCoeffOpen = 1;
     ASSERT_TRUE(engine.Run(kJobCalibration, kCommandRead, {9, 10, 11, 12}));
     EXPECT_EQ(engine.LogCount("ShowCoefficients"), 1);
@@ -366,11 +371,12 @@ TEST_P(ShortAnswer, FailsWithItsOwnMessageAndChangesNothing) {
 
     transport.QueueAnswer(c.answer);
     ASSERT_TRUE(engine.Run(kJobList, kCommandRead, {c.param, 3}));
-    EXPECT_EQ(transport.ExchangeCount(), 2u);   // the list ended at the short answer
+    EXPECT_EQ(transport.ExchangeCount(), 2u);  // the list ended at the short answer
     const auto boxes = engine.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Неполный ответ прибора: получено байт " + std::to_string(c.answer.size()) +
-                                 ", требуется " + std::to_string(c.needed) + "!");
+    EXPECT_EQ(boxes[0].text, "Неполный ответ прибора: получено байт " +
+                                 std::to_string(c.answer.size()) + ", требуется " +
+                                 std::to_string(c.needed) + "!");
     EXPECT_EQ(boxes[0].caption, "Ошибка");
     EXPECT_EQ(engine.GetValueStore().Values(), before);
     EXPECT_FALSE(engine.GetValueStore().IsKnown(c.param));

@@ -32,7 +32,7 @@ TEST(ChannelSettings, StoredValuesAreTakenUnchecked) {
     store.Set(section, "ModemConnectTimeout", "-5");
     store.Set(section, "NumOfTry", "0");
     store.Set(section, "ErrTimeout", "7");
-    store.Set(section, "UseCalcHwTout", "256");   // low byte 0
+    store.Set(section, "UseCalcHwTout", "256");  // low byte 0
     store.Set(section, "HardwareTout", "900");
     const ChannelSettings s = LoadChannelSettings(store);
     EXPECT_EQ(s.CommNum, 40);
@@ -65,9 +65,9 @@ TEST(ChannelSettings, SaveWritesTheTenKeysInOrder) {
     SaveChannelSettings(store, s);
     const auto writes = store.Writes();
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"CommNum", "3"},      {"BaudRate", "9600"},  {"InitString", "ATE0"},
-        {"DialMode", "1"},     {"ModemConnectTimeout", "60"}, {"NumOfTry", "2"},
-        {"ErrTimeout", "1"},   {"UseCalcHwTout", "0"}, {"HardwareTout", "500"},
+        {"CommNum", "3"},         {"BaudRate", "9600"},          {"InitString", "ATE0"},
+        {"DialMode", "1"},        {"ModemConnectTimeout", "60"}, {"NumOfTry", "2"},
+        {"ErrTimeout", "1"},      {"UseCalcHwTout", "0"},        {"HardwareTout", "500"},
         {"PollPeriodMs", "1000"},
     };
     ASSERT_EQ(writes.size(), expected.size());
@@ -85,7 +85,7 @@ TEST(ChannelSettings, InitLineAlwaysEndsInCrLfAndFitsTheBuffer) {
     const std::string fits(257, 'A');
     EXPECT_EQ(ModemInitLine(fits), fits + "\r\n");
     const std::string line = ModemInitLine(std::string(300, 'B'));
-    EXPECT_EQ(line.size(), 259u);   // 260-byte buffer with its terminating zero
+    EXPECT_EQ(line.size(), 259u);  // 260-byte buffer with its terminating zero
     EXPECT_EQ(line.substr(257), "\r\n");
 }
 
@@ -104,11 +104,11 @@ TEST(ChannelSettings, PollPeriodIsKeptInItsRange) {
         int32_t stored;
         int32_t used;
     };
-    for (const Case c : {Case{0, 0}, Case{1000, 1000}, Case{3600000, 3600000}, Case{3600001, 3600000},
-                         Case{-5, 0}}) {
+    for (const Case c : {Case{0, 0}, Case{1000, 1000}, Case{3600000, 3600000},
+                         Case{3600001, 3600000}, Case{-5, 0}}) {
         ChannelSettings s;
         s.PollPeriodMs = c.stored;
         EXPECT_EQ(PollPeriodMs(s), c.used) << c.stored;
     }
-    EXPECT_EQ(ChannelSettings{}.PollPeriodMs, 0);   // as fast as the meter answers
+    EXPECT_EQ(ChannelSettings{}.PollPeriodMs, 0);  // as fast as the meter answers
 }

@@ -30,7 +30,8 @@ class Connection : public EngineTest {
 protected:
     // What SelectDevice does after the node base window's OK.
     void Choose(const std::string& node, const std::string& type, const std::string& phone,
-                const std::string& netNumber, const std::string& ip = "", const std::string& port = "") {
+                const std::string& netNumber, const std::string& ip = "",
+                const std::string& port = "") {
         engine.NeedConnect = true;
         const auto nodeData = NodeData(node, type, phone);
         const auto device = DeviceRecord("Расходомер", netNumber, ip, port);
@@ -134,7 +135,7 @@ TEST_P(DeviceChoice, MapsTheNodesConnectionType) {
     EXPECT_EQ(target.IpPort, c.port);
     // Whatever the type, the choice itself is taken.
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(target.TargetNode.data())), "Узел");
-    EXPECT_EQ(engine.GetValueStore().NetAddress(), 44);   // 300, low 8 bits
+    EXPECT_EQ(engine.GetValueStore().NetAddress(), 44);  // 300, low 8 bits
     EXPECT_EQ(engine.Quiet, 1);
 }
 
@@ -216,17 +217,18 @@ TEST_P(ConnectFailure, ShowsItsMessageAndLeavesTheLineToReopen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ConnectFailure,
-    ::testing::Values(
-        FailureCase{"Timeout", "Превышен тайм-аут соединения (25 с)", "Не удалось установить соединение!"},
-        FailureCase{"OtherText", "Порт /dev/ttyS2 не открыт: нет доступа", "Порт /dev/ttyS2 не открыт: нет доступа"},
-        FailureCase{"Busy", "BUSY", "BUSY"},
-        // The transport's whole text for a port the user may not open.
-        FailureCase{"SerialPermission", kNoSerialAccess, kNoSerialAccess}),
+    ::testing::Values(FailureCase{"Timeout", "Превышен тайм-аут соединения (25 с)",
+                                  "Не удалось установить соединение!"},
+                      FailureCase{"OtherText", "Порт /dev/ttyS2 не открыт: нет доступа",
+                                  "Порт /dev/ttyS2 не открыт: нет доступа"},
+                      FailureCase{"Busy", "BUSY", "BUSY"},
+                      // The transport's whole text for a port the user may not open.
+                      FailureCase{"SerialPermission", kNoSerialAccess, kNoSerialAccess}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Connection, AConnectFailureAfterAStopIsQuiet) {
     ScriptedStatus failing{1, "Превышен тайм-аут соединения"};
-    failing.during = [&] { engine.StopProcess(); };   // "Остановить процесс..." while dialling
+    failing.during = [&] { engine.StopProcess(); };  // "Остановить процесс..." while dialling
     transport.QueueConnect(failing);
     ASSERT_TRUE(engine.Search());
     EXPECT_TRUE(engine.Boxes().empty());
@@ -263,8 +265,9 @@ TEST(ConnectionWithoutTransport, TheNullMessageIsShownAndNothingElseHappens) {
 
     engine.ClearRecords();
     EXPECT_FALSE(engine.BreakConnection());
-    EXPECT_EQ(engine.BoxTexts(),
-              std::vector<std::string>{"Недопустимое значение указателя на интерфейс передачи (NULL)!"});
+    EXPECT_EQ(
+        engine.BoxTexts(),
+        std::vector<std::string>{"Недопустимое значение указателя на интерфейс передачи (NULL)!"});
 }
 
 TEST_F(Connection, HangingUpAbortsThenClosesAndForgetsTheDevice) {
@@ -371,7 +374,7 @@ TEST_F(Connection, ASearchStartedWhileAJobRunsFollowsItsEnd) {
     ASSERT_TRUE(engine.Search());
     EXPECT_EQ(engine.DeviceFound, 1);
     const auto bodies = transport.Bodies();
-    EXPECT_EQ(bodies.at(1), ReadBody(8, 1));   // 3 was never sent
+    EXPECT_EQ(bodies.at(1), ReadBody(8, 1));  // 3 was never sent
     EXPECT_TRUE(engine.Boxes().empty());
 }
 

@@ -39,7 +39,8 @@ TEST_P(SearchPasses, ReadTheListOfTheFirmware) {
     std::vector<std::string> readout = {"ПОИСК ДАТЧИКА\r\n", "ПОИСК ДАТЧИКА\r\nЗапрос 1 из 24",
                                         "ДАТЧИК НАЙДЕН\r\n"};
     for (std::size_t k = 2; k <= count; ++k)
-        readout.push_back("ДАТЧИК НАЙДЕН\r\nЗапрос " + std::to_string(k) + " из " + std::to_string(count));
+        readout.push_back("ДАТЧИК НАЙДЕН\r\nЗапрос " + std::to_string(k) + " из " +
+                          std::to_string(count));
     EXPECT_EQ(engine.TextsOf(id::IDC_READOUT), readout);
     const auto v = engine.GetValueStore().Values();
     EXPECT_EQ(v.firmware, GetParam().firmware);
@@ -47,7 +48,7 @@ TEST_P(SearchPasses, ReadTheListOfTheFirmware) {
     EXPECT_EQ(v.calibAdc2, 4000.0f);
     if (GetParam().firmware >= 16) {
         EXPECT_EQ(v.buildDate, "12.03.2010");
-        EXPECT_DOUBLE_EQ(v.totalPlus, 2.5);   // 250 with m = 1
+        EXPECT_DOUBLE_EQ(v.totalPlus, 2.5);  // 250 with m = 1
         EXPECT_DOUBLE_EQ(v.totalMinus, -0.4);
         EXPECT_EQ(v.dose, 777);
         EXPECT_EQ(v.indicationFilter, -5);
@@ -60,12 +61,11 @@ TEST_P(SearchPasses, ReadTheListOfTheFirmware) {
 
 INSTANTIATE_TEST_SUITE_P(
     Firmware, SearchPasses,
-    ::testing::Values(
-        PassCase{15, {8, 7, 1, 2, 4, 9, 10, 11, 12}},
-        PassCase{16, {8, 7, 1, 2, 4, 80, 27, 49, 28, 29, 30, 43, 44, 45, 40, 41, 39, 48, 36, 35,
-                      9, 10, 11, 12}},
-        PassCase{21, {8, 7, 1, 2, 4, 80, 27, 49, 28, 29, 30, 43, 44, 45, 40, 41, 39, 48, 36, 35,
-                      9, 10, 11, 12}}),
+    ::testing::Values(PassCase{15, {8, 7, 1, 2, 4, 9, 10, 11, 12}},
+                      PassCase{16, {8,  7,  1,  2,  4,  80, 27, 49, 28, 29, 30, 43,
+                                    44, 45, 40, 41, 39, 48, 36, 35, 9,  10, 11, 12}},
+                      PassCase{21, {8,  7,  1,  2,  4,  80, 27, 49, 28, 29, 30, 43,
+                                    44, 45, 40, 41, 39, 48, 36, 35, 9,  10, 11, 12}}),
     [](const auto& info) { return "Version" + std::to_string(info.param.firmware); });
 
 TEST_F(EngineTest, ASearchClearsAndFillsTheWindowInOrder) {
@@ -73,13 +73,14 @@ TEST_F(EngineTest, ASearchClearsAndFillsTheWindowInOrder) {
     ASSERT_TRUE(engine.Search());
     const auto log = engine.Log();
     const std::vector<std::string> head = {
-        "MarkFieldsUnknown",    "text 1058 ",  "ClearFields",
-        "timer 4 controls 0",   "picture 139", "text 1005 ",
+        "MarkFieldsUnknown",           "text 1058 ",  "ClearFields",
+        "timer 4 controls 0",          "picture 139", "text 1005 ",
         "text 1011 ПОИСК ДАТЧИКА\r\n",
     };
     ASSERT_GE(log.size(), head.size());
     EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + head.size()), head);
-    const std::vector<std::string> tail = {"ShowValues 1", "timer 4 controls 1", "picture 140", "Repaint"};
+    const std::vector<std::string> tail = {"ShowValues 1", "timer 4 controls 1", "picture 140",
+                                           "Repaint"};
     EXPECT_EQ(std::vector<std::string>(log.end() - tail.size(), log.end()), tail);
     EXPECT_EQ(engine.Timers().back(), (std::pair<int, int>{2, 750}));
     // The search start cleared the flags of the previous device.
@@ -113,7 +114,7 @@ TEST_F(EngineTest, AFailureInTheSecondPassLeavesTheRestUnread) {
     meter.LoadDefaults(16);
     meter.SetError(27, 3);
     ASSERT_TRUE(engine.Search());
-    EXPECT_EQ(transport.ExchangeCount(), 7u);   // 8, 7, 1, 2, 4, 80, 27
+    EXPECT_EQ(transport.ExchangeCount(), 7u);  // 8, 7, 1, 2, 4, 80, 27
     const auto v = engine.GetValueStore().Values();
     EXPECT_EQ(v.buildDate, "12.03.2010");
     EXPECT_EQ(v.totalsExponent, 0);
@@ -131,7 +132,7 @@ TEST_F(EngineTest, ANewDirectLineIsOpenedUntilASearchSucceeded) {
     meter.SetSilent(8);
     ASSERT_TRUE(engine.Search());
     EXPECT_EQ(transport.Count("Connect"), 1);
-    meter.SetSilent(8, "");   // still failing, with an empty text
+    meter.SetSilent(8, "");  // still failing, with an empty text
     ASSERT_TRUE(engine.Search());
     EXPECT_EQ(transport.Count("Connect"), 2);
     meter.ClearSilent(8);
@@ -227,7 +228,7 @@ TEST_F(PollingPass, UntickingEndsPollingAfterThePassInProgress) {
     engine.PollCurrent = 1;
     engine.LinkAlive = 1;
     transport.SetResponder([&](const RecordedExchange& r) {
-        engine.PollCurrent = 0;   // the user unticks during the pass
+        engine.PollCurrent = 0;  // the user unticks during the pass
         return meter.Answer(r);
     });
     engine.PollCurrentValues();

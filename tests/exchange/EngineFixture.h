@@ -19,10 +19,11 @@ protected:
     }
 
     void SetFirmware(uint8_t firmware) {
-        engine.GetValueStore().Update([firmware](params::DeviceValues& v) { v.firmware = firmware; });
+        engine.GetValueStore().Update(
+            [firmware](params::DeviceValues& v) { v.firmware = firmware; });
     }
 
-    bool startWorker = true;   // false: the test drives worker operations itself
+    bool startWorker = true;  // false: the test drives worker operations itself
     // Declared first, destroyed last: the engine releases the transport.
     ScriptedMeter meter{1};
     ScriptedTransport transport;

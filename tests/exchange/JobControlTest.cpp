@@ -13,15 +13,8 @@ TEST_F(EngineTest, AJobShowsItsProgressInTheWindow) {
     engine.SetField(id::IDC_DEAD_ZONE, "36");
     ASSERT_TRUE(engine.Run(kJobList, kCommandWrite, {4}, 1015));
     const std::vector<std::string> expected = {
-        "picture 139",
-        "text 1005 ",
-        "text 1015 X",
-        "timer 4 controls 0",
-        "enable 1015 1",
-        "timer 4 controls 1",
-        "picture 140",
-        "Repaint",
-        "text 1015 ",
+        "picture 139",        "text 1005 ",  "text 1015 X", "timer 4 controls 0", "enable 1015 1",
+        "timer 4 controls 1", "picture 140", "Repaint",     "text 1015 ",
     };
     EXPECT_EQ(engine.Log(), expected);
     EXPECT_EQ(engine.Timers().back(), (std::pair<int, int>{2, 750}));
@@ -61,7 +54,7 @@ TEST_F(EngineTest, ASecondCommandStopsTheRunningJobQuietly) {
     EXPECT_FALSE(engine.StartJob(kJobList, kCommandRead, {1, 2}, 0));
     ASSERT_TRUE(engine.WaitIdle());
     EXPECT_EQ(transport.Count("Abort"), 1);
-    EXPECT_EQ(transport.ExchangeCount(), 1u);   // neither 3 nor 1, 2
+    EXPECT_EQ(transport.ExchangeCount(), 1u);  // neither 3 nor 1, 2
     EXPECT_TRUE(engine.Boxes().empty());
     EXPECT_EQ(engine.Quiet, 1);
     EXPECT_EQ(engine.Pictures().back(), 142);
@@ -114,7 +107,7 @@ TEST_F(EngineTest, ExchangeCarriesTheAddressAndTheOptionsOfTheConnection) {
     ASSERT_TRUE(engine.Run(kJobList, kCommandRead, {5}));
     const auto e = transport.Exchanges().at(0);
     EXPECT_EQ(e.address, 1);
-    EXPECT_EQ(e.attempts, 0);   // no connection yet: the options are zero
+    EXPECT_EQ(e.attempts, 0);  // no connection yet: the options are zero
     EXPECT_EQ(e.pauseMs, 0);
     EXPECT_EQ(e.reserved1, (std::array<int32_t, 4>{}));
     EXPECT_EQ(e.reserved2, (std::array<int32_t, 4>{}));
@@ -130,21 +123,21 @@ TEST(EngineWithoutTransport, EveryListEndsAtItsFirstRequest) {
     EXPECT_EQ(boxes[0].text, "Недопустимое значение указателя на интерфейс передачи (NULL)!");
     EXPECT_EQ(boxes[0].caption, "Информация");
     EXPECT_EQ(boxes[0].icon, BoxIcon::Information);
-    EXPECT_TRUE(engine.StopProcess());   // nothing to abort
+    EXPECT_TRUE(engine.StopProcess());  // nothing to abort
 }
 
 struct MessageCase {
     uint32_t kind;
     int32_t quiet;
     bool shown;
-    bool kept;   // the text stays as the last message
+    bool kept;  // the text stays as the last message
 };
 
 TEST(EngineMessages, KindsAndQuiet) {
     const MessageCase cases[] = {
-        {0, 0, false, true}, {1, 0, true, false}, {2, 0, true, false}, {3, 0, true, false},
-        {4, 0, true, false}, {5, 0, true, false}, {6, 0, false, true}, {7, 0, false, false},
-        {8, 0, false, true}, {0, 1, false, true}, {1, 1, false, true}, {3, 1, false, true},
+        {0, 0, false, true}, {1, 0, true, false}, {2, 0, true, false},  {3, 0, true, false},
+        {4, 0, true, false}, {5, 0, true, false}, {6, 0, false, true},  {7, 0, false, false},
+        {8, 0, false, true}, {0, 1, false, true}, {1, 1, false, true},  {3, 1, false, true},
         {5, 1, false, true}, {6, 1, false, true}, {7, 1, false, false},
     };
     for (const auto& c : cases) {
@@ -169,7 +162,7 @@ TEST(EngineMessages, KindsAndQuiet) {
 }
 
 TEST(EngineNotifications, ActivityStartsTheLampTimersOnceTheWindowExists) {
-    RecordingEngine early(false);   // before the window's initialisation
+    RecordingEngine early(false);  // before the window's initialisation
     EXPECT_EQ(early.OnActivity1(0, 0), 0);
     EXPECT_EQ(early.OnActivity2(0, 0), 0);
     EXPECT_TRUE(early.Timers().empty());
@@ -201,7 +194,7 @@ TEST_F(EngineTest, ShutdownStopsTheJobThenReleasesTheTransport) {
     EXPECT_EQ(transport.ExchangeCount(), 1u);
     EXPECT_TRUE(engine.Boxes().empty());
     EXPECT_FALSE(engine.HasTransport());
-    engine.Shutdown();   // a second call changes nothing
+    engine.Shutdown();  // a second call changes nothing
     EXPECT_EQ(transport.Count("Release"), 1);
 }
 
@@ -213,7 +206,7 @@ TEST_F(EngineTest, StatusPictureZeroMeansIdle) {
 
 // A job prepared by the window while the worker polls keeps its fields.
 TEST_F(EngineTest, JobsPreparedDuringPollingKeepTheirFields) {
-    ASSERT_TRUE(engine.Run(kJobList, kCommandRead, {8}));   // LinkAlive := 1
+    ASSERT_TRUE(engine.Run(kJobList, kCommandRead, {8}));  // LinkAlive := 1
     engine.PollCurrent = 1;
     ASSERT_TRUE(transport.WaitForExchanges(5));
     engine.SetField(id::IDC_COMPARATOR1, "3.6");

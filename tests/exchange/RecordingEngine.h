@@ -91,7 +91,7 @@ public:
     void ShowModes() override { Log("ShowModes"); }
     void ShowIndication() override { Log("ShowIndication"); }
     void ShowCoefficients() override { Log("ShowCoefficients"); }
-    void ProcessPendingCalls() override {}   // the recorded calls run directly
+    void ProcessPendingCalls() override {}  // the recorded calls run directly
 
     // ---- settings store
     int32_t GetProfileInt(const std::string& s, const std::string& k, int32_t d) override {
@@ -186,8 +186,12 @@ public:
 
     // True once no job is pending or running (WorkerCommand 1 taken and done).
     bool WaitIdle(std::chrono::milliseconds timeout = std::chrono::seconds(5)) const {
-        return WaitFor([this] { return WorkerCommand != kWorkerRunJob && WorkerCommand != kWorkerRemoteModem && Busy == 0; },
-                       timeout);
+        return WaitFor(
+            [this] {
+                return WorkerCommand != kWorkerRunJob && WorkerCommand != kWorkerRemoteModem &&
+                       Busy == 0;
+            },
+            timeout);
     }
     bool WaitBusy(std::chrono::milliseconds timeout = std::chrono::seconds(5)) const {
         return WaitFor([this] { return Busy == 1; }, timeout);
@@ -253,7 +257,7 @@ inline std::array<uint8_t, kDeviceRecordSize> DeviceRecord(const std::string& na
 }
 
 // Windows-1251 bytes of the two Russian connection type texts.
-inline const std::string kTypeDirect1251{nodebase::kTypeDirect};   // "прямое"
-inline const std::string kTypeModem1251{nodebase::kTypeModem};     // "модем"
+inline const std::string kTypeDirect1251{nodebase::kTypeDirect};  // "прямое"
+inline const std::string kTypeModem1251{nodebase::kTypeModem};    // "модем"
 
 }  // namespace test_support

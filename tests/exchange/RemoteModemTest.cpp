@@ -99,7 +99,8 @@ TEST(RemoteModemWithoutTransport, ShowsTheLibraryMessage) {
     engine.Quiet = 1;
     engine.QueueRemoteModemSetup("ATZ");
     ASSERT_TRUE(engine.WaitIdle());
-    EXPECT_EQ(engine.BoxTexts(), std::vector<std::string>{"Не была загружена библиотека транспорта!"});
+    EXPECT_EQ(engine.BoxTexts(),
+              std::vector<std::string>{"Не была загружена библиотека транспорта!"});
     EXPECT_EQ(engine.Boxes()[0].caption, "Ошибка");
     EXPECT_EQ(engine.Pictures().back(), 142);
 }

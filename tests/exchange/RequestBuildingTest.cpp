@@ -38,7 +38,7 @@ TEST_F(EngineTest, EveryReadBodyOfTheRequestTable) {
 
 struct WriteCase {
     uint16_t param;
-    int field;            // 0: the value comes from the engine (indication, modes, password)
+    int field;  // 0: the value comes from the engine (indication, modes, password)
     const char* text;
     std::vector<uint8_t> value;
 };
@@ -46,7 +46,7 @@ struct WriteCase {
 TEST_F(EngineTest, EveryWriteBodyOfTheRequestTable) {
     engine.IndicationToWrite = 0x1234;
     engine.GetValueStore().SetOutputModes(0x0503);
-    engine.SetPassword("305419896");   // 0x12345678
+    engine.SetPassword("305419896");  // 0x12345678
     const WriteCase cases[] = {
         {40, id::IDC_DISPLAY_TIME, "25", {0x19}},
         {4, id::IDC_DEAD_ZONE, "36", FloatBytes(10.0f)},
@@ -68,7 +68,8 @@ TEST_F(EngineTest, EveryWriteBodyOfTheRequestTable) {
         EXPECT_EQ(bodies[0], WriteBody(c.param, c.value));
     }
     // Writing 25 to parameter 40 sends 0x65, 0x00, 0x28, 0x00, 0x01, 0x01, 0x19.
-    EXPECT_EQ(WriteBody(40, {0x19}), (std::vector<uint8_t>{0x65, 0x00, 0x28, 0x00, 0x01, 0x01, 0x19}));
+    EXPECT_EQ(WriteBody(40, {0x19}),
+              (std::vector<uint8_t>{0x65, 0x00, 0x28, 0x00, 0x01, 0x01, 0x19}));
     EXPECT_TRUE(engine.Boxes().empty());
 }
 
@@ -206,7 +207,8 @@ TEST_F(EngineTest, AFailedTimeStampEndsTheListBeforeTheWrite) {
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0][2], 179);
     EXPECT_EQ(engine.BoxTexts(),
-              std::vector<std::string>{"Ошибка: попытка записи параметра, доступного только для чтения!"});
+              std::vector<std::string>{
+                  "Ошибка: попытка записи параметра, доступного только для чтения!"});
     EXPECT_TRUE(meter.Writes().empty());
 }
 

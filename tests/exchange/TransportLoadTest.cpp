@@ -42,12 +42,14 @@ TEST_P(TransportLoad, FailureShowsItsMessageAndEveryExchangeFails) {
     EXPECT_EQ(engine.LinkAlive, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ThreeFailures, TransportLoad,
-    ::testing::Values(LoadCase{"NoFile", TRANSPORT_DIR_NONE, "Не удалось загрузить библиотеку транспорта!"},
-                      LoadCase{"NoExport", TRANSPORT_DIR_NOEXPORT, "Не была загружена библиотека транспорта!"},
-                      LoadCase{"NullObject", TRANSPORT_DIR_NULL, "Ошибка при создании транспорта!"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ThreeFailures, TransportLoad,
+                         ::testing::Values(LoadCase{"NoFile", TRANSPORT_DIR_NONE,
+                                                    "Не удалось загрузить библиотеку транспорта!"},
+                                           LoadCase{"NoExport", TRANSPORT_DIR_NOEXPORT,
+                                                    "Не была загружена библиотека транспорта!"},
+                                           LoadCase{"NullObject", TRANSPORT_DIR_NULL,
+                                                    "Ошибка при создании транспорта!"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TransportLoadOk, ALibraryThatCreatesItsObjectCarriesTheExchanges) {
     RecordingEngine engine;
@@ -61,7 +63,7 @@ TEST(TransportLoadOk, ALibraryThatCreatesItsObjectCarriesTheExchanges) {
     EXPECT_TRUE(engine.Boxes().empty());
     EXPECT_EQ(engine.GetValueStore().Values().pulseWeight, 0.0f);
     EXPECT_TRUE(engine.GetValueStore().IsKnown(1));
-    engine.Shutdown();   // releases the object and unloads the library
+    engine.Shutdown();  // releases the object and unloads the library
     EXPECT_FALSE(engine.HasTransport());
 }
 
@@ -70,9 +72,10 @@ TEST(TransportLoadOk, InitTransportShowsTheHintLoadsSettingsAndTheLibrary) {
     engine.store.Set("Settings\\CommPort", "CommNum", "4");
     engine.ProgramDir = TRANSPORT_DIR_CONSTANT;
     engine.InitTransport();
-    EXPECT_EQ(engine.TextsOf(1011),
-              std::vector<std::string>{
-                  "ДЛЯ СВЯЗИ С ПРИБОРОМ\r\nВЫБЕРИТЕ ПУНКТ МЕНЮ\r\n\"СОЕДИНЕНИЕ-БАЗА УЗЛОВ\r\nУЧЕТА\""});
+    EXPECT_EQ(
+        engine.TextsOf(1011),
+        std::vector<std::string>{
+            "ДЛЯ СВЯЗИ С ПРИБОРОМ\r\nВЫБЕРИТЕ ПУНКТ МЕНЮ\r\n\"СОЕДИНЕНИЕ-БАЗА УЗЛОВ\r\nУЧЕТА\""});
     EXPECT_EQ(engine.GetChannelSettings().CommNum, 4);
     EXPECT_TRUE(engine.HasTransport());
 }

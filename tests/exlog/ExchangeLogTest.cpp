@@ -31,10 +31,11 @@ TEST(ExchangeLog, CountsTheTriesReportedInsideOneExchange) {
     log.BeginExchange();
     EXPECT_TRUE(log.OnTransportMessage("Попытка 2 из 3", kMsgProgress, 2, "COM3 9600"));
     EXPECT_TRUE(log.OnTransportMessage("Попытка 3 из 3", kMsgProgress, 3, "COM3 9600"));
-    EXPECT_TRUE(log.OnTransportMessage("Попытка 3 из 3", kMsgProgress, 3, "COM3 9600"));   // repeated
+    EXPECT_TRUE(
+        log.OnTransportMessage("Попытка 3 из 3", kMsgProgress, 3, "COM3 9600"));  // repeated
     log.EndRoundTrip();
     log.AddExchange(Read(8, "\x01\x66\x01\x15", nullptr));
-    log.BeginExchange();   // the next exchange starts from one try again
+    log.BeginExchange();  // the next exchange starts from one try again
     log.EndRoundTrip();
     log.AddExchange(Read(7, "\x01\x66\x01\x01", nullptr));
     // After the exchange a progress message is an event of its own.
@@ -54,8 +55,9 @@ TEST(ExchangeLog, EventsOfTheLineAreRowsAndLossesAreFailures) {
         uint32_t kind;
         bool failed;
     };
-    for (const Case c : {Case{kMsgInformation, false}, Case{kMsgError, true}, Case{kMsgLineLost, true},
-                         Case{kMsgModemResult, false}, Case{kMsgLinkState, false}, Case{kMsgLineClosed, false}}) {
+    for (const Case c :
+         {Case{kMsgInformation, false}, Case{kMsgError, true}, Case{kMsgLineLost, true},
+          Case{kMsgModemResult, false}, Case{kMsgLinkState, false}, Case{kMsgLineClosed, false}}) {
         SCOPED_TRACE(c.kind);
         ExchangeLog log;
         EXPECT_FALSE(log.OnTransportMessage("текст", c.kind, 0, "модем 5551234"));
@@ -85,7 +87,7 @@ TEST(ExchangeLog, ValuesComeFromTheWindowsTextAndCodeReadsFeedTheTrend) {
     log.AddExchange(failed);
 
     EXPECT_EQ(log.Rows().Row(0)->value, "1234");
-    EXPECT_EQ(log.Rows().Row(1)->value, "");   // an error has no value
+    EXPECT_EQ(log.Rows().Row(1)->value, "");  // an error has no value
     const std::vector<TrendPoint> points = log.Trend().Points(0, INT64_MAX);
     ASSERT_EQ(points.size(), 1u);
     EXPECT_FLOAT_EQ(points[0].flowLs, 2.5f);
@@ -111,7 +113,8 @@ TEST(ExchangeLog, NoRowWithoutAnExchangeBegun) {
 
 TEST(LogCsv, TheHeaderAndARowAsColumns) {
     EXPECT_EQ(LogCsvHeaderLine(),
-              "time,line,address,operation,parameter,name,request_hex,answer_hex,value,result,rtt_ms,tries\r\n");
+              "time,line,address,operation,parameter,name,request_hex,answer_hex,value,result,rtt_"
+              "ms,tries\r\n");
     LogRow row;
     row.timeUs = 1'700'000'000'123'456;
     row.line = "TCP 127.0.0.1:50501";
@@ -124,21 +127,23 @@ TEST(LogCsv, TheHeaderAndARowAsColumns) {
     row.result = kResultOk;
     row.rttMs = 12.34;
     row.tries = 2;
-    EXPECT_EQ(LogCsvLine(row), DateTimeText(row.timeUs) +
-                                   ",TCP 127.0.0.1:50501,1,чтение,5,\"Расход, л/с\",66 00 05 00 04,"
-                                   "01 66 04 00 00 20 40,\"2.5000 л/с, 9.0000 м^3/ч\",O.K.,12.3,2\r\n");
+    EXPECT_EQ(LogCsvLine(row),
+              DateTimeText(row.timeUs) +
+                  ",TCP 127.0.0.1:50501,1,чтение,5,\"Расход, л/с\",66 00 05 00 04,"
+                  "01 66 04 00 00 20 40,\"2.5000 л/с, 9.0000 м^3/ч\",O.K.,12.3,2\r\n");
     LogRow event;
     event.timeUs = row.timeUs;
     event.kind = RowKind::Event;
     event.line = "модем 5551234";
     event.result = "NO \"CARRIER\"";
-    EXPECT_EQ(LogCsvLine(event), DateTimeText(row.timeUs) + ",модем 5551234,,,,,,,,\"NO \"\"CARRIER\"\"\",,\r\n");
+    EXPECT_EQ(LogCsvLine(event),
+              DateTimeText(row.timeUs) + ",модем 5551234,,,,,,,,\"NO \"\"CARRIER\"\"\",,\r\n");
 }
 
 TEST(LogTime, ClockAndDateTexts) {
     const int64_t t = NowUs();
     const std::string clock = ClockText(t);
-    ASSERT_EQ(clock.size(), 12u);   // hh:mm:ss.mmm
+    ASSERT_EQ(clock.size(), 12u);  // hh:mm:ss.mmm
     EXPECT_EQ(clock[2], ':');
     EXPECT_EQ(clock[8], '.');
     EXPECT_EQ(DateTimeText(t).substr(11), clock);

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace exlog;
 
@@ -90,7 +90,7 @@ TEST(FileLog, EveryCompletedRowSurvivesAKilledProcess) {
             log.EndRoundTrip();
             log.AddExchange(Facts(static_cast<uint16_t>(i % 200)));
         }
-        std::raise(SIGKILL);   // no destructor, no exit handler runs
+        std::raise(SIGKILL);  // no destructor, no exit handler runs
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -98,7 +98,8 @@ TEST(FileLog, EveryCompletedRowSurvivesAKilledProcess) {
     const std::vector<std::string> lines = Lines(path);
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(kRows + 1));
     EXPECT_EQ(lines.front(), kLogCsvHeader);
-    EXPECT_NE(lines.back().find(",TCP 127.0.0.1:50501,1,чтение,199,"), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find(",TCP 127.0.0.1:50501,1,чтение,199,"), std::string::npos)
+        << lines.back();
 }
 
 }  // namespace

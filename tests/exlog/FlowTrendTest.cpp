@@ -18,7 +18,7 @@ TEST(FlowTrend, HoldsPointsInOrderUpToItsCapacity) {
     const std::vector<TrendPoint> points = trend.Points(0, 10 * kSecond);
     ASSERT_EQ(points.size(), 3u);
     EXPECT_EQ(points.front().timeUs, 3 * kSecond);
-    EXPECT_EQ(trend.Points(4 * kSecond, 5 * kSecond).size(), 1u);   // the end is not in the span
+    EXPECT_EQ(trend.Points(4 * kSecond, 5 * kSecond).size(), 1u);  // the end is not in the span
     trend.Clear();
     EXPECT_EQ(trend.Size(), 0u);
     EXPECT_EQ(trend.LastTimeUs(), 0);
@@ -26,7 +26,8 @@ TEST(FlowTrend, HoldsPointsInOrderUpToItsCapacity) {
 
 TEST(FlowTrend, FiguresOfTheSpanOnly) {
     FlowTrend trend;
-    for (const float flow : {9.0f, 1.0f, 2.0f, 3.0f}) trend.Add({trend.LastTimeUs() + kSecond, flow, 0});
+    for (const float flow : {9.0f, 1.0f, 2.0f, 3.0f})
+        trend.Add({trend.LastTimeUs() + kSecond, flow, 0});
     const TrendStats stats = trend.Stats(2 * kSecond, 10 * kSecond);
     EXPECT_EQ(stats.count, 3u);
     EXPECT_DOUBLE_EQ(stats.minLs, 1);
@@ -38,7 +39,8 @@ TEST(FlowTrend, FiguresOfTheSpanOnly) {
 TEST(FlowTrend, ColumnsKeepTheExtremesOfTheirPoints) {
     FlowTrend trend;
     // Ten thousand points over ten seconds into ten columns: a spike survives.
-    for (int i = 0; i < 10000; ++i) trend.Add({i * 1000, i == 4321 ? 50.0f : 1.0f, static_cast<float>(i)});
+    for (int i = 0; i < 10000; ++i)
+        trend.Add({i * 1000, i == 4321 ? 50.0f : 1.0f, static_cast<float>(i)});
     const std::vector<TrendColumn> columns = trend.Columns(0, 10 * kSecond, 10);
     ASSERT_EQ(columns.size(), 10u);
     EXPECT_FLOAT_EQ(columns[4].maxLs, 50);

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <fstream>
-#include <unistd.h>
 
 using namespace exlog;
 
@@ -44,7 +44,7 @@ TEST(LogRing, KeepsRowsInOrderWithTheirFields) {
     EXPECT_EQ(ring.Append(Request(7)), 1u);
     EXPECT_EQ(ring.First(), 0u);
     EXPECT_EQ(ring.End(), 2u);
-    EXPECT_EQ(ring.Row(0), first);   // every field, bytes with zeros included
+    EXPECT_EQ(ring.Row(0), first);  // every field, bytes with zeros included
     EXPECT_EQ(ring.Row(1)->parameter, 7);
     EXPECT_FALSE(ring.Row(2).has_value());
 }
@@ -63,8 +63,9 @@ TEST(LogRing, DropsTheOldestRowsBeyondItsCapacity) {
 
 TEST(LogRing, FindsTheFailedRowsStillHeld) {
     LogRing ring(4);
-    for (const bool failed : {true, false, true, false, false, true}) ring.Append(Request(5, failed));
-    EXPECT_EQ(ring.FailedNumbers(0, 10), (std::vector<uint64_t>{2, 5}));   // 0 is gone
+    for (const bool failed : {true, false, true, false, false, true})
+        ring.Append(Request(5, failed));
+    EXPECT_EQ(ring.FailedNumbers(0, 10), (std::vector<uint64_t>{2, 5}));  // 0 is gone
     EXPECT_EQ(ring.FailedNumbers(3, 5), (std::vector<uint64_t>{}));
 }
 
@@ -83,18 +84,18 @@ TEST(LogRing, StatisticsCountRequestsNotEventsAndClearResetsThem) {
     EXPECT_EQ(stats.failures, 1u);
     EXPECT_DOUBLE_EQ(stats.MeanRttMs(), 20);
     EXPECT_DOUBLE_EQ(stats.rttMaxMs, 30);
-    EXPECT_DOUBLE_EQ(stats.RequestsPerSecond(), 2);   // two more requests in one second
+    EXPECT_DOUBLE_EQ(stats.RequestsPerSecond(), 2);  // two more requests in one second
 
     ring.Clear();
     EXPECT_EQ(ring.First(), ring.End());
-    EXPECT_EQ(ring.End(), 4u);   // numbering goes on
+    EXPECT_EQ(ring.End(), 4u);  // numbering goes on
     EXPECT_EQ(ring.Stats().requests, 0u);
     EXPECT_TRUE(ring.Rows(0, 10).empty());
 }
 
 TEST(LogRing, KeepsItsBoundAfterAMillionAppends) {
     const long before = ResidentBytes();
-    LogRing ring;   // the default 100 000 rows
+    LogRing ring;  // the default 100 000 rows
     const LogRow row = Request(5);
     for (int i = 0; i < 100000; ++i) ring.Append(row);
     const long filled = ResidentBytes();
@@ -102,12 +103,12 @@ TEST(LogRing, KeepsItsBoundAfterAMillionAppends) {
     const long after = ResidentBytes();
     EXPECT_EQ(ring.End() - ring.First(), LogRing::kDefaultCapacity);
     EXPECT_EQ(ring.End(), 1000000u);
-    std::printf("the ring of 100 000 rows: %.1f MB; 900 000 rows more: %+.1f MB\n", (filled - before) / 1e6,
-                (after - filled) / 1e6);
+    std::printf("the ring of 100 000 rows: %.1f MB; 900 000 rows more: %+.1f MB\n",
+                (filled - before) / 1e6, (after - filled) / 1e6);
     // Nine hundred thousand more rows add nothing.
     EXPECT_LT(after - filled, 2L << 20);
-#ifndef __SANITIZE_THREAD__   // the sanitizer's shadow memory counts as resident too
-    EXPECT_LT(filled - before, 32L << 20);   // a full ring of typical rows
+#ifndef __SANITIZE_THREAD__                 // the sanitizer's shadow memory counts as resident too
+    EXPECT_LT(filled - before, 32L << 20);  // a full ring of typical rows
 #endif
 }
 

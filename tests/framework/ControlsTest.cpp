@@ -44,9 +44,9 @@ TEST_F(Controls, FilterCutsFromTheFirstOffendingCharacterAndRunsAgain) {
         runs = 0;
         t::PasteText(d, kEdit, "45-6x7");
         EXPECT_EQ(d.GetDlgItemText(kEdit), "45");
-        EXPECT_EQ(runs, 2);   // the paste, then the cut
+        EXPECT_EQ(runs, 2);  // the paste, then the cut
         runs = 0;
-        d.SetDlgItemText(kEdit, "9 9");   // the program's text is filtered too
+        d.SetDlgItemText(kEdit, "9 9");  // the program's text is filtered too
         EXPECT_EQ(d.GetDlgItemText(kEdit), "9");
         EXPECT_EQ(runs, 2);
         d.EndDialog(IDOK);
@@ -60,7 +60,7 @@ TEST_F(Controls, FilterPrimitiveInAMultiLineRichEdit) {
     RunWith(dlg, [&](CDialog& d) {
         d.GetRichEdit(kValueField)->SetEventMask(ENM_CHANGE | ENM_KEYEVENTS);
         t::TypeText(d, kValueField, "25");
-        t::PressEnter(d, kValueField);        // the inserted line break is cut again
+        t::PressEnter(d, kValueField);  // the inserted line break is cut again
         EXPECT_EQ(d.GetDlgItemText(kValueField), "25");
         d.SetDlgItemText(kValueField, "7\r\n8");
         EXPECT_EQ(d.GetDlgItemText(kValueField), "7");
@@ -76,7 +76,7 @@ TEST_F(Controls, ClearFromCountsLineBreaksAsTwoCharacters) {
         CEdit* readout = d.GetEdit(kReadout);
         readout->SetWindowText("Расход:\r\nКод АЦП: 12");
         EXPECT_EQ(readout->GetWindowText(), "Расход:\r\nКод АЦП: 12");
-        readout->ClearFrom(9 + 4);   // after "Расход:\r\nКод "
+        readout->ClearFrom(9 + 4);  // after "Расход:\r\nКод "
         EXPECT_EQ(readout->GetWindowText(), "Расход:\r\nКод ");
         int start = -1, end = -1;
         readout->SetSel(2, 9);
@@ -138,7 +138,8 @@ TEST_F(Controls, RichEditFormatsAndBackground) {
         EXPECT_EQ(box->GetParagraphAlignment(), Qt::AlignLeft);
         // Text set later keeps the default format.
         auto* edit = static_cast<QTextEdit*>(box->Widget());
-        EXPECT_TRUE(edit->document()->firstBlock().charFormat().font().bold() || edit->document()->defaultFont().bold());
+        EXPECT_TRUE(edit->document()->firstBlock().charFormat().font().bold() ||
+                    edit->document()->defaultFont().bold());
 
         CRichEdit* field = d.GetRichEdit(kValueField);
         CharFormat value;
@@ -156,9 +157,11 @@ TEST_F(Controls, ListViewInReportViewWithCheckBoxes) {
     CDialog dlg(kMainTemplate);
     RunWith(dlg, [&](CDialog& d) {
         CListCtrl* list = d.GetListCtrl(kList);
-        EXPECT_EQ(list->InsertColumn(0, QString::fromUtf8("Название параметра"), LVCFMT_LEFT, 232), 0);
+        EXPECT_EQ(list->InsertColumn(0, QString::fromUtf8("Название параметра"), LVCFMT_LEFT, 232),
+                  0);
         list->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-        EXPECT_EQ(list->GetExtendedStyle(), LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+        EXPECT_EQ(list->GetExtendedStyle(),
+                  LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
         const char* names[] = {"Текущий расход (м^3/ч)", "Интеграл V+", "Интеграл V-", "Интеграл V",
                                "Время наработки (ч)"};
         for (int i = 0; i < 5; ++i) EXPECT_EQ(list->InsertItem(i, std::string(names[i])), i);
@@ -178,7 +181,7 @@ TEST_F(Controls, ListViewInReportViewWithCheckBoxes) {
         EXPECT_EQ(list->GetSelectionMark(), 2);
         list->DeleteAllItems();
         EXPECT_EQ(list->GetItemCount(), 0);
-        EXPECT_EQ(list->GetColumnCount(), 1);   // the column stays
+        EXPECT_EQ(list->GetColumnCount(), 1);  // the column stays
         d.EndDialog(IDOK);
     });
 }
@@ -198,14 +201,14 @@ TEST_F(Controls, TreeBuildsNavigatesAndMovesTheSelectionOnDelete) {
         b.fill(Qt::blue);
         EXPECT_EQ(images.Add(a), 0);
         EXPECT_EQ(images.Add(b), 1);
-        EXPECT_EQ(images.Add(4711), -1);   // no such bitmap
+        EXPECT_EQ(images.Add(4711), -1);  // no such bitmap
         tree->SetImageList(images);
 
         HTREEITEM root = tree->InsertItem("Все узлы", 0, 1);
         tree->SetItemHasChildren(root, false);
         EXPECT_FALSE(tree->ItemHasChildren(root));
         HTREEITEM n1 = tree->InsertItem("Узел 1", 0, 1, root, 10);
-        EXPECT_TRUE(tree->ItemHasChildren(root));   // a child turns the button on
+        EXPECT_TRUE(tree->ItemHasChildren(root));  // a child turns the button on
         HTREEITEM n2 = tree->InsertItem("Узел 2", 0, 1, root, 20);
         HTREEITEM d1 = tree->InsertItem("Прибор", 1, 0, n2, 21);
         EXPECT_EQ(tree->GetCount(), 4);
@@ -228,33 +231,48 @@ TEST_F(Controls, TreeBuildsNavigatesAndMovesTheSelectionOnDelete) {
         EXPECT_TRUE(tree->IsExpanded(root));
 
         tree->SelectItem(d1);
-        EXPECT_TRUE(tree->IsExpanded(n2));   // the path to a selected item opens
-        tree->DeleteItem(d1);                // no sibling left: the parent is selected
+        EXPECT_TRUE(tree->IsExpanded(n2));  // the path to a selected item opens
+        tree->DeleteItem(d1);               // no sibling left: the parent is selected
         EXPECT_EQ(tree->GetSelectedItem(), n2);
         tree->SetItemHasChildren(n2, false);
         EXPECT_FALSE(tree->ItemHasChildren(n2));
         tree->SelectItem(n1);
-        tree->DeleteItem(n1);                // the next sibling takes the selection
+        tree->DeleteItem(n1);  // the next sibling takes the selection
         EXPECT_EQ(tree->GetSelectedItem(), n2);
-        tree->DeleteItem(n2);                // the previous sibling, else the parent
+        tree->DeleteItem(n2);  // the previous sibling, else the parent
         EXPECT_EQ(tree->GetSelectedItem(), root);
         tree->DeleteAllItems();
         EXPECT_EQ(tree->GetCount(), 0);
         d.EndDialog(IDOK);
     });
-    EXPECT_EQ(selections, (std::vector<QString>{QString::fromUtf8("Прибор"), QString::fromUtf8("Узел 2"),
-                                                QString::fromUtf8("Узел один"), QString::fromUtf8("Узел 2"),
-                                                QString::fromUtf8("Все узлы")}));
+    EXPECT_EQ(selections,
+              (std::vector<QString>{QString::fromUtf8("Прибор"), QString::fromUtf8("Узел 2"),
+                                    QString::fromUtf8("Узел один"), QString::fromUtf8("Узел 2"),
+                                    QString::fromUtf8("Все узлы")}));
 }
 
 TEST(DottedAddress, ParsesAsInetAddr) {
-    struct Case { const char* text; bool ok; uint32_t value; };
+    struct Case {
+        const char* text;
+        bool ok;
+        uint32_t value;
+    };
     const Case cases[] = {
-        {"192.168.0.10", true, 0xC0A8000A}, {"0.0.0.0", true, 0}, {"255.255.255.255", true, 0xFFFFFFFF},
-        {"10.1", true, 0x0A000001},         {"127.1.2", true, 0x7F010002}, {"0x7f.0.0.1", true, 0x7F000001},
-        {"010.0.0.1", true, 0x08000001},     {"3232235530", true, 0xC0A8000A},
-        {"256.0.0.1", false, 0},             {"1.2.3.4.5", false, 0}, {"", false, 0}, {"1..2.3", false, 0},
-        {"a.b.c.d", false, 0},               {"09.0.0.1", false, 0}, {"1.2.3.256", false, 0},
+        {"192.168.0.10", true, 0xC0A8000A},
+        {"0.0.0.0", true, 0},
+        {"255.255.255.255", true, 0xFFFFFFFF},
+        {"10.1", true, 0x0A000001},
+        {"127.1.2", true, 0x7F010002},
+        {"0x7f.0.0.1", true, 0x7F000001},
+        {"010.0.0.1", true, 0x08000001},
+        {"3232235530", true, 0xC0A8000A},
+        {"256.0.0.1", false, 0},
+        {"1.2.3.4.5", false, 0},
+        {"", false, 0},
+        {"1..2.3", false, 0},
+        {"a.b.c.d", false, 0},
+        {"09.0.0.1", false, 0},
+        {"1.2.3.256", false, 0},
     };
     for (const Case& c : cases) {
         const auto value = ParseDottedIPv4(c.text);
@@ -286,11 +304,11 @@ TEST_F(Controls, AddressControlWithBlankParts) {
         ip->SetFieldText(2, "7");
         EXPECT_FALSE(ip->IsBlank());
         EXPECT_EQ(ip->GetAddress(a), 2);
-        EXPECT_EQ(a, 0x0A000700u);   // blank parts read as 0
+        EXPECT_EQ(a, 0x0A000700u);  // blank parts read as 0
         EXPECT_EQ(ip->GetWindowText(), "10.0.7.0");
 
         ip->ClearAddress();
-        t::TypeText(d, kAddress, "300.1.2.3");   // above 255 becomes 255
+        t::TypeText(d, kAddress, "300.1.2.3");  // above 255 becomes 255
         EXPECT_EQ(ip->GetWindowText(), "255.1.2.3");
         ip->SetWindowText("1.2.3.4");
         uint8_t b0, b1, b2, b3;
@@ -300,7 +318,7 @@ TEST_F(Controls, AddressControlWithBlankParts) {
         ip->SetWindowText("not an address");
         EXPECT_TRUE(ip->IsBlank());
 
-        ip->EnableWindow(false);   // disabled it keeps and shows its value
+        ip->EnableWindow(false);  // disabled it keeps and shows its value
         ip->SetAddress(0x01020304);
         EXPECT_EQ(ip->GetWindowText(), "1.2.3.4");
         d.EndDialog(IDOK);
@@ -314,7 +332,7 @@ TEST_F(Controls, BitmapButtonShowsThePictureOfItsState) {
     RunWith(dlg, [&](CDialog& d) {
         CBitmapButton* button = d.GetBitmapButton(kPictureButton);
         ASSERT_NE(button, nullptr);
-        EXPECT_FALSE(button->LoadBitmaps(4711, 4712, 4713, 4714));   // no such bitmaps
+        EXPECT_FALSE(button->LoadBitmaps(4711, 4712, 4713, 4714));  // no such bitmaps
         QPixmap normal(26, 20), pressed(26, 20), focused(26, 20), disabled(26, 20);
         normal.fill(Qt::green);
         pressed.fill(Qt::darkGreen);
@@ -355,14 +373,15 @@ TEST_F(Controls, PictureStatics) {
         QPixmap picture(74, 32);
         picture.fill(Qt::gray);
         status->SetBitmap(picture);
-        EXPECT_EQ(status->GetWindowRect().size(), QSize(74, 32));   // a bitmap static takes its picture's size
+        EXPECT_EQ(status->GetWindowRect().size(),
+                  QSize(74, 32));  // a bitmap static takes its picture's size
         CStatic* lamp = d.GetStatic(1141);
         QPixmap green(16, 16);
         green.fill(Qt::green);
         lamp->SetIcon(QIcon(green));
         lamp->MoveWindow(10, 10, 12, 12);
         const QPixmap shown = qobject_cast<QLabel*>(lamp->Widget())->pixmap();
-        EXPECT_EQ(shown.size(), QSize(12, 12));   // the icon follows the control's size
+        EXPECT_EQ(shown.size(), QSize(12, 12));  // the icon follows the control's size
         EXPECT_EQ(lamp->GetIconId(), 0);
         d.EndDialog(IDOK);
     });

@@ -17,10 +17,13 @@ namespace {
 using namespace fw;
 
 TEST(DialogUnits, MulDivRoundsHalfAwayFromZero) {
-    struct Case { int a, b, c, expected; };
-    const Case cases[] = {{7, 6, 4, 11}, {5, 6, 4, 8}, {1, 13, 8, 2}, {20, 13, 8, 33}, {3, 13, 8, 5},
-                          {-5, 6, 4, -8}, {0, 6, 4, 0}, {10, 1, 0, -1}};
-    for (const Case& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
+    struct Case {
+        int a, b, c, expected;
+    };
+    const Case cases[] = {{7, 6, 4, 11}, {5, 6, 4, 8},   {1, 13, 8, 2}, {20, 13, 8, 33},
+                          {3, 13, 8, 5}, {-5, 6, 4, -8}, {0, 6, 4, 0},  {10, 1, 0, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
 }
 
 TEST(DialogUnits, RectangleFromBaseUnits) {
@@ -31,13 +34,18 @@ TEST(DialogUnits, RectangleFromBaseUnits) {
 
 TEST(DialogUnits, WindowsFacesMapToInstalledFonts) {
     const QFont sans = MapFont("MS Sans Serif", 8);
-    EXPECT_TRUE(sans.family() == "Liberation Sans" || sans.family() == "DejaVu Sans") << sans.family().toStdString();
+    EXPECT_TRUE(sans.family() == "Liberation Sans" || sans.family() == "DejaVu Sans")
+        << sans.family().toStdString();
     EXPECT_EQ(sans.pixelSize(), 11);
     // The raster "Courier" maps a size smaller than the scalable "Courier New".
-    const struct { const char* face; int pixels; } monos[] = {{"Courier New", 19}, {"Courier", 15}};
+    const struct {
+        const char* face;
+        int pixels;
+    } monos[] = {{"Courier New", 19}, {"Courier", 15}};
     for (const auto& m : monos) {
         const QFont mono = MapFont(m.face, 14, true);
-        EXPECT_TRUE(mono.family() == "Liberation Mono" || mono.family() == "DejaVu Sans Mono") << m.face;
+        EXPECT_TRUE(mono.family() == "Liberation Mono" || mono.family() == "DejaVu Sans Mono")
+            << m.face;
         EXPECT_EQ(mono.pixelSize(), m.pixels) << m.face;
         EXPECT_TRUE(mono.bold());
     }
@@ -69,8 +77,9 @@ TEST_F(DialogLayout, ControlsSitAtTheirConvertedPositions) {
         const int menuHeight = d.MenuBar()->height();
         EXPECT_GT(menuHeight, 0);
         EXPECT_EQ(d.Client()->y(), menuHeight);
-        EXPECT_EQ(d.Window()->size(), QSize(d.GetClientRect().width(), d.GetClientRect().height() + menuHeight));
-        EXPECT_EQ(d.Window()->minimumSize(), d.Window()->maximumSize());   // fixed size
+        EXPECT_EQ(d.Window()->size(),
+                  QSize(d.GetClientRect().width(), d.GetClientRect().height() + menuHeight));
+        EXPECT_EQ(d.Window()->minimumSize(), d.Window()->maximumSize());  // fixed size
 
         const auto controls = d.Controls();
         ASSERT_EQ(controls.size(), t.controls.size());
@@ -108,7 +117,7 @@ TEST_F(DialogLayout, CaptionTextsAndStyles) {
         EXPECT_TRUE(d.GetEdit(kPassword)->IsPassword());
         EXPECT_TRUE(d.GetEdit(kReadout)->IsReadOnly());
         EXPECT_TRUE(d.GetButton(IDOK)->IsDefault());
-        EXPECT_EQ(d.GetFocusId(), kEdit);   // the first control that takes the focus
+        EXPECT_EQ(d.GetFocusId(), kEdit);  // the first control that takes the focus
         EXPECT_EQ(d.GetDlgItem(-1), nullptr);
         EXPECT_EQ(d.GetDlgItem(4242), nullptr);
         EXPECT_EQ(d.GetDlgItemText(4242), "");
@@ -132,10 +141,11 @@ TEST_F(DialogLayout, AOneLineLabelThatWouldWrapTakesTheNarrowFace) {
         const QFontMetrics base(d.Window()->font());
         if (base.horizontalAdvance(QString::fromUtf8("Выход F1:")) > wide->width()) {
             EXPECT_EQ(wide->font().family(), "Liberation Sans Narrow");
-            EXPECT_LE(QFontMetrics(wide->font()).horizontalAdvance(QString::fromUtf8("Выход F1:")), wide->width());
+            EXPECT_LE(QFontMetrics(wide->font()).horizontalAdvance(QString::fromUtf8("Выход F1:")),
+                      wide->width());
         }
         EXPECT_EQ(d.GetDlgItem(2)->Widget()->font().family(), d.Window()->font().family());
-        d.SetDlgItemText(1, "F1");   // fits again: back to the dialog's face
+        d.SetDlgItemText(1, "F1");  // fits again: back to the dialog's face
         EXPECT_EQ(wide->font().family(), d.Window()->font().family());
         d.EndDialog(IDOK);
     });

@@ -37,8 +37,8 @@ TEST_F(Dispatch, ClicksReachTheirHandlersAndDisabledButtonsDoNothing) {
         d.EnableDlgItem(kDisabledButton, true);
         EXPECT_TRUE(t::Click(d, kDisabledButton));
         d.ShowDlgItem(kDoButton, false);
-        EXPECT_FALSE(t::Click(d, kDoButton));   // hidden
-        EXPECT_TRUE(t::Click(d, IDOK));         // no handler: OnOK ends the dialog
+        EXPECT_FALSE(t::Click(d, kDoButton));  // hidden
+        EXPECT_TRUE(t::Click(d, IDOK));        // no handler: OnOK ends the dialog
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(log, (std::vector<int>{kDoButton, kDisabledButton}));
@@ -57,11 +57,11 @@ TEST_F(Dispatch, CheckBoxTogglesItselfRadioButtonsDoNot) {
     RunWith(dlg, [&](CDialog& d) {
         t::Click(d, kCheck);
         t::Click(d, kCheck);
-        t::Click(d, kRadio2);   // no handler: stays as the dialog left it
+        t::Click(d, kRadio2);  // no handler: stays as the dialog left it
         EXPECT_EQ(d.IsDlgButtonChecked(kRadio2), BST_UNCHECKED);
         t::Click(d, kRadio1);
         EXPECT_EQ(d.IsDlgButtonChecked(kRadio1), BST_CHECKED);
-        d.CheckDlgButton(kCheck, BST_CHECKED);   // sets, sends nothing
+        d.CheckDlgButton(kCheck, BST_CHECKED);  // sets, sends nothing
         d.EndDialog(IDOK);
     });
     EXPECT_EQ(checksSeen, (std::vector<int>{BST_CHECKED, BST_UNCHECKED}));
@@ -75,7 +75,7 @@ TEST_F(Dispatch, EveryTypedCharacterAndEverySetTextIsAChange) {
     RunWith(dlg, [&](CDialog& d) {
         t::TypeText(d, kEdit, "Аб1");
         d.SetDlgItemText(kEdit, "x");
-        d.SetDlgItemText(kEdit, "x");   // the same text is still a change, as on Windows
+        d.SetDlgItemText(kEdit, "x");  // the same text is still a change, as on Windows
         t::PressBackspace(d, kEdit);
         d.EndDialog(IDOK);
     });
@@ -115,7 +115,7 @@ TEST_F(Dispatch, EnterInASingleLineFieldPressesTheDefaultButton) {
         EXPECT_EQ(enters, 1);
         EXPECT_EQ(oks, 1);
         d.EnableDlgItem(IDOK, false);
-        t::PressEnter(d, kEdit);   // a disabled default button does nothing
+        t::PressEnter(d, kEdit);  // a disabled default button does nothing
         EXPECT_EQ(oks, 1);
         // A focused push button acts instead of the default one.
         int done = 0;
@@ -180,7 +180,7 @@ TEST_F(Dispatch, WindowsOverrideEscapeAndSeeKeysFirst) {
         t::PressEscape(d, 0);
         EXPECT_TRUE(d.IsWindow());
         EXPECT_EQ(dlg.escapes, 2);
-        t::CloseBox(d);   // the close box still closes
+        t::CloseBox(d);  // the close box still closes
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(dlg.closes, 1);
@@ -201,7 +201,7 @@ TEST_F(Dispatch, SystemMenuHoldsCloseAndTheAppendedItems) {
         EXPECT_EQ(items[2].text, "About TALVIK...");
         EXPECT_TRUE(t::ChooseFromOpenMenu(16));
         EXPECT_EQ(dlg.lastSys, 16);
-        EXPECT_TRUE(d.IsWindow());   // an item of the window's own: default does nothing
+        EXPECT_TRUE(d.IsWindow());  // an item of the window's own: default does nothing
 
         // A right click on the background (or a label on it) opens it too.
         t::RightClickBackground(d, d.GetDlgItem(kLabel)->GetWindowRect().center());
@@ -234,8 +234,8 @@ TEST_F(Dispatch, SelectionChangesOfListsAndTrees) {
     RunWith(dlg, [&](CDialog& d) {
         CComboBox* combo = d.GetComboBox(kCombo);
         for (const char* s : {"1 м3", "0.1 м3", "0.01 м3"}) combo->AddString(s);
-        EXPECT_EQ(combo->GetCurSel(), CB_ERR);   // adding selects nothing
-        combo->SetCurSel(1);                     // the program's choice is not announced
+        EXPECT_EQ(combo->GetCurSel(), CB_ERR);  // adding selects nothing
+        combo->SetCurSel(1);                    // the program's choice is not announced
         t::SelectComboItem(d, kCombo, 2);
         combo->SetCurSel(-1);
         EXPECT_EQ(combo->GetCurSel(), CB_ERR);
@@ -244,7 +244,7 @@ TEST_F(Dispatch, SelectionChangesOfListsAndTrees) {
         CTreeCtrl* tree = d.GetTreeCtrl(kTree);
         HTREEITEM root = tree->InsertItem("Все узлы", 0, 1);
         HTREEITEM node = tree->InsertItem("Узел", 2, 3, root);
-        tree->SelectItem(node);                  // a tree announces every selection
+        tree->SelectItem(node);  // a tree announces every selection
         t::ClickTreeItem(d, kTree, root);
         t::DoubleClickTreeItem(d, kTree, root);
         EXPECT_EQ(treeChanges, 2);
@@ -277,9 +277,9 @@ TEST_F(Dispatch, MenuCommandsAndCommandUpdateHandlers) {
         EXPECT_TRUE(items[1].separator);
         EXPECT_TRUE(items[2].enabled);
         EXPECT_TRUE(items[2].checked);
-        EXPECT_FALSE(t::InvokeMenuCommand(d, kCmdOpen));   // grey: nothing happens
+        EXPECT_FALSE(t::InvokeMenuCommand(d, kCmdOpen));  // grey: nothing happens
         openAllowed = true;
-        items = t::OpenPopup(d, "&Файл");                  // rules run on every opening
+        items = t::OpenPopup(d, "&Файл");  // rules run on every opening
         EXPECT_TRUE(items[0].enabled);
         EXPECT_TRUE(t::InvokeMenuCommand(d, kCmdOpen));
         EXPECT_TRUE(t::InvokeMenuCommand(d, kCmdAbout));
@@ -311,7 +311,7 @@ protected:
     void OnShowWindow(bool show) override { log.push_back(show ? "show" : "hide"); }
     void OnDestroy() override {
         log.push_back("destroy");
-        textAtDestroy = GetDlgItemText(kEdit);   // the controls still exist
+        textAtDestroy = GetDlgItemText(kEdit);  // the controls still exist
     }
 
 private:
@@ -354,12 +354,12 @@ TEST_F(Dispatch, InitShowDestroyInOrder) {
     EXPECT_EQ(dlg.log, (std::vector<std::string>{"init", "show", "hide", "destroy"}));
     EXPECT_EQ(dlg.textAtDestroy, "начало");
     EXPECT_FALSE(dlg.IsWindow());
-    EXPECT_EQ(dlg.GetDlgItemText(kEdit), "");   // no window: neutral values
+    EXPECT_EQ(dlg.GetDlgItemText(kEdit), "");  // no window: neutral values
 }
 
 TEST_F(Dispatch, EndingInInitDialogNeverShowsTheWindow) {
     LifecycleDialog dlg(true);
-    t::CModalScript script;   // no step: a hook call would count as unexpected
+    t::CModalScript script;  // no step: a hook call would count as unexpected
     EXPECT_EQ(dlg.DoModal(), 77);
     EXPECT_EQ(script.Opened(kMainTemplate), 0);
     EXPECT_EQ(dlg.log, (std::vector<std::string>{"init", "destroy"}));
@@ -371,7 +371,7 @@ TEST_F(Dispatch, ADialogRunsAgainWithItsMessageTable) {
     dlg.MapCommand(kDoButton, [&] { ++clicks; });
     for (int run = 0; run < 2; ++run) {
         const int result = RunWith(dlg, [&](CDialog& d) {
-            EXPECT_EQ(d.GetDlgItemText(kEdit), "");   // fresh controls each run
+            EXPECT_EQ(d.GetDlgItemText(kEdit), "");  // fresh controls each run
             d.SetDlgItemText(kEdit, "x");
             t::Click(d, kDoButton);
             t::Click(d, IDCANCEL);

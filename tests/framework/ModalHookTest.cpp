@@ -38,10 +38,10 @@ TEST_F(ModalHook, NestedRunsAreScriptedStepByStep) {
     std::vector<std::string> trail;
     script.On(kMainTemplate, [&](CDialog& d) {
         trail.push_back("outer opened");
-        t::Click(d, kDoButton);             // runs the inner dialog to its end
+        t::Click(d, kDoButton);  // runs the inner dialog to its end
         trail.push_back("inner returned");
         EXPECT_EQ(outer.innerText, "12");
-        t::Click(d, kDoButton);             // and once more, cancelled this time
+        t::Click(d, kDoButton);  // and once more, cancelled this time
         t::Click(d, IDCANCEL);
     });
     script.On(kInnerTemplate, [&](CDialog& d) {
@@ -55,7 +55,8 @@ TEST_F(ModalHook, NestedRunsAreScriptedStepByStep) {
     EXPECT_EQ(trail, (std::vector<std::string>{"outer opened", "inner opened", "inner returned"}));
     EXPECT_EQ(outer.innerResults, (std::vector<int>{IDOK, IDCANCEL}));
     EXPECT_TRUE(outer.innerParentWasMe);
-    EXPECT_EQ(script.OpenOrder(), (std::vector<int>{kMainTemplate, kInnerTemplate, kInnerTemplate}));
+    EXPECT_EQ(script.OpenOrder(),
+              (std::vector<int>{kMainTemplate, kInnerTemplate, kInnerTemplate}));
     EXPECT_TRUE(script.AllStepsRun());
     EXPECT_EQ(script.Unexpected(), 0);
     EXPECT_EQ(CDialog::ActiveModal(), nullptr);
@@ -65,7 +66,7 @@ TEST_F(ModalHook, AnUnscriptedDialogIsCancelledAndCounted) {
     OuterDialog outer;
     t::CModalScript script;
     script.On(kMainTemplate, [&](CDialog& d) {
-        t::Click(d, kDoButton);   // the inner dialog has no step
+        t::Click(d, kDoButton);  // the inner dialog has no step
         d.EndDialog(IDOK);
     });
     EXPECT_EQ(outer.DoModal(), IDOK);
@@ -78,7 +79,7 @@ TEST_F(ModalHook, TheHookIsToldTheTemplateNumber) {
     SetDialogHook([&](CDialog& d, int id) {
         seen.push_back(id);
         EXPECT_EQ(d.TemplateId(), id);
-        EXPECT_TRUE(d.Window()->isVisible());   // shown when the hook runs
+        EXPECT_TRUE(d.Window()->isVisible());  // shown when the hook runs
         d.EndDialog(IDOK);
     });
     CDialog a(kInnerTemplate), b(kMainTemplate);

@@ -5,13 +5,16 @@
 namespace {
 
 TEST(ProgramDir, CutBeforeTheLastSeparator) {
-    struct Case { const char* path; const char* dir; };
+    struct Case {
+        const char* path;
+        const char* dir;
+    };
     const Case cases[] = {
         {"/usr/local/bin/talvik", "/usr/local/bin"},
         {"/opt/talvik dir/talvik", "/opt/talvik dir"},
         {"/talvik", ""},
         {"relative/talvik", "relative"},
-        {"talvik", "talvik"},              // no separator: the path stays whole
+        {"talvik", "talvik"},  // no separator: the path stays whole
         {"", ""},
         {"/a/b/", "/a/b"},
         {"/папка/программа", "/папка"},
@@ -20,14 +23,14 @@ TEST(ProgramDir, CutBeforeTheLastSeparator) {
 }
 
 TEST(ProgramDir, ApplicationNameIsTheBaseNameWithoutExtension) {
-    struct Case { const char* path; const char* name; };
+    struct Case {
+        const char* path;
+        const char* name;
+    };
     const Case cases[] = {
-        {"/usr/bin/talvik", "talvik"},
-        {"/usr/bin/talvik.exe", "talvik"},
-        {"/some.dir/talvik", "talvik"},
-        {"talvik.bin.old", "talvik.bin"},
-        {"/x/.hidden", ".hidden"},
-        {"TALVIK", "TALVIK"},
+        {"/usr/bin/talvik", "talvik"},  {"/usr/bin/talvik.exe", "talvik"},
+        {"/some.dir/talvik", "talvik"}, {"talvik.bin.old", "talvik.bin"},
+        {"/x/.hidden", ".hidden"},      {"TALVIK", "TALVIK"},
     };
     for (const Case& c : cases) EXPECT_EQ(fw::ExecutableBaseName(c.path), c.name) << c.path;
 }

@@ -31,8 +31,11 @@ protected:
 TEST_F(Presenter, RecordsEveryBoxAndAnswersAsScripted) {
     presenter->QueueAnswer(IDNO);
     presenter->QueueAnswer(IDYES);
-    EXPECT_EQ(MessageBox(nullptr, "Удалить узел учета \"Склад\"?", "Удаление", MB_YESNO | MB_ICONQUESTION), IDNO);
-    EXPECT_EQ(MessageBox(nullptr, std::string("Ещё раз?"), std::string("Удаление"), MB_YESNO | MB_ICONQUESTION),
+    EXPECT_EQ(MessageBox(nullptr, "Удалить узел учета \"Склад\"?", "Удаление",
+                         MB_YESNO | MB_ICONQUESTION),
+              IDNO);
+    EXPECT_EQ(MessageBox(nullptr, std::string("Ещё раз?"), std::string("Удаление"),
+                         MB_YESNO | MB_ICONQUESTION),
               IDYES);
     // The queue is empty: the first button answers.
     EXPECT_EQ(MessageBox(nullptr, "x", "y", MB_YESNO), IDYES);
@@ -56,7 +59,8 @@ TEST_F(Presenter, RecordsEveryBoxAndAnswersAsScripted) {
 TEST_F(Presenter, RecordsTheOwnerDialog) {
     CDialog dlg(kMainTemplate);
     RunWith(dlg, [&](CDialog& d) {
-        MessageBox(&d, "Ни одно из устройств не было выбрано!", "Информация", MB_OK | MB_ICONINFORMATION);
+        MessageBox(&d, "Ни одно из устройств не было выбрано!", "Информация",
+                   MB_OK | MB_ICONINFORMATION);
         d.EndDialog(IDOK);
     });
     ASSERT_TRUE(presenter->LastBox());
@@ -80,7 +84,7 @@ TEST_F(Presenter, SaveFileAnswersFromItsQueue) {
     request.folder = "/home/op";
     request.defaultName = "Узел.txt";
     EXPECT_EQ(SaveFileDialog(nullptr, request), std::optional<std::string>("/tmp/report.txt"));
-    EXPECT_EQ(SaveFileDialog(nullptr, request), std::nullopt);   // queue empty: cancelled
+    EXPECT_EQ(SaveFileDialog(nullptr, request), std::nullopt);  // queue empty: cancelled
     const auto saves = presenter->SaveRequests();
     ASSERT_EQ(saves.size(), 2u);
     EXPECT_EQ(saves[0].defaultName, "Узел.txt");

@@ -30,8 +30,8 @@ using QueuedCalls = DialogTest;
 TEST_F(QueuedCalls, PostedAndWaitingCallsRunInTheOrderGivenAndPostersGoOn) {
     CDialog dlg(kMainTemplate);
     RunWith(dlg, [&](CDialog& d) {
-        std::vector<std::string> ran;     // user-interface thread only
-        std::vector<std::string> given;   // worker only
+        std::vector<std::string> ran;    // user-interface thread only
+        std::vector<std::string> given;  // worker only
         std::atomic<bool> posted{false};
         int owner = 0;
         CWorkerThread worker;
@@ -41,7 +41,7 @@ TEST_F(QueuedCalls, PostedAndWaitingCallsRunInTheOrderGivenAndPostersGoOn) {
                 given.push_back(name);
                 PostToUi(&owner, [&ran, name] { ran.push_back(name); });
             }
-            posted = true;   // nothing of it has run yet: the worker did not wait
+            posted = true;  // nothing of it has run yet: the worker did not wait
             for (int i = 0; i < 50; ++i) {
                 const std::string name = "posted again " + std::to_string(i);
                 given.push_back(name);
@@ -70,14 +70,14 @@ TEST_F(QueuedCalls, ANewerTextReplacesOneNotShownYet) {
         CWorkerThread worker;
         worker.Start([&] {
             for (const char* text : {"один", "два", "три"}) d.SetDlgItemText(kEdit, text);
-            d.EnableDlgItem(kDoButton, false);   // another call between two texts
+            d.EnableDlgItem(kDoButton, false);  // another call between two texts
             d.SetDlgItemText(kEdit, "четыре");
             done = true;
         });
         ASSERT_TRUE(WaitWithoutServing(done));
         worker.JoinServing();
         ServeSentCalls();
-        EXPECT_EQ(changes, 1);   // only the last text was put into the field
+        EXPECT_EQ(changes, 1);  // only the last text was put into the field
         EXPECT_EQ(d.GetDlgItemText(kEdit), "четыре");
         EXPECT_FALSE(d.IsDlgItemEnabled(kDoButton));
 
@@ -108,7 +108,8 @@ TEST_F(QueuedCalls, TheCallsOfAnObjectThatGoesAwayAreDropped) {
         worker.Start([&] {
             PostToUi(&gone, [&] { ran.push_back(1); });
             PostToUi(&staying, [&] { ran.push_back(2); });
-            PostToUi(&gone, [&] { ran.push_back(3); }, 7);
+            PostToUi(
+                &gone, [&] { ran.push_back(3); }, 7);
             posted = true;
         });
         ASSERT_TRUE(WaitWithoutServing(posted));

@@ -21,12 +21,14 @@ const DialogTemplate& MainTemplate() {
             {kEdit, ControlKind::Edit, "", 40, 7, 60, 14, box},
             {kPassword, ControlKind::Edit, "", 105, 7, 40, 14, box | kStylePassword},
             {kValueField, ControlKind::RichEdit, "", 7, 25, 60, 14, box | kStyleMultiLine},
-            {kReadout, ControlKind::RichEdit, "", 70, 25, 75, 30, kStyleBorder | kStyleMultiLine | kStyleReadOnly},
+            {kReadout, ControlKind::RichEdit, "", 70, 25, 75, 30,
+             kStyleBorder | kStyleMultiLine | kStyleReadOnly},
             {kDoButton, ControlKind::PushButton, "Сделать", 150, 7, 50, 14, kStyleTabStop},
             {kDisabledButton, ControlKind::PushButton, "Нельзя", 150, 24, 50, 14, kStyleDisabled},
             {IDOK, ControlKind::DefPushButton, "OK", 243, 7, 50, 14, kStyleTabStop},
             {IDCANCEL, ControlKind::PushButton, "Отмена", 243, 24, 50, 14, kStyleTabStop},
-            {kCheck, ControlKind::CheckBox, "Запрашивать текущие\r\nзначения", 7, 60, 93, 17, kStyleTabStop},
+            {kCheck, ControlKind::CheckBox, "Запрашивать текущие\r\nзначения", 7, 60, 93, 17,
+             kStyleTabStop},
             {kRadio1, ControlKind::RadioButton, "Тональный", 105, 60, 54, 10, kStyleNone},
             {kRadio2, ControlKind::RadioButton, "Импульсный", 160, 60, 59, 10, kStyleNone},
             {kCombo, ControlKind::ComboDropList, "", 7, 80, 64, 60, kStyleTabStop},
@@ -37,7 +39,8 @@ const DialogTemplate& MainTemplate() {
             {kTree, ControlKind::TreeView, "", 7, 150, 100, 45, kStyleBorder | kStyleTreeLines},
             {kList, ControlKind::ListView, "", 110, 150, 100, 45, kStyleBorder},
             {kAddress, ControlKind::IpAddress, "", 215, 150, 78, 15, kStyleTabStop},
-            {kPlainMultiLine, ControlKind::Edit, "", 215, 170, 78, 25, kStyleBorder | kStyleMultiLine},
+            {kPlainMultiLine, ControlKind::Edit, "", 215, 170, 78, 25,
+             kStyleBorder | kStyleMultiLine},
             {kNoPrefixLabel, ControlKind::Static, "A&B", 75, 80, 40, 8, kStyleNoPrefix},
         };
         return d;
@@ -55,7 +58,8 @@ void RegisterTestResources() {
     inner.cy = 50;
     inner.caption = "Вложенный";
     inner.controls = {
-        {201, ControlKind::Edit, "", 7, 7, 80, 14, kStyleBorder | kStyleAutoHScroll | kStyleTabStop},
+        {201, ControlKind::Edit, "", 7, 7, 80, 14,
+         kStyleBorder | kStyleAutoHScroll | kStyleTabStop},
         {IDOK, ControlKind::DefPushButton, "OK", 93, 7, 50, 14, kStyleTabStop},
         {IDCANCEL, ControlKind::PushButton, "Отмена", 93, 24, 50, 14, kStyleTabStop},
     };

@@ -10,18 +10,34 @@
 
 namespace fwtest {
 
-constexpr int kMainTemplate = 9001;     // many controls, a menu, a system menu
-constexpr int kInnerTemplate = 9002;    // an edit, OK and Cancel
-constexpr int kSizingTemplate = 9003;   // resizable, no menu
+constexpr int kMainTemplate = 9001;    // many controls, a menu, a system menu
+constexpr int kInnerTemplate = 9002;   // an edit, OK and Cancel
+constexpr int kSizingTemplate = 9003;  // resizable, no menu
 constexpr int kMenuId = 9100;
 
 // Control IDs of the main test template.
 enum : int {
-    kLabel = 100, kEdit = 101, kPassword = 102, kValueField = 103, kReadout = 104,
-    kDoButton = 110, kDisabledButton = 111, kCheck = 120, kRadio1 = 121, kRadio2 = 122,
-    kCombo = 130, kPictureButton = 140, kTree = 150, kList = 160, kAddress = 170,
-    kPlainMultiLine = 190, kNoPrefixLabel = 191,
-    kCmdOpen = 32001, kCmdClose = 32002, kCmdAbout = 32003, kCmdSub = 32004,
+    kLabel = 100,
+    kEdit = 101,
+    kPassword = 102,
+    kValueField = 103,
+    kReadout = 104,
+    kDoButton = 110,
+    kDisabledButton = 111,
+    kCheck = 120,
+    kRadio1 = 121,
+    kRadio2 = 122,
+    kCombo = 130,
+    kPictureButton = 140,
+    kTree = 150,
+    kList = 160,
+    kAddress = 170,
+    kPlainMultiLine = 190,
+    kNoPrefixLabel = 191,
+    kCmdOpen = 32001,
+    kCmdClose = 32002,
+    kCmdAbout = 32003,
+    kCmdSub = 32004,
 };
 
 const fw::DialogTemplate& MainTemplate();

@@ -48,11 +48,11 @@ TEST_F(Timers, TimersTickByIdUntilKilled) {
         const int frozen = dlg.ticks[1];
         const int seen2 = dlg.ticks[2];
         ASSERT_TRUE(t::WaitUntil([&] { return dlg.ticks[2] >= seen2 + 3; }));
-        EXPECT_EQ(dlg.ticks[1], frozen);   // a killed timer stays silent
+        EXPECT_EQ(dlg.ticks[1], frozen);  // a killed timer stays silent
         d.EndDialog(IDOK);
     });
     EXPECT_TRUE(dlg.tickedOnUiThread);
-    EXPECT_FALSE(dlg.SetTimer(3, 10));   // no window, no timer
+    EXPECT_FALSE(dlg.SetTimer(3, 10));  // no window, no timer
 }
 
 TEST_F(Timers, OneShotByKillingItselfAsTheWindowsDo) {
@@ -114,7 +114,7 @@ TEST_F(Threads, WorkerSetsTextsWhileTheUserInterfaceThreadWaits) {
         EXPECT_EQ(changes, kCalls);
         d.EndDialog(IDOK);
     });
-    EXPECT_EQ(changesOffUi, 0);   // handlers ran on the user-interface thread
+    EXPECT_EQ(changesOffUi, 0);  // handlers ran on the user-interface thread
 }
 
 TEST_F(Threads, LockServingAvoidsTheWaitForALockHeldByASender) {
@@ -129,7 +129,7 @@ TEST_F(Threads, LockServingAvoidsTheWaitForALockHeldByASender) {
             for (int i = 0; i < 50; ++i) d.SetDlgItemText(kEdit, std::to_string(i));
         });
         ASSERT_TRUE(WaitServing([&] { return holding.load(); }, 5000));
-        LockServing(jobLock);   // the worker sends while it holds the lock
+        LockServing(jobLock);  // the worker sends while it holds the lock
         EXPECT_EQ(d.GetDlgItemText(kEdit), "49");
         jobLock.unlock();
         worker.JoinServing();
@@ -147,8 +147,10 @@ TEST_F(Threads, MessageBoxFromAWorkerIsShownOnTheUserInterfaceThread) {
     int answer = 0;
     RunWith(dlg, [&](CDialog& d) {
         CWorkerThread worker;
-        worker.Start([&] { answer = MessageBox(&d, "Не удалось установить соединение!", "Информация",
-                                               MB_YESNO | MB_ICONQUESTION); });
+        worker.Start([&] {
+            answer = MessageBox(&d, "Не удалось установить соединение!", "Информация",
+                                MB_YESNO | MB_ICONQUESTION);
+        });
         worker.JoinServing();
         d.EndDialog(IDOK);
     });
@@ -169,7 +171,7 @@ TEST(SentCalls, WithoutAUserInterfaceWaitTheEventLoopServesThem) {
     ASSERT_TRUE(t::WaitUntil([&] { return done.load(); }));
     worker.join();
     EXPECT_EQ(ranOnUi, 20);
-    EXPECT_EQ(CallOnUi([] { return 6 * 7; }), 42);   // on the UI thread: at once
+    EXPECT_EQ(CallOnUi([] { return 6 * 7; }), 42);  // on the UI thread: at once
 }
 
 TEST(SentCalls, WaitServingTimesOut) {

@@ -35,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto& buffer = engine.AnswerBuffer;
     std::fill(buffer.begin(), buffer.end(), uint8_t(0));
     const std::size_t delivered =
-        engine.AnswerLength < 0 ? 0 : std::min<std::size_t>(std::size_t(engine.AnswerLength), buffer.size());
+        engine.AnswerLength < 0
+            ? 0
+            : std::min<std::size_t>(std::size_t(engine.AnswerLength), buffer.size());
     std::copy_n(answer.begin(), std::min(answer.size(), delivered), buffer.begin());
     ASAN_POISON_MEMORY_REGION(buffer.data() + delivered, buffer.size() - delivered);
     engine.AnalyseAnswer();

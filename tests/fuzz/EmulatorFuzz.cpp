@@ -13,10 +13,11 @@
 namespace {
 
 void FeedModem(fuzz::Input& input) {
-    asio::io_context io;   // never run: dialling and guard timers do not fire
+    asio::io_context io;  // never run: dialling and guard timers do not fire
     emu::EventLog log;
-    emu::HayesModem modem(io, emu::ModemOptions{}, log, [](const std::vector<uint8_t>&) {},
-                          [](const uint8_t*, size_t, emu::HayesModem::Clock::time_point) {});
+    emu::HayesModem modem(
+        io, emu::ModemOptions{}, log, [](const std::vector<uint8_t>&) {},
+        [](const uint8_t*, size_t, emu::HayesModem::Clock::time_point) {});
     emu::HayesModem::Clock::time_point now{};
     while (input.Left() > 0) {
         now += std::chrono::milliseconds(input.Byte() * 10);
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FeedModem(input);
         return 0;
     }
-    const emu::Clock::time_point start{};   // a fixed clock: the same input, the same run
+    const emu::Clock::time_point start{};  // a fixed clock: the same input, the same run
     emu::DeviceSettings settings;
     settings.firmware = mode & 1 ? 21 : 20;
     settings.frozen = true;

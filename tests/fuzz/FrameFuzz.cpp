@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(answer[0] == address);
         FUZZ_CHECK(wire::IsAnswerCommand(answer[1], letter));
         FUZZ_CHECK(wire::CrcMatches(answer.data(), answer.size()));
-        FUZZ_CHECK(answer.size() == wire::ExpectedAnswerLength(body.data(), body.size(), answer.data()));
+        FUZZ_CHECK(answer.size() ==
+                   wire::ExpectedAnswerLength(body.data(), body.size(), answer.data()));
     }
     // Request framing, the device's view of the same bytes.
     const std::size_t length = wire::RequestFrameLength(answer.data(), answer.size());

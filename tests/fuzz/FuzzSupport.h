@@ -17,8 +17,7 @@ namespace fuzz {
     std::abort();
 }
 
-#define FUZZ_CHECK(condition) \
-    ((condition) ? void(0) : ::fuzz::Fail(#condition, __FILE__, __LINE__))
+#define FUZZ_CHECK(condition) ((condition) ? void(0) : ::fuzz::Fail(#condition, __FILE__, __LINE__))
 
 // Takes fields off the front of the input; past its end everything is zero or empty.
 class Input {

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FUZZ_CHECK(nodebase::WriteNodeBaseFile(first, loaded).Ok());
     CNodeList again;
-    FUZZ_CHECK(nodebase::ReadNodeBaseFile(first, again).outcome == NodeBaseFileResult::Outcome::Loaded);
+    FUZZ_CHECK(nodebase::ReadNodeBaseFile(first, again).outcome ==
+               NodeBaseFileResult::Outcome::Loaded);
     FUZZ_CHECK(SameRecords(loaded, again));
     FUZZ_CHECK(nodebase::WriteNodeBaseFile(second, again).Ok());
     FUZZ_CHECK(fuzz::ReadWholeFile(first) == fuzz::ReadWholeFile(second));

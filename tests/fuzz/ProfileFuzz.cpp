@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string path = fuzz::ScratchFolder() + "/talvik.INI";
     fuzz::WriteWholeFile(path, content);
-    const std::string otherBefore = fw::GetPrivateProfileString(otherSection, otherKey, kMissing, path);
+    const std::string otherBefore =
+        fw::GetPrivateProfileString(otherSection, otherKey, kMissing, path);
 
     if (!fw::WritePrivateProfileString(section, key, value, path)) {
         FUZZ_CHECK(fuzz::ReadWholeFile(path) == content);
@@ -47,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(fw::GetPrivateProfileString(section, key, kMissing, path) == AsRead(value));
     // Unless it is the entry just written under another spelling (case,
     // blanks), the other entry keeps its value.
-    const std::string otherAfter = fw::GetPrivateProfileString(otherSection, otherKey, kMissing, path);
+    const std::string otherAfter =
+        fw::GetPrivateProfileString(otherSection, otherKey, kMissing, path);
     FUZZ_CHECK(otherAfter == otherBefore || otherAfter == AsRead(value));
     return 0;
 }

@@ -14,9 +14,9 @@
 #include "res/ResourceIds.h"
 #include "tests/support/ChosenMeter.h"
 
+#include <QComboBox>
 #include <QImage>
 #include <QPixmap>
-#include <QComboBox>
 #include <QPushButton>
 #include <QTableView>
 
@@ -33,8 +33,8 @@ using testsupport::EmulatorOptions;
 namespace {
 
 // The search of a meter with firmware 16 or later, in order.
-const std::vector<int> kSearchList = {8, 7, 1, 2, 4, 80, 27, 49, 28, 29, 30, 43, 44,
-                                      45, 40, 41, 39, 48, 36, 35, 9, 10, 11, 12};
+const std::vector<int> kSearchList = {8,  7,  1,  2,  4,  80, 27, 49, 28, 29, 30, 43,
+                                      44, 45, 40, 41, 39, 48, 36, 35, 9,  10, 11, 12};
 
 std::vector<exlog::LogRow> ExchangeRows(CMainDlg& dlg) {
     std::vector<exlog::LogRow> rows;
@@ -72,7 +72,8 @@ void FastRetries() {
 
 TEST(LogWithEmulator, ASearchLeavesItsExactRequestsNamesAndValues) {
     MainWindowHarness h;
-    ASSERT_NO_FATAL_FAILURE(h.StartEmulator(EmulatorOptions().Line(EmulatorLine::Tcp).Firmware(21).Frozen()));
+    ASSERT_NO_FATAL_FAILURE(
+        h.StartEmulator(EmulatorOptions().Line(EmulatorLine::Tcp).Firmware(21).Frozen()));
     h.UseRealTransport();
     h.Run([&](TestMainDlg& dlg) {
         testsupport::ChooseEmulatedTcpMeter(dlg, h.emulator.Port());
@@ -81,17 +82,19 @@ TEST(LogWithEmulator, ASearchLeavesItsExactRequestsNamesAndValues) {
         std::vector<int> logged;
         for (const exlog::LogRow& row : rows) logged.push_back(row.parameter);
         EXPECT_EQ(logged, kSearchList);
-        EXPECT_EQ(logged, h.Requests('f'));   // what reached the meter, in the same order
+        EXPECT_EQ(logged, h.Requests('f'));  // what reached the meter, in the same order
         for (const exlog::LogRow& row : rows) {
             SCOPED_TRACE(row.parameter);
             EXPECT_EQ(row.line, "TCP 127.0.0.1:" + std::to_string(h.emulator.Port()));
             EXPECT_EQ(row.address, 1);
             EXPECT_EQ(row.operation, exlog::Operation::Read);
-            EXPECT_EQ(exlog::ParameterName(row), params::ParamName(static_cast<uint16_t>(row.parameter)));
-            const std::vector<uint8_t> body = ReadBody(static_cast<uint16_t>(row.parameter),
-                                                       params::FindParam(static_cast<uint16_t>(row.parameter))->length);
+            EXPECT_EQ(exlog::ParameterName(row),
+                      params::ParamName(static_cast<uint16_t>(row.parameter)));
+            const std::vector<uint8_t> body =
+                ReadBody(static_cast<uint16_t>(row.parameter),
+                         params::FindParam(static_cast<uint16_t>(row.parameter))->length);
             EXPECT_EQ(row.request, std::string(body.begin(), body.end()));
-            EXPECT_EQ(row.answer.substr(0, 2), "\x01\x66");   // address, 'f' answered
+            EXPECT_EQ(row.answer.substr(0, 2), "\x01\x66");  // address, 'f' answered
             EXPECT_EQ(row.result, exlog::kResultOk);
             EXPECT_EQ(row.tries, 1);
             EXPECT_GT(row.rttMs, 0);
@@ -99,7 +102,8 @@ TEST(LogWithEmulator, ASearchLeavesItsExactRequestsNamesAndValues) {
         EXPECT_EQ(rows[0].value, "КРОНТ ПО 21");
         EXPECT_EQ(rows[1].value, "1");
         EXPECT_EQ(rows[1].value, Text(dlg, res::maindlg::IDC_NET_ADDRESS));
-        EXPECT_EQ(rows[4].value, Text(dlg, res::maindlg::IDC_DEAD_ZONE));   // 4, in m³/h as the field shows it
+        EXPECT_EQ(rows[4].value,
+                  Text(dlg, res::maindlg::IDC_DEAD_ZONE));  // 4, in m³/h as the field shows it
         // The connection is a row of its own, before the first request.
         const std::optional<exlog::LogRow> first = dlg.ExchangeJournal().Rows().Row(0);
         ASSERT_TRUE(first);
@@ -110,10 +114,10 @@ TEST(LogWithEmulator, ASearchLeavesItsExactRequestsNamesAndValues) {
 TEST(LogWithEmulator, FaultsShowAsRowsWithTheirResultAndTries) {
     struct Case {
         std::vector<std::string> args;
-        std::size_t row;          // of the exchange rows
+        std::size_t row;  // of the exchange rows
         int parameter;
         bool failed;
-        const char* result;       // a part of it
+        const char* result;  // a part of it
         int tries;
     };
     const Case cases[] = {
@@ -125,8 +129,8 @@ TEST(LogWithEmulator, FaultsShowAsRowsWithTheirResultAndTries) {
         SCOPED_TRACE(c.args[0]);
         MainWindowHarness h;
         FastRetries();
-        ASSERT_NO_FATAL_FAILURE(
-            h.StartEmulator(EmulatorOptions().Line(EmulatorLine::Tcp).Firmware(21).Frozen().Args(c.args)));
+        ASSERT_NO_FATAL_FAILURE(h.StartEmulator(
+            EmulatorOptions().Line(EmulatorLine::Tcp).Firmware(21).Frozen().Args(c.args)));
         h.UseRealTransport();
         h.Run([&](TestMainDlg& dlg) {
             testsupport::ChooseEmulatedTcpMeter(dlg, h.emulator.Port());
@@ -154,8 +158,8 @@ TEST(LogWithEmulator, HalfAMinuteOfPollingInTheFileLogTheTrendAndOnScreen) {
     // Ten passes a second, as on a slow line: the first rows stay in the ring.
     fw::WriteProfileInt("Settings\\CommPort", "PollPeriodMs", 100);
     // The one fault: the meter keeps silent for the first search's three tries.
-    ASSERT_NO_FATAL_FAILURE(
-        h.StartEmulator(EmulatorOptions().Line(EmulatorLine::Tcp).Firmware(21).Args({"--no-answer-first", "3"})));
+    ASSERT_NO_FATAL_FAILURE(h.StartEmulator(
+        EmulatorOptions().Line(EmulatorLine::Tcp).Firmware(21).Args({"--no-answer-first", "3"})));
     h.UseRealTransport();
     h.Run([&](TestMainDlg& dlg) {
         testsupport::ChooseEmulatedTcpMeter(dlg, h.emulator.Port());
@@ -172,7 +176,7 @@ TEST(LogWithEmulator, HalfAMinuteOfPollingInTheFileLogTheTrendAndOnScreen) {
         fw::test::WaitUntil([&] { return std::chrono::steady_clock::now() >= until; }, 31000);
         dlg.PollCurrent = 0;
         ASSERT_TRUE(h.WaitIdle(dlg));
-        fw::test::WaitUntil([] { return false; }, 100);   // the pass in progress ends
+        fw::test::WaitUntil([] { return false; }, 100);  // the pass in progress ends
 
         const exlog::ExchangeLog& journal = dlg.ExchangeJournal();
         const exlog::LogRing& ring = journal.Rows();
@@ -202,7 +206,7 @@ TEST(LogWithEmulator, HalfAMinuteOfPollingInTheFileLogTheTrendAndOnScreen) {
             if (ring.Row(shown[static_cast<std::size_t>(i)])->failed) failedRow = i;
         ASSERT_GE(failedRow, 0);
         log->Table()->scrollTo(log->Model().index(failedRow, 0), QAbstractItemView::PositionAtTop);
-        trend->SpanBox()->setCurrentIndex(0);   // the last minute: the half minute polled in sight
+        trend->SpanBox()->setCurrentIndex(0);  // the last minute: the half minute polled in sight
         ASSERT_NO_FATAL_FAILURE(SavePicture(*log, "exchange-log.png"));
         ASSERT_NO_FATAL_FAILURE(SavePicture(*trend, "flow-trend.png"));
     });

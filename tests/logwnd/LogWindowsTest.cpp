@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(LogWindows, TheLogWindowListsTheSearchFiltersClearsAndSaves) {
-    h.meter.SetError(params::kNominalDiameter, 3);   // the search stops at its fourth request
+    h.meter.SetError(params::kNominalDiameter, 3);  // the search stops at its fourth request
     h.Run([&](TestMainDlg& dlg) {
         h.Search(dlg);
         ASSERT_TRUE(fw::test::InvokeMenuCommand(dlg, res::ID_EXCHANGE_LOG));
@@ -72,7 +72,8 @@ TEST_F(LogWindows, TheLogWindowListsTheSearchFiltersClearsAndSaves) {
         EXPECT_EQ(cell(1, logwnd::kColValue), "1");
         EXPECT_EQ(cell(2, logwnd::kColName), "Вес импульса, л");
         EXPECT_EQ(cell(3, logwnd::kColValue), "код 3: Ошибка формирования пакета данных!");
-        EXPECT_EQ(Label(wnd->StatsLabel()).rfind("Запросов: 4, ошибок: 1, время ответа: среднее ", 0), 0u)
+        EXPECT_EQ(
+            Label(wnd->StatsLabel()).rfind("Запросов: 4, ошибок: 1, время ответа: среднее ", 0), 0u)
             << Label(wnd->StatsLabel());
 
         wnd->ErrorsOnlyBox()->setChecked(true);
@@ -82,7 +83,7 @@ TEST_F(LogWindows, TheLogWindowListsTheSearchFiltersClearsAndSaves) {
         const std::string path = h.ProgramFolder() + "/errors.csv";
         h.presenter->QueueSavePath(path);
         wnd->SaveButton()->click();
-        EXPECT_EQ(FileLines(path).size(), 2u);   // the header and the failed row
+        EXPECT_EQ(FileLines(path).size(), 2u);  // the header and the failed row
         EXPECT_EQ(FileLines(path).front(), exlog::kLogCsvHeader);
 
         wnd->ClearButton()->click();
@@ -112,7 +113,7 @@ TEST_F(LogWindows, TheLogFollowsTheNewestRowUnlessScrolledUp) {
             wnd->Refresh();
             return wnd->Model().rowCount() > rows + 10;
         }));
-        EXPECT_EQ(bar->value(), 0);   // the user reads: the view stays
+        EXPECT_EQ(bar->value(), 0);  // the user reads: the view stays
         bar->setValue(bar->maximum());
         const int more = wnd->Model().rowCount();
         ASSERT_TRUE(fw::test::WaitUntil([&] {
@@ -126,7 +127,7 @@ TEST_F(LogWindows, TheLogFollowsTheNewestRowUnlessScrolledUp) {
 
 TEST_F(LogWindows, TheTrendHoldsThePolledPointsPausesAndSaves) {
     fw::WriteProfileInt("Vortak", "AutoUpdateCurrent", 1);
-    h.meter.SetValue(params::kFlow, {0x00, 0x00, 0x20, 0x40});   // 2.5 l/s
+    h.meter.SetValue(params::kFlow, {0x00, 0x00, 0x20, 0x40});  // 2.5 l/s
     h.Run([&](TestMainDlg& dlg) {
         h.FindMeter(dlg);
         ASSERT_TRUE(fw::test::InvokeMenuCommand(dlg, res::ID_FLOW_TREND));
@@ -148,10 +149,11 @@ TEST_F(LogWindows, TheTrendHoldsThePolledPointsPausesAndSaves) {
         const std::size_t held = trend.Size();
         ASSERT_TRUE(fw::test::WaitUntil([&] { return trend.Size() > held + 10; }));
         wnd->Refresh();
-        EXPECT_EQ(wnd->Plot()->EndUs(), pausedEnd);   // paused: the span stays
+        EXPECT_EQ(wnd->Plot()->EndUs(), pausedEnd);  // paused: the span stays
         EXPECT_EQ(wnd->VisibleCsv(), csv);
-        EXPECT_NE(Label(wnd->StatsLabel()).find("; мин. / сред. / макс.: 9.000 / 9.000 / 9.000 м³/ч "
-                                                "(2.500 / 2.500 / 2.500 л/с)"),
+        EXPECT_NE(Label(wnd->StatsLabel())
+                      .find("; мин. / сред. / макс.: 9.000 / 9.000 / 9.000 м³/ч "
+                            "(2.500 / 2.500 / 2.500 л/с)"),
                   std::string::npos)
             << Label(wnd->StatsLabel());
 

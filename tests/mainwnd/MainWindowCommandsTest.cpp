@@ -23,37 +23,31 @@ using std::chrono::milliseconds;
 namespace {
 
 // The writes the meter received for one parameter.
-std::vector<std::vector<uint8_t>> WritesOf(const ScriptedMeter& meter, uint16_t param)
-{
+std::vector<std::vector<uint8_t>> WritesOf(const ScriptedMeter& meter, uint16_t param) {
     std::vector<std::vector<uint8_t>> out;
     for (const auto& [p, value] : meter.Writes())
-        if (p == param)
-            out.push_back(value);
+        if (p == param) out.push_back(value);
     return out;
 }
 
-bool ItemEnabled(const std::vector<fw::MenuItemState>& items, int id)
-{
+bool ItemEnabled(const std::vector<fw::MenuItemState>& items, int id) {
     for (const fw::MenuItemState& item : items)
-        if (item.id == id)
-            return item.enabled;
+        if (item.id == id) return item.enabled;
     ADD_FAILURE() << "menu item " << id << " missing";
     return false;
 }
 
 bool Blocked(const ScriptedTransport& t) { return t.WaitUntilBlocked(milliseconds(0)); }
 
-ScriptedStatus ConnectReporting(int32_t linkState)
-{
+ScriptedStatus ConnectReporting(int32_t linkState) {
     ScriptedStatus status;
     status.message = ScriptedMessage{"", kMsgLinkState, linkState};
     return status;
 }
 
-TEST(MainWindowCommands, EachWriteButtonWritesItsFieldsValue)
-{
+TEST(MainWindowCommands, EachWriteButtonWritesItsFieldsValue) {
     MainWindowHarness h;
-    h.meter.LoadDefaults(20);    // below 21: no time stamp before a write
+    h.meter.LoadDefaults(20);  // below 21: no time stamp before a write
     h.Run([&](TestMainDlg& dlg) {
         h.Search(dlg);
         const struct {
@@ -64,8 +58,10 @@ TEST(MainWindowCommands, EachWriteButtonWritesItsFieldsValue)
         } cases[] = {
             {IDC_NET_ADDRESS, IDC_WRITE_NET_ADDRESS, 7, "1", {1}},
             {IDC_DEAD_ZONE, IDC_WRITE_DEAD_ZONE, 4, "36", FloatBytes(10.0f)},
-            {IDC_COMPARATOR1, IDC_WRITE_COMPARATOR1, 44, "3.6", FloatBytes(static_cast<float>(3.6 * 0.2777777777777778))},
-            {IDC_COMPARATOR2, IDC_WRITE_COMPARATOR2, 43, "7.2", FloatBytes(static_cast<float>(7.2 * 0.2777777777777778))},
+            {IDC_COMPARATOR1, IDC_WRITE_COMPARATOR1, 44, "3.6",
+             FloatBytes(static_cast<float>(3.6 * 0.2777777777777778))},
+            {IDC_COMPARATOR2, IDC_WRITE_COMPARATOR2, 43, "7.2",
+             FloatBytes(static_cast<float>(7.2 * 0.2777777777777778))},
             {IDC_DISPLAY_TIME, IDC_WRITE_DISPLAY_TIME, 40, "25", {25}},
             {IDC_DISPLAY_FILTER, IDC_WRITE_DISPLAY_FILTER, 41, "300", U16Bytes(300)},
         };
@@ -81,16 +77,15 @@ TEST(MainWindowCommands, EachWriteButtonWritesItsFieldsValue)
     });
 }
 
-TEST(MainWindowCommands, EnterInAFieldWritesEvenWhenItsButtonIsGrey)
-{
+TEST(MainWindowCommands, EnterInAFieldWritesEvenWhenItsButtonIsGrey) {
     MainWindowHarness h;
     h.meter.LoadDefaults(20);
-    h.meter.SetError(7, 1);          // the address is refused: button 1023 greyed
+    h.meter.SetError(7, 1);  // the address is refused: button 1023 greyed
     h.Run([&](TestMainDlg& dlg) {
         h.Search(dlg);
         ASSERT_FALSE(Enabled(dlg, IDC_WRITE_NET_ADDRESS));
         ASSERT_TRUE(Enabled(dlg, IDC_NET_ADDRESS));
-        EXPECT_FALSE(fw::test::Click(dlg, IDC_WRITE_NET_ADDRESS));   // a grey button does nothing
+        EXPECT_FALSE(fw::test::Click(dlg, IDC_WRITE_NET_ADDRESS));  // a grey button does nothing
         h.meter.ClearError(7);
         fw::test::PasteText(dlg, IDC_NET_ADDRESS, "5");
         fw::test::PressEnter(dlg, IDC_NET_ADDRESS);
@@ -104,8 +99,7 @@ TEST(MainWindowCommands, EnterInAFieldWritesEvenWhenItsButtonIsGrey)
     });
 }
 
-TEST(MainWindowCommands, EnterInEverySixFieldsMatchesItsButton)
-{
+TEST(MainWindowCommands, EnterInEverySixFieldsMatchesItsButton) {
     MainWindowHarness h;
     h.meter.LoadDefaults(20);
     h.Run([&](TestMainDlg& dlg) {
@@ -120,8 +114,7 @@ TEST(MainWindowCommands, EnterInEverySixFieldsMatchesItsButton)
 
 // Enter with the caret anywhere in the field writes the whole text and leaves
 // it as it was: only the line break the key inserts is filtered away.
-TEST(MainWindowCommands, EnterKeepsTheTextWhereverTheCaretIs)
-{
+TEST(MainWindowCommands, EnterKeepsTheTextWhereverTheCaretIs) {
     MainWindowHarness h;
     h.meter.LoadDefaults(20);
     h.Run([&](TestMainDlg& dlg) {
@@ -142,26 +135,26 @@ TEST(MainWindowCommands, EnterKeepsTheTextWhereverTheCaretIs)
     });
 }
 
-TEST(MainWindowCommands, AWriteWhileBusyStopsTheJobAndTheNextPressWrites)
-{
+TEST(MainWindowCommands, AWriteWhileBusyStopsTheJobAndTheNextPressWrites) {
     MainWindowHarness h;
     h.meter.LoadDefaults(20);
     h.Run([&](TestMainDlg& dlg) {
         h.Search(dlg);
         h.transport.QueueReply(ScriptedReply::BlockUntilAbort());
         ASSERT_TRUE(fw::test::Click(dlg, IDC_WRITE_DEAD_ZONE));
-        ASSERT_TRUE(fw::test::WaitUntil([&] { return Blocked(h.transport) && !dlg.IsTimerRunning(4); }));
-        EXPECT_EQ(Text(dlg, IDC_WRITE_DEAD_ZONE), "X");    // the trigger marks the running job
-        EXPECT_FALSE(Enabled(dlg, IDC_WRITE_NET_ADDRESS)); // the rest is disabled for the job
+        ASSERT_TRUE(
+            fw::test::WaitUntil([&] { return Blocked(h.transport) && !dlg.IsTimerRunning(4); }));
+        EXPECT_EQ(Text(dlg, IDC_WRITE_DEAD_ZONE), "X");     // the trigger marks the running job
+        EXPECT_FALSE(Enabled(dlg, IDC_WRITE_NET_ADDRESS));  // the rest is disabled for the job
         const std::size_t before = h.transport.ExchangeCount();
 
         // The button stays enabled for the running job: a second press stops it.
         ASSERT_TRUE(fw::test::Click(dlg, IDC_WRITE_DEAD_ZONE));
         h.WaitForJobEnd(dlg);
         EXPECT_EQ(h.transport.Count("Abort"), 1);
-        EXPECT_EQ(h.transport.ExchangeCount(), before);    // nothing else was sent
+        EXPECT_EQ(h.transport.ExchangeCount(), before);  // nothing else was sent
         EXPECT_TRUE(WritesOf(h.meter, 4).empty());
-        EXPECT_TRUE(h.Boxes().empty());                    // stopped quietly
+        EXPECT_TRUE(h.Boxes().empty());  // stopped quietly
 
         ASSERT_TRUE(fw::test::Click(dlg, IDC_WRITE_DEAD_ZONE));
         h.WaitForJobEnd(dlg);
@@ -169,8 +162,7 @@ TEST(MainWindowCommands, AWriteWhileBusyStopsTheJobAndTheNextPressWrites)
     });
 }
 
-TEST(MainWindowCommands, StopProcessMenuStopsOnlyARunningJob)
-{
+TEST(MainWindowCommands, StopProcessMenuStopsOnlyARunningJob) {
     MainWindowHarness h;
     h.meter.LoadDefaults(20);
     h.Run([&](TestMainDlg& dlg) {
@@ -191,8 +183,7 @@ TEST(MainWindowCommands, StopProcessMenuStopsOnlyARunningJob)
     });
 }
 
-TEST(MainWindowCommands, RemoteModemItemIsGreyAfterADeviceWasFoundOrWhileBusy)
-{
+TEST(MainWindowCommands, RemoteModemItemIsGreyAfterADeviceWasFoundOrWhileBusy) {
     MainWindowHarness h;
     h.meter.LoadDefaults(20);
     h.Run([&](TestMainDlg& dlg) {
@@ -210,8 +201,7 @@ TEST(MainWindowCommands, RemoteModemItemIsGreyAfterADeviceWasFoundOrWhileBusy)
     });
 }
 
-TEST(MainWindowCommands, BreakConnectionNeedsAModemLineThatIsUp)
-{
+TEST(MainWindowCommands, BreakConnectionNeedsAModemLineThatIsUp) {
     MainWindowHarness h;
     h.meter.LoadDefaults(20);
     h.Run([&](TestMainDlg& dlg) {
@@ -248,8 +238,7 @@ TEST(MainWindowCommands, BreakConnectionNeedsAModemLineThatIsUp)
     });
 }
 
-TEST(MainWindowCommands, AlwaysEnabledMenuItems)
-{
+TEST(MainWindowCommands, AlwaysEnabledMenuItems) {
     MainWindowHarness h;
     h.Run([&](TestMainDlg& dlg) {
         const auto connection = fw::test::OpenPopup(dlg, "Соединение");
@@ -259,8 +248,7 @@ TEST(MainWindowCommands, AlwaysEnabledMenuItems)
     });
 }
 
-TEST(MainWindowCommands, CancelledNodeBaseStartsNoSearch)
-{
+TEST(MainWindowCommands, CancelledNodeBaseStartsNoSearch) {
     MainWindowHarness h;
     h.meter.LoadDefaults(20);
     int nodeBaseOpened = 0;
@@ -279,12 +267,11 @@ TEST(MainWindowCommands, CancelledNodeBaseStartsNoSearch)
         EXPECT_EQ(dlg.WorkerCommand, kWorkerIdle);
         EXPECT_EQ(h.transport.ExchangeCount(), before);
         EXPECT_EQ(Text(dlg, IDC_DEAD_ZONE), "12");
-        EXPECT_TRUE(dlg.NeedConnect);    // the next search opens the line anew
+        EXPECT_TRUE(dlg.NeedConnect);  // the next search opens the line anew
     });
 }
 
-TEST(MainWindowCommands, ChannelCommandOpensTheChannelSettings)
-{
+TEST(MainWindowCommands, ChannelCommandOpensTheChannelSettings) {
     MainWindowHarness h;
     int opened = 0;
     h.OnDialog(res::IDD_CHANNEL, [&](fw::CDialog& d) {
@@ -300,16 +287,20 @@ TEST(MainWindowCommands, ChannelCommandOpensTheChannelSettings)
 
 // Escape never closes the window; "Закрыть", the close box and the system
 // menu's "Закрыть" close it at once, with no Escape left over.
-TEST(MainWindowCommands, EscapeNeverClosesTheWindowAndCloseDoes)
-{
+TEST(MainWindowCommands, EscapeNeverClosesTheWindowAndCloseDoes) {
     struct Case {
         const char* name;
         std::function<bool(TestMainDlg&)> close;
     };
     const Case cases[] = {
         {"Закрыть", [](TestMainDlg& dlg) { return fw::test::Click(dlg, IDC_CLOSE); }},
-        {"close box", [](TestMainDlg& dlg) { fw::test::CloseBox(dlg); return true; }},
-        {"system menu", [](TestMainDlg& dlg) { return fw::test::InvokeSystemCommand(dlg, fw::SC_CLOSE); }},
+        {"close box",
+         [](TestMainDlg& dlg) {
+             fw::test::CloseBox(dlg);
+             return true;
+         }},
+        {"system menu",
+         [](TestMainDlg& dlg) { return fw::test::InvokeSystemCommand(dlg, fw::SC_CLOSE); }},
     };
     MainWindowHarness h;
     for (const Case& c : cases) {
@@ -326,12 +317,12 @@ TEST(MainWindowCommands, EscapeNeverClosesTheWindowAndCloseDoes)
     }
 }
 
-TEST(MainWindowCommands, SystemMenuHasTheAboutEntry)
-{
+TEST(MainWindowCommands, SystemMenuHasTheAboutEntry) {
     MainWindowHarness h;
     h.Run([&](TestMainDlg& dlg) {
         const auto items = dlg.SystemMenuItems();
-        auto about = std::find_if(items.begin(), items.end(), [](const auto& i) { return i.id == 16; });
+        auto about =
+            std::find_if(items.begin(), items.end(), [](const auto& i) { return i.id == 16; });
         ASSERT_NE(about, items.end());
         EXPECT_EQ(about->text, "&About TALVIK...");
         ASSERT_NE(about, items.begin());
@@ -341,10 +332,9 @@ TEST(MainWindowCommands, SystemMenuHasTheAboutEntry)
     });
 }
 
-TEST(MainWindowCommands, PollingBoxIsWrittenAndReadAtTheNextStart)
-{
+TEST(MainWindowCommands, PollingBoxIsWrittenAndReadAtTheNextStart) {
     MainWindowHarness h;
-    std::filesystem::remove(h.SettingsFile());    // a first start: no settings at all
+    std::filesystem::remove(h.SettingsFile());  // a first start: no settings at all
     h.Run([&](TestMainDlg& dlg) {
         EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_POLL_CURRENT), fw::BST_CHECKED);
         EXPECT_EQ(dlg.PollCurrent, 1);
@@ -361,24 +351,21 @@ TEST(MainWindowCommands, PollingBoxIsWrittenAndReadAtTheNextStart)
     h.RunAgain([&](TestMainDlg& dlg) { EXPECT_EQ(dlg.PollCurrent, 1); });
 }
 
-TEST(MainWindowCommands, LastNetNumGivesTheStartingAddress)
-{
+TEST(MainWindowCommands, LastNetNumGivesTheStartingAddress) {
     const struct {
         std::optional<int> stored;
         uint8_t address;
     } cases[] = {{0, 1}, {256, 1}, {300, 44}, {std::nullopt, 1}, {17, 17}, {-1, 255}};
     for (const auto& c : cases) {
         MainWindowHarness h;
-        if (c.stored)
-            fw::WriteProfileInt("Vortak", "LastNetNum", *c.stored);
+        if (c.stored) fw::WriteProfileInt("Vortak", "LastNetNum", *c.stored);
         h.Run([&](TestMainDlg& dlg) {
             EXPECT_EQ(dlg.GetValueStore().NetAddress(), c.address) << c.stored.value_or(-999);
         });
     }
 }
 
-TEST(MainWindowCommands, PasswordIsSentWithTheLengthTheFirmwareTakes)
-{
+TEST(MainWindowCommands, PasswordIsSentWithTheLengthTheFirmwareTakes) {
     const struct {
         uint8_t firmware;
         const char* typed;
@@ -397,7 +384,8 @@ TEST(MainWindowCommands, PasswordIsSentWithTheLengthTheFirmwareTakes)
             h.Search(dlg);
             ASSERT_TRUE(fw::test::Click(dlg, IDC_PASSWORD));
             h.WaitForJobEnd(dlg);
-            EXPECT_EQ(left.size(), std::min<qsizetype>(qsizetype(std::strlen(c.typed)), c.firmware >= 21 ? 3 : 2));
+            EXPECT_EQ(left.size(), std::min<qsizetype>(qsizetype(std::strlen(c.typed)),
+                                                       c.firmware >= 21 ? 3 : 2));
             ASSERT_EQ(WritesOf(h.meter, 176).size(), 1u) << int(c.firmware);
             EXPECT_EQ(WritesOf(h.meter, 176)[0], c.sent);
             EXPECT_EQ(dlg.GetPassword(), left.toStdString());
@@ -405,8 +393,7 @@ TEST(MainWindowCommands, PasswordIsSentWithTheLengthTheFirmwareTakes)
     }
 }
 
-TEST(MainWindowCommands, CancelledPasswordChangesAndSendsNothing)
-{
+TEST(MainWindowCommands, CancelledPasswordChangesAndSendsNothing) {
     MainWindowHarness h;
     h.meter.LoadDefaults(21);
     h.OnDialog(res::IDD_PASSWORD, [&](fw::CDialog& d) {
@@ -425,8 +412,7 @@ TEST(MainWindowCommands, CancelledPasswordChangesAndSendsNothing)
     });
 }
 
-TEST(MainWindowCommands, PasteIntoThePasswordKeepsTheFirstCharacters)
-{
+TEST(MainWindowCommands, PasteIntoThePasswordKeepsTheFirstCharacters) {
     MainWindowHarness h;
     h.meter.LoadDefaults(20);
     QString left;
@@ -445,14 +431,13 @@ TEST(MainWindowCommands, PasteIntoThePasswordKeepsTheFirstCharacters)
 }  // namespace
 
 // Every command whose window lives outside the main window opens that window.
-TEST(MainWindowCommands, EachCommandOpensItsWindow)
-{
+TEST(MainWindowCommands, EachCommandOpensItsWindow) {
     enum class Via { Button, Menu, SystemMenu };
     struct Case {
         Via via;
         int id;
         int templateId;
-        bool afterSearch;    // the settings buttons need a found device
+        bool afterSearch;  // the settings buttons need a found device
     };
     const Case cases[] = {
         {Via::Button, res::maindlg::IDC_OUTPUT_MODES, res::IDD_OUTPUT_MODES, true},
@@ -475,9 +460,15 @@ TEST(MainWindowCommands, EachCommandOpensItsWindow)
         h.Run([&](TestMainDlg& dlg) {
             if (c.afterSearch) h.Search(dlg);
             switch (c.via) {
-            case Via::Button: EXPECT_TRUE(fw::test::Click(dlg, c.id)); break;
-            case Via::Menu: EXPECT_TRUE(fw::test::InvokeMenuCommand(dlg, c.id)); break;
-            case Via::SystemMenu: EXPECT_TRUE(fw::test::InvokeSystemCommand(dlg, c.id)); break;
+                case Via::Button:
+                    EXPECT_TRUE(fw::test::Click(dlg, c.id));
+                    break;
+                case Via::Menu:
+                    EXPECT_TRUE(fw::test::InvokeMenuCommand(dlg, c.id));
+                    break;
+                case Via::SystemMenu:
+                    EXPECT_TRUE(fw::test::InvokeSystemCommand(dlg, c.id));
+                    break;
             }
             EXPECT_EQ(opened, 1);
             EXPECT_TRUE(dlg.IsRunning());
@@ -485,8 +476,7 @@ TEST(MainWindowCommands, EachCommandOpensItsWindow)
     }
 }
 
-TEST(MainWindowCommands, SaveAsWritesTheReportWhereTheUserChose)
-{
+TEST(MainWindowCommands, SaveAsWritesTheReportWhereTheUserChose) {
     MainWindowHarness h;
     h.meter.LoadDefaults(21);
     const std::filesystem::path report = std::filesystem::path(h.ProgramFolder()) / "meter.txt";

@@ -25,43 +25,41 @@ const QColor kKnown(212, 230, 212);
 const QColor kUnknown(220, 220, 230);
 const QColor kError(190, 190, 190);
 
-TEST(MainWindowDisplay, SearchFillsEveryFieldInItsFormat)
-{
+TEST(MainWindowDisplay, SearchFillsEveryFieldInItsFormat) {
     MainWindowHarness h;
     h.meter.LoadDefaults(21);
-    h.meter.SetValue(4, FloatBytes(10.0f));      // l/s: 36 m3/h
-    h.meter.SetValue(44, FloatBytes(0.1f));      // widened before x 3.6
+    h.meter.SetValue(4, FloatBytes(10.0f));  // l/s: 36 m3/h
+    h.meter.SetValue(44, FloatBytes(0.1f));  // widened before x 3.6
     h.meter.SetValue(41, U16Bytes(static_cast<uint16_t>(-5)));
-    h.meter.SetValue(49, U16Bytes(static_cast<uint16_t>(-1)));   // totals in 0.1 l: divisor 10
+    h.meter.SetValue(49, U16Bytes(static_cast<uint16_t>(-1)));  // totals in 0.1 l: divisor 10
     h.Run([&](TestMainDlg& dlg) {
         h.Search(dlg);
         const struct {
             int id;
             const char* text;
         } expected[] = {
-            {IDC_NET_ADDRESS, "1"},          {IDC_DIAMETER, "50"},
-            {IDC_PULSE_WEIGHT, "0.500000"},  {IDC_DEAD_ZONE, "36.000000"},
-            {IDC_TOTAL_PLUS, "25.000000"},   {IDC_TOTAL_MINUS, "-4.000000"},
-            {IDC_TOTAL, "21.000000"},        {IDC_COMPARATOR2, "7.200000"},
-            {IDC_COMPARATOR1, "0.360000"},   {IDC_RUNNING_TIME, "123456"},
-            {IDC_UPPER_LIMIT, "72.000000"},  {IDC_LOWER_LIMIT, "0.000000"},
-            {IDC_DISPLAY_TIME, "5"},         {IDC_DISPLAY_FILTER, "5"},
+            {IDC_NET_ADDRESS, "1"},         {IDC_DIAMETER, "50"},
+            {IDC_PULSE_WEIGHT, "0.500000"}, {IDC_DEAD_ZONE, "36.000000"},
+            {IDC_TOTAL_PLUS, "25.000000"},  {IDC_TOTAL_MINUS, "-4.000000"},
+            {IDC_TOTAL, "21.000000"},       {IDC_COMPARATOR2, "7.200000"},
+            {IDC_COMPARATOR1, "0.360000"},  {IDC_RUNNING_TIME, "123456"},
+            {IDC_UPPER_LIMIT, "72.000000"}, {IDC_LOWER_LIMIT, "0.000000"},
+            {IDC_DISPLAY_TIME, "5"},        {IDC_DISPLAY_FILTER, "5"},
         };
-        for (const auto& e : expected)
-            EXPECT_EQ(Text(dlg, e.id), e.text) << "field " << e.id;
-        EXPECT_EQ(dlg.GetComboBox(IDC_UNITS)->GetCurSel(), 4);   // "0.1 л"
+        for (const auto& e : expected) EXPECT_EQ(Text(dlg, e.id), e.text) << "field " << e.id;
+        EXPECT_EQ(dlg.GetComboBox(IDC_UNITS)->GetCurSel(), 4);  // "0.1 л"
         EXPECT_EQ(Text(dlg, IDC_VERSION_LABEL), "КРОНТ ПО 21");
         EXPECT_EQ(Text(dlg, IDC_BUILD_DATE), "12.03.2010");
         // The search reads no current values: the readout shows the cleared store.
-        EXPECT_EQ(Text(dlg, IDC_READOUT), "Расход:  0.0000 л/с\r\n         0.0000 м^3/ч\r\nКод АЦП: 0");
+        EXPECT_EQ(Text(dlg, IDC_READOUT),
+                  "Расход:  0.0000 л/с\r\n         0.0000 м^3/ч\r\nКод АЦП: 0");
         EXPECT_TRUE(h.Boxes().empty());
     });
 }
 
-TEST(MainWindowDisplay, FieldsOfParametersNotReadStayEmpty)
-{
+TEST(MainWindowDisplay, FieldsOfParametersNotReadStayEmpty) {
     MainWindowHarness h;
-    h.meter.LoadDefaults(15);    // below 16 only 8, 7, 1, 2, 4 and 9..12 are read
+    h.meter.LoadDefaults(15);  // below 16 only 8, 7, 1, 2, 4 and 9..12 are read
     h.Run([&](TestMainDlg& dlg) {
         h.Search(dlg);
         EXPECT_EQ(Text(dlg, IDC_NET_ADDRESS), "1");
@@ -73,18 +71,16 @@ TEST(MainWindowDisplay, FieldsOfParametersNotReadStayEmpty)
     });
 }
 
-TEST(MainWindowDisplay, OldFirmwareOpensGroupAColouredByErrorFlags)
-{
+TEST(MainWindowDisplay, OldFirmwareOpensGroupAColouredByErrorFlags) {
     MainWindowHarness h;
     h.meter.LoadDefaults(15);
-    h.meter.SetError(2, 1);      // the diameter answers with code 1: greyed
-    h.meter.SetError(7, 1);      // the address too: its write button goes grey
+    h.meter.SetError(2, 1);  // the diameter answers with code 1: greyed
+    h.meter.SetError(7, 1);  // the address too: its write button goes grey
     h.Run([&](TestMainDlg& dlg) {
         h.Search(dlg);
         for (int id : mainwnd::kGroupA)
             EXPECT_EQ(Enabled(dlg, id), id != IDC_WRITE_NET_ADDRESS) << id;
-        for (int id : mainwnd::kGroupB)
-            EXPECT_FALSE(Enabled(dlg, id)) << id;
+        for (int id : mainwnd::kGroupB) EXPECT_FALSE(Enabled(dlg, id)) << id;
         EXPECT_FALSE(Enabled(dlg, IDC_UNITS));
         EXPECT_EQ(Background(dlg, IDC_DIAMETER), kError);
         EXPECT_EQ(Background(dlg, IDC_NET_ADDRESS), kError);
@@ -98,25 +94,22 @@ TEST(MainWindowDisplay, OldFirmwareOpensGroupAColouredByErrorFlags)
     });
 }
 
-TEST(MainWindowDisplay, FullFirmwareColoursByKnownFlagsAndGreysRefusedButtons)
-{
+TEST(MainWindowDisplay, FullFirmwareColoursByKnownFlagsAndGreysRefusedButtons) {
     MainWindowHarness h;
     h.meter.LoadDefaults(16);
-    h.meter.SetError(44, 1);     // known (code 1 is soft) but refused
+    h.meter.SetError(44, 1);  // known (code 1 is soft) but refused
     h.Run([&](TestMainDlg& dlg) {
         h.Search(dlg);
         for (const mainwnd::ValueField& f : mainwnd::kValueFields)
             EXPECT_EQ(Background(dlg, f.fieldId), kKnown) << f.fieldId;
-        for (int id : mainwnd::kGroupA)
-            EXPECT_TRUE(Enabled(dlg, id)) << id;
+        for (int id : mainwnd::kGroupA) EXPECT_TRUE(Enabled(dlg, id)) << id;
         for (int id : mainwnd::kGroupB)
             EXPECT_EQ(Enabled(dlg, id), id != IDC_WRITE_COMPARATOR1) << id;
         EXPECT_FALSE(Enabled(dlg, IDC_UNITS));
     });
 }
 
-TEST(MainWindowDisplay, FailedVersionRequestLeavesGroupAKnownAndTheRestUnknown)
-{
+TEST(MainWindowDisplay, FailedVersionRequestLeavesGroupAKnownAndTheRestUnknown) {
     MainWindowHarness h;
     h.meter.LoadDefaults(21);
     h.meter.SetSilent(8);
@@ -136,15 +129,16 @@ TEST(MainWindowDisplay, FailedVersionRequestLeavesGroupAKnownAndTheRestUnknown)
     });
 }
 
-TEST(MainWindowDisplay, StartOfASearchMarksEveryFieldUnknown)
-{
+TEST(MainWindowDisplay, StartOfASearchMarksEveryFieldUnknown) {
     MainWindowHarness h;
     h.meter.LoadDefaults(21);
     h.Run([&](TestMainDlg& dlg) {
         h.Search(dlg);
-        h.transport.QueueReply(ScriptedReply::BlockUntilAbort());   // the next search hangs at its version
+        h.transport.QueueReply(
+            ScriptedReply::BlockUntilAbort());  // the next search hangs at its version
         dlg.StartDeviceSearch();
-        ASSERT_TRUE(fw::test::WaitUntil([&] { return h.transport.WaitUntilBlocked(std::chrono::milliseconds(0)); }));
+        ASSERT_TRUE(fw::test::WaitUntil(
+            [&] { return h.transport.WaitUntilBlocked(std::chrono::milliseconds(0)); }));
         for (const mainwnd::ValueField& f : mainwnd::kValueFields) {
             EXPECT_EQ(Background(dlg, f.fieldId), kUnknown) << f.fieldId;
             EXPECT_TRUE(Text(dlg, f.fieldId).empty()) << f.fieldId;
@@ -157,15 +151,14 @@ TEST(MainWindowDisplay, StartOfASearchMarksEveryFieldUnknown)
 }
 
 // Values that break a field's filter are cut as they arrive.
-TEST(MainWindowDisplay, FiltersCutShownValues)
-{
+TEST(MainWindowDisplay, FiltersCutShownValues) {
     MainWindowHarness h;
     h.meter.LoadDefaults(21);
-    h.meter.SetValue(1, FloatBytes(-1.5f));           // the minus sign goes, and all after it
+    h.meter.SetValue(1, FloatBytes(-1.5f));  // the minus sign goes, and all after it
     h.Run([&](TestMainDlg& dlg) {
         h.Search(dlg);
         EXPECT_EQ(Text(dlg, IDC_PULSE_WEIGHT), "");
-        EXPECT_EQ(Text(dlg, IDC_TOTAL_MINUS), "-0.400000");   // totals keep their sign
+        EXPECT_EQ(Text(dlg, IDC_TOTAL_MINUS), "-0.400000");  // totals keep their sign
 
         // Address 0: the filter deletes the only digit.
         dlg.GetValueStore().SetNetAddress(0);
@@ -174,8 +167,7 @@ TEST(MainWindowDisplay, FiltersCutShownValues)
     });
 }
 
-TEST(MainWindowDisplay, FiltersCutWhatIsTypedOrPasted)
-{
+TEST(MainWindowDisplay, FiltersCutWhatIsTypedOrPasted) {
     MainWindowHarness h;
     h.meter.LoadDefaults(21);
     h.Run([&](TestMainDlg& dlg) {
@@ -184,7 +176,7 @@ TEST(MainWindowDisplay, FiltersCutWhatIsTypedOrPasted)
         fw::test::TypeText(dlg, IDC_NET_ADDRESS, "256");
         EXPECT_EQ(Text(dlg, IDC_NET_ADDRESS), "25");
         dlg.SetDlgItemText(IDC_DISPLAY_TIME, "");
-        fw::test::TypeText(dlg, IDC_DISPLAY_TIME, "2561");   // the 6 goes, the 1 fits again
+        fw::test::TypeText(dlg, IDC_DISPLAY_TIME, "2561");  // the 6 goes, the 1 fits again
         EXPECT_EQ(Text(dlg, IDC_DISPLAY_TIME), "251");
 
         const struct {
@@ -193,17 +185,17 @@ TEST(MainWindowDisplay, FiltersCutWhatIsTypedOrPasted)
             const char* left;
         } cases[] = {
             {IDC_NET_ADDRESS, "0", ""},
-            {IDC_NET_ADDRESS, "999", "99"},        // the range rule drops the last digit
+            {IDC_NET_ADDRESS, "999", "99"},  // the range rule drops the last digit
             {IDC_DISPLAY_TIME, "2561", "25"},
-            {IDC_DISPLAY_FILTER, "-7", ""},        // digits only: cut from the minus sign
+            {IDC_DISPLAY_FILTER, "-7", ""},  // digits only: cut from the minus sign
             {IDC_DISPLAY_FILTER, "12x3", "12"},
-            {IDC_DEAD_ZONE, "1.2.3", "1.2"},       // a second point
-            {IDC_COMPARATOR1, "3,5", "3.5"},       // the decimal comma becomes a point
+            {IDC_DEAD_ZONE, "1.2.3", "1.2"},  // a second point
+            {IDC_COMPARATOR1, "3,5", "3.5"},  // the decimal comma becomes a point
             {IDC_DEAD_ZONE, "0,05", "0.05"},
-            {IDC_DEAD_ZONE, "1,2,3", "1.2"},       // still one separator
-            {IDC_DISPLAY_FILTER, "1,5", "1"},      // an integer field refuses it
+            {IDC_DEAD_ZONE, "1,2,3", "1.2"},   // still one separator
+            {IDC_DISPLAY_FILTER, "1,5", "1"},  // an integer field refuses it
             {IDC_COMPARATOR2, "-1", ""},
-            {IDC_UPPER_LIMIT, "a b,c", "a b,c"},   // anything on one line
+            {IDC_UPPER_LIMIT, "a b,c", "a b,c"},  // anything on one line
         };
         for (const auto& c : cases) {
             fw::test::PasteText(dlg, c.id, QString::fromUtf8(c.pasted));
@@ -212,8 +204,7 @@ TEST(MainWindowDisplay, FiltersCutWhatIsTypedOrPasted)
     });
 }
 
-TEST(MainWindowDisplay, InvalidMultiplierIsReportedOnceAndLeavesNoUnitSelected)
-{
+TEST(MainWindowDisplay, InvalidMultiplierIsReportedOnceAndLeavesNoUnitSelected) {
     MainWindowHarness h;
     h.meter.LoadDefaults(16);
     h.meter.SetValue(49, U16Bytes(7));
@@ -224,8 +215,7 @@ TEST(MainWindowDisplay, InvalidMultiplierIsReportedOnceAndLeavesNoUnitSelected)
     });
 }
 
-TEST(MainWindowDisplay, ShowValuesWithAnInvalidMultiplierKeepsTheUnitsList)
-{
+TEST(MainWindowDisplay, ShowValuesWithAnInvalidMultiplierKeepsTheUnitsList) {
     MainWindowHarness h;
     h.Run([&](TestMainDlg& dlg) {
         dlg.GetValueStore().Update([](params::DeviceValues& v) { v.totalsExponent = 2; });
@@ -242,25 +232,24 @@ TEST(MainWindowDisplay, ShowValuesWithAnInvalidMultiplierKeepsTheUnitsList)
     });
 }
 
-TEST(MainWindowDisplay, PollingRewritesOnlyTheReadoutAndVersion)
-{
+TEST(MainWindowDisplay, PollingRewritesOnlyTheReadoutAndVersion) {
     MainWindowHarness h;
     h.meter.LoadDefaults(21);
     h.Run([&](TestMainDlg& dlg) {
         h.Search(dlg);
         dlg.SetDlgItemText(IDC_DEAD_ZONE, "99");
         h.meter.SetValue(5, FloatBytes(1.0f));
-        h.meter.SetValue(7, {9});                      // a later read would show it
+        h.meter.SetValue(7, {9});  // a later read would show it
         dlg.PollCurrent = 1;
-        ASSERT_TRUE(fw::test::WaitUntil([&] { return Text(dlg, IDC_READOUT).rfind("Расход:  1.0000", 0) == 0; }));
+        ASSERT_TRUE(fw::test::WaitUntil(
+            [&] { return Text(dlg, IDC_READOUT).rfind("Расход:  1.0000", 0) == 0; }));
         dlg.PollCurrent = 0;
         EXPECT_EQ(Text(dlg, IDC_DEAD_ZONE), "99");
         EXPECT_EQ(Text(dlg, IDC_NET_ADDRESS), "1");
     });
 }
 
-TEST(MainWindowDisplay, FontsPicturesAndReadoutLook)
-{
+TEST(MainWindowDisplay, FontsPicturesAndReadoutLook) {
     MainWindowHarness h;
     h.Run([&](TestMainDlg& dlg) {
         const QFont mono = fw::MapFont("Courier New", 8);
@@ -272,8 +261,9 @@ TEST(MainWindowDisplay, FontsPicturesAndReadoutLook)
         EXPECT_TRUE(readout->GetDefaultFont().bold());
         EXPECT_EQ(readout->GetDefaultFont().family(), fw::MapFont("Courier", 14).family());
         EXPECT_EQ(readout->GetBackgroundColor(), QColor(145, 190, 160));
-        EXPECT_EQ(Text(dlg, IDC_READOUT),
-                  "ДЛЯ СВЯЗИ С ПРИБОРОМ\r\nВЫБЕРИТЕ ПУНКТ МЕНЮ\r\n\"СОЕДИНЕНИЕ-БАЗА УЗЛОВ\r\nУЧЕТА\"");
+        EXPECT_EQ(
+            Text(dlg, IDC_READOUT),
+            "ДЛЯ СВЯЗИ С ПРИБОРОМ\r\nВЫБЕРИТЕ ПУНКТ МЕНЮ\r\n\"СОЕДИНЕНИЕ-БАЗА УЗЛОВ\r\nУЧЕТА\"");
         // The whole hint is visible: each of its lines on one line, none cut off.
         auto* box = static_cast<QTextEdit*>(readout->Widget());
         EXPECT_EQ(box->document()->lineCount(), 4);
@@ -282,7 +272,8 @@ TEST(MainWindowDisplay, FontsPicturesAndReadoutLook)
         // The write buttons start disabled: the grey picture.
         const QImage grey = fw::LoadBitmap(res::IDB_WRITE_DISABLED).toImage();
         for (const mainwnd::WriteButton& b : mainwnd::kWriteButtons)
-            EXPECT_EQ(dlg.GetBitmapButton(b.buttonId)->CurrentPicture().toImage(), grey) << b.buttonId;
+            EXPECT_EQ(dlg.GetBitmapButton(b.buttonId)->CurrentPicture().toImage(), grey)
+                << b.buttonId;
         dlg.UpdateControls(true);
         EXPECT_EQ(dlg.GetBitmapButton(IDC_WRITE_NET_ADDRESS)->CurrentPicture().toImage(),
                   fw::LoadBitmap(res::IDB_WRITE_NORMAL).toImage());

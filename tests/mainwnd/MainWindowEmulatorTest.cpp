@@ -23,18 +23,20 @@ namespace {
 
 class MainWindowEmulator : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(h.StartEmulator(
-            EmulatorOptions().Line(EmulatorLine::Tcp).Firmware(21).Frozen().Set(5, "2.5").Set(3, "1234.7")));
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(h.StartEmulator(EmulatorOptions()
+                                                    .Line(EmulatorLine::Tcp)
+                                                    .Firmware(21)
+                                                    .Frozen()
+                                                    .Set(5, "2.5")
+                                                    .Set(3, "1234.7")));
         h.UseRealTransport();
     }
 
     MainWindowHarness h;
 };
 
-TEST_F(MainWindowEmulator, SearchFillsTheWindowAndAWriteReachesTheMeter)
-{
+TEST_F(MainWindowEmulator, SearchFillsTheWindowAndAWriteReachesTheMeter) {
     fw::WriteProfileInt("Vortak", "AutoUpdateCurrent", 1);
     h.Run([&](TestMainDlg& dlg) {
         ASSERT_TRUE(dlg.HasTransport()) << "Transport.so was not loaded from " << h.ProgramFolder();
@@ -48,8 +50,10 @@ TEST_F(MainWindowEmulator, SearchFillsTheWindowAndAWriteReachesTheMeter)
         EXPECT_TRUE(Enabled(dlg, IDC_COMPARATOR1));
 
         // Polling brings the current flow into the readout box.
-        ASSERT_TRUE(fw::test::WaitUntil([&] { return Text(dlg, IDC_READOUT).find("2.5000") != std::string::npos; }));
-        EXPECT_EQ(Text(dlg, IDC_READOUT), "Расход:  2.5000 л/с\r\n         9.0000 м^3/ч\r\nКод АЦП: 1234");
+        ASSERT_TRUE(fw::test::WaitUntil(
+            [&] { return Text(dlg, IDC_READOUT).find("2.5000") != std::string::npos; }));
+        EXPECT_EQ(Text(dlg, IDC_READOUT),
+                  "Расход:  2.5000 л/с\r\n         9.0000 м^3/ч\r\nКод АЦП: 1234");
 
         // The picture people look at: the O.K. of the search, values in place.
         ASSERT_TRUE(fw::test::WaitUntil([&] { return !dlg.IsTimerRunning(2); }, 3000));

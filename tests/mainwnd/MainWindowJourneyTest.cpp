@@ -41,15 +41,13 @@ using testsupport::EmulatorOptions;
 
 namespace {
 
-std::string FileBytes(const std::string& path)
-{
+std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A port on 127.0.0.1 where nothing listens.
-uint16_t SilentPort()
-{
+uint16_t SilentPort() {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -62,14 +60,12 @@ uint16_t SilentPort()
 }
 
 // The value the emulator logged for its last write of param.
-double LoggedWrite(const testsupport::EmulatorProcess& emulator, int param)
-{
+double LoggedWrite(const testsupport::EmulatorProcess& emulator, int param) {
     const std::string mark = "WRITE " + std::to_string(param) + " ";
     double value = -1;
     for (const std::string& line : emulator.LogLines()) {
         const std::size_t at = line.find(mark);
-        if (at != std::string::npos)
-            value = std::stod(line.substr(at + mark.size()));
+        if (at != std::string::npos) value = std::stod(line.substr(at + mark.size()));
     }
     return value;
 }
@@ -79,8 +75,7 @@ double LoggedWrite(const testsupport::EmulatorProcess& emulator, int param)
 class RealBox {
 public:
     RealBox(MainWindowHarness& h, QString button, std::string picture)
-        : m_h(h), m_button(std::move(button)), m_picture(std::move(picture))
-    {
+        : m_h(h), m_button(std::move(button)), m_picture(std::move(picture)) {
         fw::SetPresenter(std::make_shared<fw::CQtPresenter>());
         QObject::connect(&m_watch, &QTimer::timeout, [this] { Answer(); });
         m_watch.start(10);
@@ -92,11 +87,9 @@ public:
     QStringList buttons;
 
 private:
-    void Answer()
-    {
+    void Answer() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !text.isEmpty())
-            return;
+        if (!box || !text.isEmpty()) return;
         text = box->text();
         caption = box->windowTitle();
         icon = box->icon();
@@ -104,8 +97,7 @@ private:
         QAbstractButton* chosen = nullptr;
         for (QAbstractButton* b : box->buttons()) {
             buttons << b->text();
-            if (b->text() == m_button)
-                chosen = b;
+            if (b->text() == m_button) chosen = b;
         }
         if (chosen)
             chosen->click();
@@ -121,15 +113,13 @@ private:
 
 class MainWindowJourney : public ::testing::Test {
 protected:
-    void StartMeter(std::vector<std::string> args = {})
-    {
-        ASSERT_NO_FATAL_FAILURE(
-            h.StartEmulator(EmulatorOptions().Line(EmulatorLine::Tcp).Firmware(21).Frozen().Args(args)));
+    void StartMeter(std::vector<std::string> args = {}) {
+        ASSERT_NO_FATAL_FAILURE(h.StartEmulator(
+            EmulatorOptions().Line(EmulatorLine::Tcp).Firmware(21).Frozen().Args(args)));
         h.UseRealTransport();
     }
     // The meter's password (the emulator's default) before a write.
-    void GrantAccess(TestMainDlg& dlg)
-    {
+    void GrantAccess(TestMainDlg& dlg) {
         ASSERT_TRUE(h.EnterPassword(dlg, "12"));
         ASSERT_TRUE(h.emulator.WaitForLog("ACCESS granted", std::chrono::seconds(2)));
     }
@@ -137,8 +127,7 @@ protected:
     MainWindowHarness h;
 };
 
-TEST_F(MainWindowJourney, DecimalCommaWritesTheFraction)
-{
+TEST_F(MainWindowJourney, DecimalCommaWritesTheFraction) {
     ASSERT_NO_FATAL_FAILURE(StartMeter());
     h.Run([&](TestMainDlg& dlg) {
         testsupport::ChooseEmulatedTcpMeter(dlg, h.emulator.Port());
@@ -154,8 +143,7 @@ TEST_F(MainWindowJourney, DecimalCommaWritesTheFraction)
 }
 
 // Where a device record keeps its network number.
-std::size_t NetNumberOffset()
-{
+std::size_t NetNumberOffset() {
     CDeviceRecord one, five;
     one.SetNetNumber("1");
     five.SetNetNumber("5");
@@ -164,8 +152,7 @@ std::size_t NetNumberOffset()
     return static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin());
 }
 
-TEST_F(MainWindowJourney, AddressChangeIsAskedAndGoesToTheNodeBase)
-{
+TEST_F(MainWindowJourney, AddressChangeIsAskedAndGoesToTheNodeBase) {
     ASSERT_NO_FATAL_FAILURE(StartMeter());
     h.WriteIpBase("IP network(TCP)", h.emulator.Port());
     const std::string basePath = nodebase::NodeBaseFilePath(h.ProgramFolder());
@@ -175,7 +162,7 @@ TEST_F(MainWindowJourney, AddressChangeIsAskedAndGoesToTheNodeBase)
         ASSERT_TRUE(h.ChooseAndWait(dlg, "Узел", "Счетчик"));
         ASSERT_EQ(dlg.DeviceFound, 1);
         EXPECT_EQ(dlg.GetWindowTextQ(), QStringLiteral("Узел / Счетчик — TALVIK"));
-        chosen = FileBytes(basePath);   // as the node base window left it
+        chosen = FileBytes(basePath);  // as the node base window left it
         GrantAccess(dlg);
 
         // Нет: nothing goes to the meter and the field shows its address again.
@@ -201,9 +188,10 @@ TEST_F(MainWindowJourney, AddressChangeIsAskedAndGoesToTheNodeBase)
         ASSERT_TRUE(h.WriteField(dlg, IDC_NET_ADDRESS, IDC_WRITE_NET_ADDRESS, "5"));
         EXPECT_EQ(h.emulator.State()["address"], "5");
     });
-    EXPECT_EQ(h.BoxTexts(), (std::vector<std::string>{
-                                "Изменить сетевой адрес прибора с 1 на 5?",
-                                "Сетевой адрес прибора изменен на 5. Записать новый адрес в базу узлов учета?"}));
+    EXPECT_EQ(h.BoxTexts(),
+              (std::vector<std::string>{
+                  "Изменить сетевой адрес прибора с 1 на 5?",
+                  "Сетевой адрес прибора изменен на 5. Записать новый адрес в базу узлов учета?"}));
     // The one device is the file's last record: only its network number changed.
     ASSERT_GT(chosen.size(), CDeviceRecord::kSize);
     std::string expected = chosen;
@@ -211,8 +199,7 @@ TEST_F(MainWindowJourney, AddressChangeIsAskedAndGoesToTheNodeBase)
     EXPECT_TRUE(FileBytes(basePath) == expected);
 }
 
-TEST_F(MainWindowJourney, ANodeBaseAnswerNoLeavesTheFileAlone)
-{
+TEST_F(MainWindowJourney, ANodeBaseAnswerNoLeavesTheFileAlone) {
     ASSERT_NO_FATAL_FAILURE(StartMeter());
     h.WriteIpBase("IP network(TCP)", h.emulator.Port());
     const std::string basePath = nodebase::NodeBaseFilePath(h.ProgramFolder());
@@ -226,15 +213,22 @@ TEST_F(MainWindowJourney, ANodeBaseAnswerNoLeavesTheFileAlone)
         ASSERT_TRUE(h.WriteField(dlg, IDC_NET_ADDRESS, IDC_WRITE_NET_ADDRESS, "7"));
         EXPECT_EQ(h.emulator.State()["address"], "7");
     });
-    EXPECT_EQ(h.CountBoxes("Сетевой адрес прибора изменен на 7. Записать новый адрес в базу узлов учета?"), 1);
+    EXPECT_EQ(h.CountBoxes(
+                  "Сетевой адрес прибора изменен на 7. Записать новый адрес в базу узлов учета?"),
+              1);
     EXPECT_TRUE(FileBytes(basePath) == before);
 }
 
-TEST_F(MainWindowJourney, AFailedConnectionToAnotherMeterLeavesAnEmptyWindow)
-{
+TEST_F(MainWindowJourney, AFailedConnectionToAnotherMeterLeavesAnEmptyWindow) {
     ASSERT_NO_FATAL_FAILURE(StartMeter());
-    h.WriteBase({{"Котельная", "IP network(TCP)", "", {{"Ввод 1", "1", "127.0.0.1", std::to_string(h.emulator.Port())}}},
-                 {"Насосная", "IP network(TCP)", "", {{"Ввод 2", "1", "127.0.0.1", std::to_string(SilentPort())}}}});
+    h.WriteBase({{"Котельная",
+                  "IP network(TCP)",
+                  "",
+                  {{"Ввод 1", "1", "127.0.0.1", std::to_string(h.emulator.Port())}}},
+                 {"Насосная",
+                  "IP network(TCP)",
+                  "",
+                  {{"Ввод 2", "1", "127.0.0.1", std::to_string(SilentPort())}}}});
     h.Run([&](TestMainDlg& dlg) {
         EXPECT_EQ(dlg.GetWindowTextQ(), QStringLiteral("TALVIK"));
         ASSERT_TRUE(h.ChooseAndWait(dlg, "Котельная", "Ввод 1"));
@@ -253,11 +247,10 @@ TEST_F(MainWindowJourney, AFailedConnectionToAnotherMeterLeavesAnEmptyWindow)
             EXPECT_FALSE(Enabled(dlg, b.buttonId)) << b.buttonId;
         EXPECT_EQ(dlg.GetComboBox(IDC_UNITS)->GetCurSel(), -1);
     });
-    EXPECT_EQ(h.Boxes().size(), 1u);   // the connection's own message
+    EXPECT_EQ(h.Boxes().size(), 1u);  // the connection's own message
 }
 
-TEST_F(MainWindowJourney, SearchShowsEachRequestAndEachRetry)
-{
+TEST_F(MainWindowJourney, SearchShowsEachRequestAndEachRetry) {
     // The first two version requests get no answer: the third try gets through.
     ASSERT_NO_FATAL_FAILURE(StartMeter({"--no-answer-first", "2"}));
     fw::WriteProfileInt(kChannelSection, "NumOfTry", 3);
@@ -269,8 +262,7 @@ TEST_F(MainWindowJourney, SearchShowsEachRequestAndEachRetry)
         h.FindMeter(dlg);
         std::vector<std::string> progress;
         for (const std::string& text : dlg.ReadoutTexts())
-            if (text.find("Запрос") != std::string::npos)
-                progress.push_back(text);
+            if (text.find("Запрос") != std::string::npos) progress.push_back(text);
         std::vector<std::string> expected = {
             "ПОИСК ДАТЧИКА\r\nЗапрос 1 из 24",
             "ПОИСК ДАТЧИКА\r\nЗапрос 1 из 24\r\nПопытка 2 из 3",
@@ -282,8 +274,7 @@ TEST_F(MainWindowJourney, SearchShowsEachRequestAndEachRetry)
     });
 }
 
-TEST_F(MainWindowJourney, PollPeriodPacesThePasses)
-{
+TEST_F(MainWindowJourney, PollPeriodPacesThePasses) {
     ASSERT_NO_FATAL_FAILURE(StartMeter());
     fw::WriteProfileInt(kChannelSection, "PollPeriodMs", 1000);
     h.Run([&](TestMainDlg& dlg) {
@@ -291,13 +282,14 @@ TEST_F(MainWindowJourney, PollPeriodPacesThePasses)
         h.FindMeter(dlg);
         const auto flowReads = [&] {
             const std::vector<int> reads = h.Requests('f');
-            return std::count(reads.begin(), reads.end(), 5);   // one per pass
+            return std::count(reads.begin(), reads.end(), 5);  // one per pass
         };
         const auto before = flowReads();
         dlg.PollCurrent = 1;
         const auto start = std::chrono::steady_clock::now();
         fw::test::WaitUntil([] { return false; }, 5000);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         dlg.PollCurrent = 0;
         const double perSecond = static_cast<double>(flowReads() - before) / seconds;
         EXPECT_GE(perSecond, 0.8);
@@ -305,8 +297,7 @@ TEST_F(MainWindowJourney, PollPeriodPacesThePasses)
     });
 }
 
-TEST_F(MainWindowJourney, EveryValueOfTheDemoMeterFitsItsField)
-{
+TEST_F(MainWindowJourney, EveryValueOfTheDemoMeterFitsItsField) {
     ASSERT_NO_FATAL_FAILURE(
         h.StartEmulator(EmulatorOptions().Line(EmulatorLine::Tcp).Firmware(21)));
     h.UseRealTransport();
@@ -319,15 +310,18 @@ TEST_F(MainWindowJourney, EveryValueOfTheDemoMeterFitsItsField)
             EXPECT_FALSE(Text(dlg, f.fieldId).empty()) << f.fieldId;
             // The text's own width with the document's margins, against the room inside the frame.
             EXPECT_LE(edit->document()->idealWidth(), edit->viewport()->width())
-                << f.fieldId << " \"" << Text(dlg, f.fieldId) << "\" " << edit->document()->defaultFont().family().toStdString() << " " << edit->document()->defaultFont().pixelSize() << " m " << edit->document()->documentMargin() << " fw " << edit->frameWidth() << " w " << edit->width();
+                << f.fieldId << " \"" << Text(dlg, f.fieldId) << "\" "
+                << edit->document()->defaultFont().family().toStdString() << " "
+                << edit->document()->defaultFont().pixelSize() << " m "
+                << edit->document()->documentMargin() << " fw " << edit->frameWidth() << " w "
+                << edit->width();
         }
         ASSERT_TRUE(fw::test::WaitUntil([&] { return !dlg.IsTimerRunning(2); }, 3000));
         SaveScreen(fw::test::Render(dlg), TALVIK_SCREENS_DIR, "main-window-after-search.png");
     });
 }
 
-TEST_F(MainWindowJourney, ChannelWindowShowsThePollPeriod)
-{
+TEST_F(MainWindowJourney, ChannelWindowShowsThePollPeriod) {
     fw::WriteProfileInt(kChannelSection, "PollPeriodMs", 2000);
     h.Run([&](TestMainDlg& dlg) {
         bool shown = false;

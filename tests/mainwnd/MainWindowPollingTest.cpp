@@ -5,8 +5,8 @@
 #include "tests/support/window/MainWindowHarness.h"
 
 #include "framework/Control.h"
-#include "framework/testing/TestDriver.h"
 #include "framework/UiThread.h"
+#include "framework/testing/TestDriver.h"
 #include "res/ResourceIds.h"
 #include "tests/support/ChosenMeter.h"
 #include "tests/support/EmulatorProcess.h"
@@ -35,26 +35,24 @@ constexpr uint8_t kWriteLetter = 0x65;
 
 bool Blocked(const ScriptedTransport& t) { return t.WaitUntilBlocked(milliseconds(0)); }
 
-std::size_t WritesSent(const ScriptedTransport& t)
-{
+std::size_t WritesSent(const ScriptedTransport& t) {
     std::size_t writes = 0;
-    for (const auto& body : t.Bodies())
-        writes += !body.empty() && body[0] == kWriteLetter ? 1 : 0;
+    for (const auto& body : t.Bodies()) writes += !body.empty() && body[0] == kWriteLetter ? 1 : 0;
     return writes;
 }
 
-bool StopItemEnabled(TestMainDlg& dlg)
-{
+bool StopItemEnabled(TestMainDlg& dlg) {
     for (const fw::MenuItemState& item : fw::test::OpenPopup(dlg, "Соединение"))
-        if (item.id == res::ID_STOP_PROCESS)
-            return item.enabled;
+        if (item.id == res::ID_STOP_PROCESS) return item.enabled;
     return false;
 }
 
 // A zero timer queued now; true once the window's event loop has run it.
 class EventProbe {
 public:
-    EventProbe() { QTimer::singleShot(0, &m_context, [this] { m_ran = true; }); }
+    EventProbe() {
+        QTimer::singleShot(0, &m_context, [this] { m_ran = true; });
+    }
     bool Ran() const { return m_ran; }
 
 private:
@@ -64,8 +62,7 @@ private:
 
 // Polling on, with the pass in progress hanging in its exchange as on a
 // meter that stopped answering (it fails only when aborted).
-void HangAPollingPass(MainWindowHarness& h, TestMainDlg& dlg)
-{
+void HangAPollingPass(MainWindowHarness& h, TestMainDlg& dlg) {
     h.Search(dlg);
     h.transport.QueueReply(ScriptedReply::BlockUntilAbort());
     dlg.PollCurrent = 1;
@@ -73,8 +70,7 @@ void HangAPollingPass(MainWindowHarness& h, TestMainDlg& dlg)
     ASSERT_TRUE(dlg.PollingPassRuns());
 }
 
-TEST(MainWindowPolling, TheWorkerGoesOnWhileTheWindowThreadServesNothing)
-{
+TEST(MainWindowPolling, TheWorkerGoesOnWhileTheWindowThreadServesNothing) {
     MainWindowHarness h;
     h.meter.LoadDefaults(21);
     h.transport.SetNotifyActivity(true);
@@ -84,7 +80,8 @@ TEST(MainWindowPolling, TheWorkerGoesOnWhileTheWindowThreadServesNothing)
         // and answer: all queued, none waited for.
         ASSERT_TRUE(dlg.StartJob(kJobList, kCommandRead, {5, 3, 5, 3}, IDC_WRITE_DEAD_ZONE));
         const auto deadline = steady_clock::now() + seconds(10);
-        while ((dlg.WorkerCommand == kWorkerRunJob || dlg.Busy != 0) && steady_clock::now() < deadline)
+        while ((dlg.WorkerCommand == kWorkerRunJob || dlg.Busy != 0) &&
+               steady_clock::now() < deadline)
             std::this_thread::yield();
         EXPECT_EQ(dlg.Busy, 0) << "the worker waited for the window thread";
         fw::ServeSentCalls();
@@ -94,8 +91,7 @@ TEST(MainWindowPolling, TheWorkerGoesOnWhileTheWindowThreadServesNothing)
     });
 }
 
-TEST(MainWindowPolling, ALampFlashesAtMostOncePerFlashTime)
-{
+TEST(MainWindowPolling, ALampFlashesAtMostOncePerFlashTime) {
     MainWindowHarness h;
     h.Run([&](TestMainDlg& dlg) {
         fw::CDialog& window = dlg;
@@ -109,13 +105,12 @@ TEST(MainWindowPolling, ALampFlashesAtMostOncePerFlashTime)
             }
         }
         const auto elapsed = duration_cast<milliseconds>(steady_clock::now() - start).count();
-        EXPECT_GE(flashes, 2);    // at 0, 50, 100 and 150 ms
+        EXPECT_GE(flashes, 2);  // at 0, 50, 100 and 150 ms
         EXPECT_LE(flashes, elapsed / 50 + 1);
     });
 }
 
-TEST(MainWindowPolling, AWriteDuringAPassOnASilentMeterStartsAtOnce)
-{
+TEST(MainWindowPolling, AWriteDuringAPassOnASilentMeterStartsAtOnce) {
     MainWindowHarness h;
     h.meter.LoadDefaults(20);
     h.Run([&](TestMainDlg& dlg) {
@@ -131,8 +126,8 @@ TEST(MainWindowPolling, AWriteDuringAPassOnASilentMeterStartsAtOnce)
 
         EXPECT_EQ(static_cast<std::size_t>(h.transport.Count("Abort")), aborts + 1);
         EXPECT_EQ(h.meter.Writes().size(), 1u);
-        EXPECT_EQ(dlg.LinkAlive, 1);          // the ended pass kept the link
-        EXPECT_TRUE(h.Boxes().empty());       // and showed nothing
+        EXPECT_EQ(dlg.LinkAlive, 1);     // the ended pass kept the link
+        EXPECT_TRUE(h.Boxes().empty());  // and showed nothing
         // Polling goes on after the write.
         const std::size_t after = h.transport.ExchangeCount();
         EXPECT_TRUE(h.transport.WaitForExchanges(after + 2));
@@ -140,14 +135,13 @@ TEST(MainWindowPolling, AWriteDuringAPassOnASilentMeterStartsAtOnce)
     });
 }
 
-TEST(MainWindowPolling, TheStopCommandEndsAPassAndPollingGoesOn)
-{
+TEST(MainWindowPolling, TheStopCommandEndsAPassAndPollingGoesOn) {
     MainWindowHarness h;
     h.meter.LoadDefaults(20);
     h.Run([&](TestMainDlg& dlg) {
         HangAPollingPass(h, dlg);
         EXPECT_EQ(dlg.Busy, 0);
-        EXPECT_TRUE(StopItemEnabled(dlg));    // offered for the pass too
+        EXPECT_TRUE(StopItemEnabled(dlg));  // offered for the pass too
         const std::size_t sent = h.transport.ExchangeCount();
         ASSERT_TRUE(fw::test::InvokeMenuCommand(dlg, res::ID_STOP_PROCESS));
         EXPECT_EQ(h.transport.Count("Abort"), 1);
@@ -160,8 +154,7 @@ TEST(MainWindowPolling, TheStopCommandEndsAPassAndPollingGoesOn)
     });
 }
 
-TEST(MainWindowPolling, UntickingStopsPollingAfterThePassInProgress)
-{
+TEST(MainWindowPolling, UntickingStopsPollingAfterThePassInProgress) {
     MainWindowHarness h;
     h.meter.LoadDefaults(20);
     // The meter holds its answers until the test lets them go.
@@ -185,12 +178,12 @@ TEST(MainWindowPolling, UntickingStopsPollingAfterThePassInProgress)
     h.Run([&](TestMainDlg& dlg) {
         h.Search(dlg);
         holdAnswers(true);
-        ASSERT_TRUE(fw::test::Click(dlg, IDC_POLL_CURRENT));    // ticked
+        ASSERT_TRUE(fw::test::Click(dlg, IDC_POLL_CURRENT));  // ticked
         ASSERT_TRUE(fw::test::WaitUntil([&] {
             std::lock_guard lock(gateMutex);
             return held;
         }));
-        ASSERT_TRUE(fw::test::Click(dlg, IDC_POLL_CURRENT));    // unticked during the pass
+        ASSERT_TRUE(fw::test::Click(dlg, IDC_POLL_CURRENT));  // unticked during the pass
         EXPECT_EQ(dlg.PollCurrent, 0);
         const std::size_t sent = h.transport.ExchangeCount();
         holdAnswers(false);
@@ -203,8 +196,7 @@ TEST(MainWindowPolling, UntickingStopsPollingAfterThePassInProgress)
     });
 }
 
-TEST(MainWindowPolling, ShutdownDuringAPassAbortsThenClosesThenReleases)
-{
+TEST(MainWindowPolling, ShutdownDuringAPassAbortsThenClosesThenReleases) {
     MainWindowHarness h;
     h.meter.LoadDefaults(20);
     std::size_t sent = 0;
@@ -217,17 +209,16 @@ TEST(MainWindowPolling, ShutdownDuringAPassAbortsThenClosesThenReleases)
     EXPECT_EQ(calls[calls.size() - 3], "Abort");
     EXPECT_EQ(calls[calls.size() - 2], "Close");
     EXPECT_EQ(calls.back(), "Release");
-    EXPECT_EQ(h.transport.ExchangeCount(), sent);    // no pass began after the abort
+    EXPECT_EQ(h.transport.ExchangeCount(), sent);  // no pass began after the abort
     EXPECT_TRUE(h.Boxes().empty());
 }
 
 // The same press with the real transport, the meter emulator frozen in the
 // middle of polling, and five tries of 3 s each.
-TEST(MainWindowPollingEmulator, AWriteDuringAPassOnAStoppedMeterStartsAtOnce)
-{
+TEST(MainWindowPollingEmulator, AWriteDuringAPassOnAStoppedMeterStartsAtOnce) {
     MainWindowHarness h;
-    ASSERT_NO_FATAL_FAILURE(
-        h.StartEmulator(testsupport::EmulatorOptions().Line(testsupport::EmulatorLine::Tcp).Frozen()));
+    ASSERT_NO_FATAL_FAILURE(h.StartEmulator(
+        testsupport::EmulatorOptions().Line(testsupport::EmulatorLine::Tcp).Frozen()));
     h.UseRealTransport();
     testsupport::EmulatorProcess& emu = h.emulator;
     h.Run([&](TestMainDlg& dlg) {
@@ -242,7 +233,7 @@ TEST(MainWindowPollingEmulator, AWriteDuringAPassOnAStoppedMeterStartsAtOnce)
         dlg.PollCurrent = 1;
         ASSERT_TRUE(fw::test::WaitUntil([&] { return dlg.PollingPassRuns(); }));
 
-        ASSERT_EQ(::kill(emu.Pid(), SIGSTOP), 0);    // the meter stops answering
+        ASSERT_EQ(::kill(emu.Pid(), SIGSTOP), 0);  // the meter stops answering
         EventProbe probe;
         const auto pressed = steady_clock::now();
         ASSERT_TRUE(fw::test::Click(dlg, IDC_WRITE_DEAD_ZONE));

@@ -1,12 +1,12 @@
 // The node and device editors on their own: the text box rules as typed
 // and pasted, the connection type list, the phone box, the IP fields and the
 // OK checks.
-#include "nodebase/DeviceEditDlg.h"
-#include "nodebase/NodeEditDlg.h"
-#include "res/ResourceIds.h"
 #include "framework/EditControls.h"
 #include "framework/IpAddressCtrl.h"
 #include "framework/ListControls.h"
+#include "nodebase/DeviceEditDlg.h"
+#include "nodebase/NodeEditDlg.h"
+#include "res/ResourceIds.h"
 #include "tests/nodebase/WindowTestSupport.h"
 
 using namespace nbtest;
@@ -47,29 +47,43 @@ struct FilterCase {
     int templateId;
     int box;
     bool paste;
-    std::string input;       // UTF-8
-    std::string expected;    // UTF-8, in the box and (as Windows-1251) in the record
+    std::string input;     // UTF-8
+    std::string expected;  // UTF-8, in the box and (as Windows-1251) in the record
 };
 
 void PrintTo(const FilterCase& c, std::ostream* out) { *out << c.name; }
 
 std::string Field(const CNodeEditDlg& d, int box) {
-    return box == node::IDC_NAME ? d.Node.Name() : box == node::IDC_PHONE ? d.Node.Phone() : d.Node.Note();
+    return box == node::IDC_NAME    ? d.Node.Name()
+           : box == node::IDC_PHONE ? d.Node.Phone()
+                                    : d.Node.Note();
 }
 std::string Field(const CDeviceEditDlg& d, int box) {
     switch (box) {
-    case device::IDC_NAME: return d.Device.Name();
-    case device::IDC_NET_NUMBER: return d.Device.NetNumber();
-    case device::IDC_IP_PORT: return d.Device.IpPort();
-    default: return d.Device.Note();
+        case device::IDC_NAME:
+            return d.Device.Name();
+        case device::IDC_NET_NUMBER:
+            return d.Device.NetNumber();
+        case device::IDC_IP_PORT:
+            return d.Device.IpPort();
+        default:
+            return d.Device.Note();
     }
 }
 
 const std::string k50 = std::string(49, 'a') + "b";
 const std::string k60 = std::string(49, 'a') + std::string(11, 'c');
 const std::string k49 = std::string(49, 'a');
-const std::string kCyr50 = [] { std::string s; for (int i = 0; i < 50; ++i) s += "ж"; return s; }();
-const std::string kCyr49 = [] { std::string s; for (int i = 0; i < 49; ++i) s += "ж"; return s; }();
+const std::string kCyr50 = [] {
+    std::string s;
+    for (int i = 0; i < 50; ++i) s += "ж";
+    return s;
+}();
+const std::string kCyr49 = [] {
+    std::string s;
+    for (int i = 0; i < 49; ++i) s += "ж";
+    return s;
+}();
 
 const FilterCase kFilterCases[] = {
     {"NodeName50thTyped", kNodeEdit, node::IDC_NAME, false, k50, k49},
@@ -91,7 +105,8 @@ const FilterCase kFilterCases[] = {
     {"NetNumberZero", kDeviceEdit, device::IDC_NET_NUMBER, false, "0", "0"},
     {"NetNumberLeadingZeros", kDeviceEdit, device::IDC_NET_NUMBER, false, "007", "007"},
     {"NetNumberLetter", kDeviceEdit, device::IDC_NET_NUMBER, true, "12a3", "12"},
-    {"NetNumberManyZeros", kDeviceEdit, device::IDC_NET_NUMBER, true, std::string(60, '0'), std::string(49, '0')},
+    {"NetNumberManyZeros", kDeviceEdit, device::IDC_NET_NUMBER, true, std::string(60, '0'),
+     std::string(49, '0')},
     {"PortDigits", kDeviceEdit, device::IDC_IP_PORT, false, "99999", "99999"},
     {"PortLetter", kDeviceEdit, device::IDC_IP_PORT, true, "95x0", "95"},
     {"PortNotInCodePage", kDeviceEdit, device::IDC_IP_PORT, true, "9日", "9"},
@@ -114,7 +129,7 @@ TEST_P(TextBoxFilterTest, KeepsBoxAndRecordEqual) {
     std::string stored;
     if (c.templateId == kNodeEdit) {
         CNodeEditDlg dlg;
-        dlg.Node.SetConnectionType(kModem);   // the phone box is enabled
+        dlg.Node.SetConnectionType(kModem);  // the phone box is enabled
         Run(dlg, act);
         stored = Field(dlg, c.box);
     } else {
@@ -184,7 +199,8 @@ TEST_F(EditorTest, StoredTypeIsSelectedAndAnUnknownOneBecomesDirect) {
         dlg.Node.SetPhone("1");
         dlg.Node.SetConnectionType(c.stored);
         Run(dlg, [&c](fw::CDialog& d) {
-            EXPECT_EQ(d.GetComboBox(node::IDC_CONNECTION_TYPE)->GetCurSel(), c.position) << c.stored;
+            EXPECT_EQ(d.GetComboBox(node::IDC_CONNECTION_TYPE)->GetCurSel(), c.position)
+                << c.stored;
             EXPECT_EQ(d.IsDlgItemEnabled(node::IDC_PHONE), c.position == 1);
             Click(d, fw::IDOK);
         });
@@ -206,9 +222,10 @@ TEST_F(EditorTest, NodeOkChecksNameFirstThenThePhoneOfAModemNode) {
         Click(d, fw::IDOK);
     });
     EXPECT_EQ(result, fw::IDOK);
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
-                              "Обязательно должно быть заполнено поле 'Название узла учета'!",
-                              "При телефонном соединении обязательно должно быть заполнено поле 'Телефон'!"}));
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{
+                  "Обязательно должно быть заполнено поле 'Название узла учета'!",
+                  "При телефонном соединении обязательно должно быть заполнено поле 'Телефон'!"}));
 }
 
 TEST_F(EditorTest, AddingRefusesAnExistingNameByExactBytes) {
@@ -224,8 +241,9 @@ TEST_F(EditorTest, AddingRefusesAnExistingNameByExactBytes) {
         Click(d, fw::IDOK);
     });
     EXPECT_EQ(result, fw::IDOK);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{
-                              "Узел учета с именем Котельная уже существует в базе данных! Измените имя!"});
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{
+                  "Узел учета с именем Котельная уже существует в базе данных! Измените имя!"});
     EXPECT_EQ(dlg.Node.Name(), W("котельная"));
 }
 
@@ -242,10 +260,11 @@ TEST_F(EditorTest, EditingAcceptsAnExistingName) {
 TEST_F(EditorTest, CancelLeavesTheCallersDataAlone) {
     CNodeEditDlg dlg;
     dlg.Node.SetName("N");
-    EXPECT_EQ(Run(dlg, [](fw::CDialog& d) {
-                  TypeText(d, node::IDC_NAME, "xyz");
-                  fw::test::PressEscape(d, node::IDC_NAME);
-              }),
+    EXPECT_EQ(Run(dlg,
+                  [](fw::CDialog& d) {
+                      TypeText(d, node::IDC_NAME, "xyz");
+                      fw::test::PressEscape(d, node::IDC_NAME);
+                  }),
               fw::IDCANCEL);
     EXPECT_EQ(presenter->BoxCount(), 0u);
 }
@@ -261,8 +280,9 @@ TEST_F(EditorTest, DeviceOkChecksNameThenNetworkNumber) {
         Click(d, fw::IDOK);
     });
     EXPECT_EQ(result, fw::IDOK);
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Обязательно должно быть заполнено поле 'Название'!",
-                                                    "Обязательно должно быть заполнено поле 'Сетевой номер'!"}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                              "Обязательно должно быть заполнено поле 'Название'!",
+                              "Обязательно должно быть заполнено поле 'Сетевой номер'!"}));
 }
 
 TEST_F(EditorTest, DisabledIpFieldsStillShowAndStoreTheirValues) {
@@ -272,12 +292,13 @@ TEST_F(EditorTest, DisabledIpFieldsStillShowAndStoreTheirValues) {
     dlg.Device.SetIpAddress("192.168.001.010");
     dlg.Device.SetIpPort("4001");
     dlg.Device.SetSelected(1);
-    EXPECT_EQ(Run(dlg, [](fw::CDialog& d) {
-                  EXPECT_FALSE(d.IsDlgItemEnabled(device::IDC_IP_ADDRESS));
-                  EXPECT_FALSE(d.IsDlgItemEnabled(device::IDC_IP_PORT));
-                  EXPECT_EQ(d.GetDlgItemText(device::IDC_IP_PORT), "4001");
-                  Click(d, fw::IDOK);
-              }),
+    EXPECT_EQ(Run(dlg,
+                  [](fw::CDialog& d) {
+                      EXPECT_FALSE(d.IsDlgItemEnabled(device::IDC_IP_ADDRESS));
+                      EXPECT_FALSE(d.IsDlgItemEnabled(device::IDC_IP_PORT));
+                      EXPECT_EQ(d.GetDlgItemText(device::IDC_IP_PORT), "4001");
+                      Click(d, fw::IDOK);
+                  }),
               fw::IDOK);
     // inet_addr reads the parts with leading zeros as octal.
     EXPECT_EQ(dlg.Device.IpAddress(), "192.168.1.8");

@@ -13,7 +13,9 @@ namespace nbtest {
 
 using Bytes = std::vector<uint8_t>;
 
-inline void Append(Bytes& out, const std::string& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
+inline void Append(Bytes& out, const std::string& bytes) {
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
 inline void AppendZeros(Bytes& out, std::size_t count) { out.insert(out.end(), count, 0); }
 inline void AppendInt(Bytes& out, int32_t value) {
     const uint32_t bits = static_cast<uint32_t>(value);
@@ -33,11 +35,12 @@ struct NodeBytes {
     std::string name, type, phone, note;
     int32_t reserved = 0, selected = 0;
     std::vector<DeviceBytes> devices;
-    int32_t deviceCount = -1;   // -1: the real number of devices
+    int32_t deviceCount = -1;  // -1: the real number of devices
 };
 
 inline void AppendDevice(Bytes& out, const DeviceBytes& d) {
-    for (const auto* text : {&d.name, &d.netNumber, &d.ipAddress, &d.ipPort, &d.note}) AppendText(out, *text);
+    for (const auto* text : {&d.name, &d.netNumber, &d.ipAddress, &d.ipPort, &d.note})
+        AppendText(out, *text);
     AppendInt(out, d.selected);
 }
 
@@ -76,9 +79,10 @@ inline void PutInt(Bytes& bytes, std::size_t offset, int32_t value) {
 }
 
 // Windows-1251 bytes of the texts the tests use.
-inline const std::string kKotelnaya = "\xCA\xEE\xF2\xE5\xEB\xFC\xED\xE0\xFF";             // Котельная
-inline const std::string kRaskhodomer1 = "\xD0\xE0\xF1\xF5\xEE\xE4\xEE\xEC\xE5\xF0\x20\x31";  // Расходомер 1
-inline const std::string kDirect = "\xEF\xF0\xFF\xEC\xEE\xE5";                         // прямое
-inline const std::string kModem = "\xEC\xEE\xE4\xE5\xEC";                              // модем
+inline const std::string kKotelnaya = "\xCA\xEE\xF2\xE5\xEB\xFC\xED\xE0\xFF";  // Котельная
+inline const std::string kRaskhodomer1 =
+    "\xD0\xE0\xF1\xF5\xEE\xE4\xEE\xEC\xE5\xF0\x20\x31";         // Расходомер 1
+inline const std::string kDirect = "\xEF\xF0\xFF\xEC\xEE\xE5";  // прямое
+inline const std::string kModem = "\xEC\xEE\xE4\xE5\xEC";       // модем
 
 }  // namespace nbtest

@@ -19,9 +19,20 @@ constexpr int kBase = res::IDD_NODE_BASE, kNodeEdit = res::IDD_NODE_EDIT,
 // Three nodes; the last choice was device 2 ("e") of node 3.
 std::vector<NodeBytes> ThreeNodes() {
     return {
-        {W("Котельная"), kDirect, "", W("подвал"), 0, 0, {{"a", "1", "", "", "", 1}, {"b", "2", "", "", "", 0}}},
+        {W("Котельная"),
+         kDirect,
+         "",
+         W("подвал"),
+         0,
+         0,
+         {{"a", "1", "", "", "", 1}, {"b", "2", "", "", "", 0}}},
         {"n2", kModem, "+7,W123", "", 0, 0, {{"c", "3", "", "", "", 0}}},
-        {"n3", "IP network(TCP)", "", "", 0, 1,
+        {"n3",
+         "IP network(TCP)",
+         "",
+         "",
+         0,
+         1,
          {{"d", "4", "10.0.0.4", "950", "", 0}, {"e", "5", "10.0.0.5", "951", W("насос"), 1}}},
     };
 }
@@ -78,8 +89,9 @@ TEST_F(NodeBaseDlgTest, OpensOnTheLastChoiceWithItsNodeOpen) {
         EXPECT_FALSE(tree.IsExpanded(Item(d, {QStringLiteral("Котельная")})))
             << "a device flag in a node not chosen is ignored";
         EXPECT_EQ(ButtonsOf(d), (Buttons{false, true, true}));
-        EXPECT_EQ(Info(d), "Имя: e\r\nСетевой адрес: 5\r\nIP адрес: 10.0.0.5\r\nIP порт: 951\r\n"
-                           "Комментарий: насос\r\n");
+        EXPECT_EQ(Info(d),
+                  "Имя: e\r\nСетевой адрес: 5\r\nIP адрес: 10.0.0.5\r\nIP порт: 951\r\n"
+                  "Комментарий: насос\r\n");
 
         int image = -1, selected = -1;
         const std::pair<fw::HTREEITEM, int> images[] = {{root, 0}, {Item(d, {"n2"}), 2}, {e, 4}};
@@ -157,7 +169,7 @@ TEST_F(NodeBaseDlgTest, OkOnANodeIsRefusedAndTheWindowStaysOpen) {
 
 TEST_F(NodeBaseDlgTest, OkOnDevice2OfNode3MarksTheChoiceAndReopensOnIt) {
     std::vector<NodeBytes> nodes = ThreeNodes();
-    nodes[1].selected = 1;   // the last choice was node 2 this time
+    nodes[1].selected = 1;  // the last choice was node 2 this time
     nodes[2].selected = 0;
     WriteBase(nodes);
     fw::test::CModalScript script;
@@ -211,11 +223,11 @@ TEST_F(NodeBaseDlgTest, CancelAfterAddingEditingAndDeletingLeavesTheFileAsItWas)
     fw::test::CModalScript script;
     script.On(kBase, [](fw::CDialog& d) {
         Select(d, {});
-        Click(d, ids::IDC_ADD);                     // node editor: "new"
+        Click(d, ids::IDC_ADD);  // node editor: "new"
         Select(d, {"n2"});
-        Click(d, ids::IDC_EDIT);                    // node editor: rename
+        Click(d, ids::IDC_EDIT);  // node editor: rename
         Select(d, {"n3", "d"});
-        Click(d, ids::IDC_DELETE);                  // answered Yes
+        Click(d, ids::IDC_DELETE);  // answered Yes
         EXPECT_EQ(Item(d, {"n3", "d"}), nullptr);
         EXPECT_NE(Item(d, {"new"}), nullptr);
         EXPECT_NE(Item(d, {"n2x"}), nullptr);
@@ -244,7 +256,8 @@ TEST_F(NodeBaseDlgTest, AddingANodeAndADeviceAndChoosingItSavesThem) {
         EXPECT_NE(Tree(d).GetSelectedItem(), node) << "a new item is not selected";
         Select(d, {QStringLiteral("Котельная")});
         Click(d, ids::IDC_ADD);
-        const fw::HTREEITEM device = Item(d, {QStringLiteral("Котельная"), QStringLiteral("Расходомер 1")});
+        const fw::HTREEITEM device =
+            Item(d, {QStringLiteral("Котельная"), QStringLiteral("Расходомер 1")});
         ASSERT_NE(device, nullptr);
         EXPECT_TRUE(Tree(d).IsExpanded(node));
         EXPECT_EQ(Tree(d).GetSelectedItem(), node);
@@ -267,7 +280,12 @@ TEST_F(NodeBaseDlgTest, AddingANodeAndADeviceAndChoosingItSavesThem) {
     EXPECT_TRUE(Run(script));
 
     // The worked example of the file format, made through the windows.
-    const Bytes expected = MakeFile({{W("Котельная"), "IP network(TCP)", "", "", 0, 1,
+    const Bytes expected = MakeFile({{W("Котельная"),
+                                      "IP network(TCP)",
+                                      "",
+                                      "",
+                                      0,
+                                      1,
                                       {{W("Расходомер 1"), "1", "10.0.0.5", "950", "", 1}}}});
     EXPECT_EQ(ReadFileBytes(FilePath()), expected);
     EXPECT_EQ(expected.size(), 1770u);
@@ -338,14 +356,16 @@ TEST_F(NodeBaseDlgTest, EditingADeviceKeepsItsSelectedFlagAndRenamesTheItem) {
     WriteBase(ThreeNodes());
     fw::test::CModalScript script;
     script.On(kBase, [](fw::CDialog& d) {
-        Click(d, ids::IDC_EDIT);                     // device "e" is selected
+        Click(d, ids::IDC_EDIT);  // device "e" is selected
         EXPECT_NE(Item(d, {"n3", "e2"}), nullptr);
         EXPECT_NE(Info(d).find("Имя: e2\r\n"), std::string::npos);
         Select(d, {"n2"});
         Click(d, ids::IDC_EDIT);
         EXPECT_EQ(Item(d, {"n2"}), nullptr);
-        const fw::HTREEITEM second = Tree(d).GetNextSiblingItem(Tree(d).GetChildItem(Tree(d).GetRootItem()));
-        EXPECT_EQ(Tree(d).GetItemTextQ(second), QStringLiteral("Котельная")) << "renamed like an existing node";
+        const fw::HTREEITEM second =
+            Tree(d).GetNextSiblingItem(Tree(d).GetChildItem(Tree(d).GetRootItem()));
+        EXPECT_EQ(Tree(d).GetItemTextQ(second), QStringLiteral("Котельная"))
+            << "renamed like an existing node";
         Select(d, {"n3", "e2"});
         Click(d, fw::IDOK);
     });
@@ -369,7 +389,7 @@ TEST_F(NodeBaseDlgTest, EditingADeviceKeepsItsSelectedFlagAndRenamesTheItem) {
 
 TEST_F(NodeBaseDlgTest, DamagedFileIsReportedAndOpensOnWhatWasRead) {
     Bytes file = MakeFile(ThreeNodes());
-    file.resize(file.size() - 100);   // inside the last device
+    file.resize(file.size() - 100);  // inside the last device
     WriteFileBytes(FilePath(), file);
     fw::test::CModalScript script;
     script.On(kBase, [this](fw::CDialog& d) {
@@ -390,7 +410,7 @@ TEST_F(NodeBaseDlgTest, DamagedFileIsReportedAndOpensOnWhatWasRead) {
 }
 
 TEST_F(NodeBaseDlgTest, FolderInPlaceOfTheFileIsToldAndNeverReplaced) {
-    std::filesystem::create_directory(FilePath());   // a folder where the file should be
+    std::filesystem::create_directory(FilePath());  // a folder where the file should be
     fw::test::CModalScript script;
     script.On(kBase, [this](fw::CDialog& d) {
         ASSERT_EQ(presenter->BoxCount(), 1u);
@@ -427,7 +447,7 @@ TEST_F(NodeBaseDlgTest, FolderInPlaceOfTheFileIsToldAndNeverReplaced) {
 namespace {
 
 struct InfoCase {
-    const char* type;        // UTF-8
+    const char* type;  // UTF-8
     const char* nodeInfo;
     const char* deviceInfo;
 };
@@ -461,10 +481,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "Имя: D\r\nСетевой адрес: 17\r\nКомментарий: dn\r\n"},
         InfoCase{"модем", "Имя: N\r\nТип соединения: модем\r\nТелефон: 8123\r\nКомментарий: note",
                  "Имя: D\r\nСетевой адрес: 17\r\nКомментарий: dn\r\n"},
-        InfoCase{"IP network(UDP)", "Имя: N\r\nТип соединения: IP network(UDP)\r\nКомментарий: note",
-                 "Имя: D\r\nСетевой адрес: 17\r\nIP адрес: 1.2.3.4\r\nUDP порт: 5000\r\nКомментарий: dn\r\n"},
-        InfoCase{"IP network(TCP)", "Имя: N\r\nТип соединения: IP network(TCP)\r\nКомментарий: note",
-                 "Имя: D\r\nСетевой адрес: 17\r\nIP адрес: 1.2.3.4\r\nIP порт: 5000\r\nКомментарий: dn\r\n"},
+        InfoCase{"IP network(UDP)",
+                 "Имя: N\r\nТип соединения: IP network(UDP)\r\nКомментарий: note",
+                 "Имя: D\r\nСетевой адрес: 17\r\nIP адрес: 1.2.3.4\r\nUDP порт: "
+                 "5000\r\nКомментарий: dn\r\n"},
+        InfoCase{"IP network(TCP)",
+                 "Имя: N\r\nТип соединения: IP network(TCP)\r\nКомментарий: note",
+                 "Имя: D\r\nСетевой адрес: 17\r\nIP адрес: 1.2.3.4\r\nIP порт: "
+                 "5000\r\nКомментарий: dn\r\n"},
         InfoCase{"Модем", "Имя: N\r\nТип соединения: Модем\r\nКомментарий: note",
                  "Имя: D\r\nСетевой адрес: 17\r\nКомментарий: dn\r\n"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });

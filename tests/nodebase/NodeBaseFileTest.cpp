@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
-#include <future>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
+#include <future>
 
 using namespace nbtest;
 using Outcome = NodeBaseFileResult::Outcome;
@@ -24,29 +24,29 @@ namespace {
 // The worked example of the file format, byte by byte from its table.
 Bytes WorkedExample() {
     Bytes b;
-    AppendZeros(b, 200);                                           // 0 reserved
-    Append(b, std::string("\x01\x00\x00\x00", 4));                 // 200 N = 1
-    AppendZeros(b, 1000);                                          // 204 reserved
-    Append(b, "\xCA\xEE\xF2\xE5\xEB\xFC\xED\xE0\xFF");             // 1204 node name
+    AppendZeros(b, 200);                                // 0 reserved
+    Append(b, std::string("\x01\x00\x00\x00", 4));      // 200 N = 1
+    AppendZeros(b, 1000);                               // 204 reserved
+    Append(b, "\xCA\xEE\xF2\xE5\xEB\xFC\xED\xE0\xFF");  // 1204 node name
     AppendZeros(b, 41);
     Append(b, "\x49\x50\x20\x6E\x65\x74\x77\x6F\x72\x6B\x28\x54\x43\x50\x29");  // 1254 type
     AppendZeros(b, 35);
-    AppendZeros(b, 50);                                            // 1304 phone
-    AppendZeros(b, 50);                                            // 1354 note
-    AppendZeros(b, 4);                                             // 1404 reserved
-    Append(b, std::string("\x01\x00\x00\x00", 4));                 // 1408 node selected
-    Append(b, std::string("\x01\x00\x00\x00", 4));                 // 1412 D = 1
-    AppendZeros(b, 100);                                           // 1416 reserved
-    Append(b, "\xD0\xE0\xF1\xF5\xEE\xE4\xEE\xEC\xE5\xF0\x20\x31"); // 1516 device name
+    AppendZeros(b, 50);                                             // 1304 phone
+    AppendZeros(b, 50);                                             // 1354 note
+    AppendZeros(b, 4);                                              // 1404 reserved
+    Append(b, std::string("\x01\x00\x00\x00", 4));                  // 1408 node selected
+    Append(b, std::string("\x01\x00\x00\x00", 4));                  // 1412 D = 1
+    AppendZeros(b, 100);                                            // 1416 reserved
+    Append(b, "\xD0\xE0\xF1\xF5\xEE\xE4\xEE\xEC\xE5\xF0\x20\x31");  // 1516 device name
     AppendZeros(b, 38);
-    Append(b, "\x31");                                             // 1566 network number
+    Append(b, "\x31");  // 1566 network number
     AppendZeros(b, 49);
-    Append(b, "\x31\x30\x2E\x30\x2E\x30\x2E\x35");                 // 1616 IP address
+    Append(b, "\x31\x30\x2E\x30\x2E\x30\x2E\x35");  // 1616 IP address
     AppendZeros(b, 42);
-    Append(b, "\x39\x35\x30");                                     // 1666 IP port
+    Append(b, "\x39\x35\x30");  // 1666 IP port
     AppendZeros(b, 47);
-    AppendZeros(b, 50);                                            // 1716 note
-    Append(b, std::string("\x01\x00\x00\x00", 4));                 // 1766 device selected
+    AppendZeros(b, 50);                             // 1716 note
+    Append(b, std::string("\x01\x00\x00\x00", 4));  // 1766 device selected
     return b;
 }
 
@@ -110,8 +110,10 @@ TEST_F(NodeBaseFileTest, WorkedExampleBuiltThroughTheRecords) {
     EXPECT_EQ(ReadFileBytes(FilePath()), WorkedExample());
     // What the connection workflow copies: the exact record bytes.
     const Bytes example = WorkedExample();
-    EXPECT_TRUE(std::equal(node->DataToBytes().begin(), node->DataToBytes().end(), example.begin() + 1204));
-    EXPECT_TRUE(std::equal(device.ToBytes().begin(), device.ToBytes().end(), example.begin() + 1516));
+    EXPECT_TRUE(
+        std::equal(node->DataToBytes().begin(), node->DataToBytes().end(), example.begin() + 1204));
+    EXPECT_TRUE(
+        std::equal(device.ToBytes().begin(), device.ToBytes().end(), example.begin() + 1516));
 }
 
 TEST_F(NodeBaseFileTest, EmptyBaseIs1204BytesAndLoadsEmpty) {
@@ -147,7 +149,8 @@ TEST_F(NodeBaseFileTest, NodeWithoutDevicesIsA312ByteBlockFollowedByTheNext) {
     second->AddDevice(device);
     ASSERT_TRUE(base.Save(FilePath()).Ok());
 
-    const Bytes expected = MakeFile({{"A", "", "", "", 0, 0, {}}, {"B", "", "", "", 0, 0, {{"d", "", "", "", ""}}}});
+    const Bytes expected =
+        MakeFile({{"A", "", "", "", 0, 0, {}}, {"B", "", "", "", 0, 0, {{"d", "", "", "", ""}}}});
     const Bytes bytes = ReadFileBytes(FilePath());
     EXPECT_EQ(bytes.size(), 1204u + 312 + 312 + 254);
     EXPECT_EQ(bytes, expected);
@@ -184,7 +187,7 @@ TEST_F(NodeBaseFileTest, ShorterTextKeepsOldBytesBehindItsTerminator) {
 
 TEST_F(NodeBaseFileTest, FieldWithoutTerminatorReadsAs49Bytes) {
     Bytes file = MakeFile({{"N", "", "", "", 0, 0, {{"d", "", "", "", ""}}}});
-    std::fill(file.begin() + 1204, file.begin() + 1254, uint8_t('z'));   // node name: 50 × 'z'
+    std::fill(file.begin() + 1204, file.begin() + 1254, uint8_t('z'));  // node name: 50 × 'z'
     WriteFileBytes(FilePath(), file);
     CNodeBase base;
     ASSERT_EQ(base.Load(FilePath()).outcome, Outcome::Loaded);
@@ -194,9 +197,9 @@ TEST_F(NodeBaseFileTest, FieldWithoutTerminatorReadsAs49Bytes) {
 TEST_F(NodeBaseFileTest, ReservedAreasReadAsIgnoredAndWrittenAsZerosNodeReservedKept) {
     const Bytes clean = MakeFile({{"N", kDirect, "", "", 0x12345678, 0, {{"d", "7", "", "", ""}}}});
     Bytes dirty = clean;
-    for (std::size_t i = 0; i < 200; ++i) dirty[i] = 0xAA;             // file reserved 1
-    for (std::size_t i = 204; i < 1204; ++i) dirty[i] = 0xBB;          // file reserved 2
-    for (std::size_t i = 1204 + 212; i < 1204 + 312; ++i) dirty[i] = 0xCC;   // node block reserved
+    for (std::size_t i = 0; i < 200; ++i) dirty[i] = 0xAA;                  // file reserved 1
+    for (std::size_t i = 204; i < 1204; ++i) dirty[i] = 0xBB;               // file reserved 2
+    for (std::size_t i = 1204 + 212; i < 1204 + 312; ++i) dirty[i] = 0xCC;  // node block reserved
     WriteFileBytes(FilePath(), dirty);
 
     CNodeBase base;
@@ -213,7 +216,13 @@ TEST_F(NodeBaseFileTest, ChoosingDevice2OfNode3SetsTheFlagsInTheFile) {
     std::vector<NodeBytes> nodes = {
         {"n1", kDirect, "", "", 0, 0, {{"a", "1", "", "", "", 1}, {"b", "2", "", "", "", 1}}},
         {"n2", kDirect, "", "", 0, 1, {{"c", "1", "", "", "", 1}}},
-        {"n3", kDirect, "", "", 0, 0, {{"d", "1", "", "", "", 1}, {"e", "2", "", "", "", 0}, {"f", "3", "", "", "", 0}}},
+        {"n3",
+         kDirect,
+         "",
+         "",
+         0,
+         0,
+         {{"d", "1", "", "", "", 1}, {"e", "2", "", "", "", 0}, {"f", "3", "", "", "", 0}}},
     };
     WriteFileBytes(FilePath(), MakeFile(nodes));
     CNodeBase base;
@@ -246,7 +255,7 @@ TEST_F(NodeBaseFileTest, NodeNamesAreComparedAsExactBytes) {
     CNodeList list;
     list.AddNode()->SetName(kKotelnaya);
     EXPECT_TRUE(list.HasNodeNamed(kKotelnaya));
-    EXPECT_FALSE(list.HasNodeNamed("\xEA\xEE\xF2\xE5\xEB\xFC\xED\xE0\xFF"));   // котельная
+    EXPECT_FALSE(list.HasNodeNamed("\xEA\xEE\xF2\xE5\xEB\xFC\xED\xE0\xFF"));  // котельная
     EXPECT_FALSE(list.HasNodeNamed(kKotelnaya + " "));
 }
 
@@ -288,7 +297,13 @@ std::vector<NodeBytes> ThreeNodes() {
     return {
         {"n1", kDirect, "", "", 0, 0, {{"a", "1", "", "", ""}, {"b", "2", "", "", ""}}},
         {"n2", kModem, "123", "", 0, 1, {{"c", "3", "", "", "", 1}}},
-        {"n3", "IP network(UDP)", "", "", 0, 0, {{"d", "4", "1.2.3.4", "5", ""}, {"e", "5", "", "", ""}}},
+        {"n3",
+         "IP network(UDP)",
+         "",
+         "",
+         0,
+         0,
+         {{"d", "4", "1.2.3.4", "5", ""}, {"e", "5", "", "", ""}}},
     };
 }
 
@@ -300,7 +315,7 @@ struct DamageCase {
     std::function<Bytes()> make;
     Damage damage;
     int nodes;
-    std::vector<int> devices;    // device count of each node read
+    std::vector<int> devices;  // device count of each node read
     uint64_t bytesUsed;
 };
 
@@ -322,18 +337,58 @@ const std::vector<DamageCase>& DamageCases() {
     static const std::vector<DamageCase> cases = {
         {"EmptyFile", [] { return Bytes(); }, Damage::ShortHeader, 0, {}, 0},
         {"ShortHeader", [] { return Cut(1000); }, Damage::ShortHeader, 0, {}, 0},
-        {"HeaderOnlyButNodesDeclared", [] { return Cut(1204); }, Damage::TruncatedNode, 0, {}, 1204},
-        {"NegativeNodeCount", [] { return WithInt(200, -1); }, Damage::NegativeNodeCount, 0, {}, 1204},
-        {"AbsurdNodeCount", [] { return WithInt(200, 0x7FFFFFFF); }, Damage::TruncatedNode, 3, {2, 1, 2}, kEnd},
-        {"CutInsideNodeBlock", [] { return Cut(kNode2 + 100); }, Damage::TruncatedNode, 1, {2}, kNode2},
-        {"CutInsideDevice", [] { return Cut(kNode3 + 312 + 254 + 10); }, Damage::TruncatedDevice, 3, {2, 1, 1},
+        {"HeaderOnlyButNodesDeclared",
+         [] { return Cut(1204); },
+         Damage::TruncatedNode,
+         0,
+         {},
+         1204},
+        {"NegativeNodeCount",
+         [] { return WithInt(200, -1); },
+         Damage::NegativeNodeCount,
+         0,
+         {},
+         1204},
+        {"AbsurdNodeCount",
+         [] { return WithInt(200, 0x7FFFFFFF); },
+         Damage::TruncatedNode,
+         3,
+         {2, 1, 2},
+         kEnd},
+        {"CutInsideNodeBlock",
+         [] { return Cut(kNode2 + 100); },
+         Damage::TruncatedNode,
+         1,
+         {2},
+         kNode2},
+        {"CutInsideDevice",
+         [] { return Cut(kNode3 + 312 + 254 + 10); },
+         Damage::TruncatedDevice,
+         3,
+         {2, 1, 1},
          kNode3 + 312 + 254},
-        {"NegativeDeviceCount", [] { return WithInt(kNode2 + 208, -5); }, Damage::NegativeDeviceCount, 2, {2, 0},
+        {"NegativeDeviceCount",
+         [] { return WithInt(kNode2 + 208, -5); },
+         Damage::NegativeDeviceCount,
+         2,
+         {2, 0},
          kNode2 + 312},
-        {"AbsurdDeviceCount", [] { return WithInt(kNode3 + 208, 0x7FFFFFFF); }, Damage::TruncatedDevice, 3,
-         {2, 1, 2}, kEnd},
-        {"TrailingBytes", [] { Bytes f = MakeFile(ThreeNodes()); AppendZeros(f, 7); return f; },
-         Damage::TrailingBytes, 3, {2, 1, 2}, kEnd},
+        {"AbsurdDeviceCount",
+         [] { return WithInt(kNode3 + 208, 0x7FFFFFFF); },
+         Damage::TruncatedDevice,
+         3,
+         {2, 1, 2},
+         kEnd},
+        {"TrailingBytes",
+         [] {
+             Bytes f = MakeFile(ThreeNodes());
+             AppendZeros(f, 7);
+             return f;
+         },
+         Damage::TrailingBytes,
+         3,
+         {2, 1, 2},
+         kEnd},
         {"CountTooSmall", [] { return WithInt(200, 2); }, Damage::TrailingBytes, 2, {2, 1}, kNode3},
     };
     return cases;
@@ -362,7 +417,8 @@ TEST_P(DamagedFileTest, KeepsCompleteRecordsReportsAndCopiesTheFile) {
     ASSERT_EQ(base.List.GetNodeCount(), c.nodes);
     for (int n = 0; n < c.nodes; ++n) {
         EXPECT_EQ(base.List.GetNodeAt(n)->Name(), "n" + std::to_string(n + 1));
-        EXPECT_EQ(base.List.GetNodeAt(n)->GetDeviceCount(), c.devices[std::size_t(n)]) << "node " << n;
+        EXPECT_EQ(base.List.GetNodeAt(n)->GetDeviceCount(), c.devices[std::size_t(n)])
+            << "node " << n;
     }
 
     ASSERT_TRUE(loaded.copyKept) << loaded.copyError;
@@ -432,7 +488,7 @@ TEST_F(NodeBaseFileTest, CopyThatCannotBeWrittenLeavesNoPartialCopyBehind) {
 
 TEST_F(NodeBaseFileTest, OpenFailureOtherThanMissingIsReportedAndKeepsTheList) {
     WriteFileBytes(dir / "plain", Bytes{1});
-    const std::string path = nodebase::NodeBaseFilePath(dir / "plain");   // below a file
+    const std::string path = nodebase::NodeBaseFilePath(dir / "plain");  // below a file
     CNodeBase base;
     base.List.AddNode()->SetName("kept");
     const NodeBaseFileResult loaded = base.Load(path);
@@ -452,7 +508,7 @@ namespace {
 struct NotRegularCase {
     const char* name;
     void (*make)(const std::string& path);
-    std::filesystem::file_type type;   // of the thing at the path, kept
+    std::filesystem::file_type type;  // of the thing at the path, kept
 };
 
 const NotRegularCase kNotRegularCases[] = {
@@ -495,7 +551,8 @@ TEST_P(NotRegularFileTest, IsReportedAndLeftAlone) {
     EXPECT_NE(saved.UserMessage().find(path), std::string::npos) << saved.UserMessage();
     EXPECT_EQ(std::filesystem::status(path).type(), GetParam().type);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
-                            std::filesystem::directory_iterator()), 1);
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NotRegularFileTest, ::testing::ValuesIn(kNotRegularCases),
@@ -558,7 +615,8 @@ TEST_F(NodeBaseFileTest, WriteFailureHalfWayLeavesTheOldFileAndNoTemporary) {
 TEST_F(NodeBaseFileTest, SaveKeepsThePermissionsOfTheOldFile) {
     WriteFileBytes(FilePath(), WorkedExample());
     namespace fs = std::filesystem;
-    fs::permissions(FilePath(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::permissions(FilePath(),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     CNodeBase base;
     ASSERT_TRUE(base.Save(FilePath()).Ok());
     EXPECT_EQ(fs::status(FilePath()).permissions(),
@@ -574,19 +632,25 @@ TEST_F(NodeBaseFileTest, CommandSavesOnlyWhenTheWindowEndsWithOk) {
     auto report = [&](const NodeBaseFileResult& r) { reports.push_back(r.UserMessage()); };
 
     CNodeBase base;
-    const bool cancelled = base.RunCommand(FilePath(), [](CNodeList& list) {
-        list.RemoveNodeAt(0);
-        list.AddNode()->SetName("added");
-        return false;
-    }, report);
+    const bool cancelled = base.RunCommand(
+        FilePath(),
+        [](CNodeList& list) {
+            list.RemoveNodeAt(0);
+            list.AddNode()->SetName("added");
+            return false;
+        },
+        report);
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(ReadFileBytes(FilePath()), original);
     EXPECT_EQ(base.List.GetNodeCount(), 0);
 
-    const bool chosen = base.RunCommand(FilePath(), [](CNodeList& list) {
-        EXPECT_EQ(list.GetNodeCount(), 3);
-        return list.Choose(0, 1);
-    }, report);
+    const bool chosen = base.RunCommand(
+        FilePath(),
+        [](CNodeList& list) {
+            EXPECT_EQ(list.GetNodeCount(), 3);
+            return list.Choose(0, 1);
+        },
+        report);
     EXPECT_TRUE(chosen);
     EXPECT_EQ(base.ChosenNode.Name(), "n1");
     EXPECT_EQ(base.ChosenDevice.Name(), "b");
@@ -601,8 +665,9 @@ TEST_F(NodeBaseFileTest, CommandSavesOnlyWhenTheWindowEndsWithOk) {
 TEST_F(NodeBaseFileTest, CommandWithoutFileAndCancelLeavesNoFile) {
     CNodeBase base;
     std::vector<std::string> reports;
-    EXPECT_FALSE(base.RunCommand(FilePath(), [](CNodeList& list) { return list.GetNodeCount() != 0; },
-                                 [&](const NodeBaseFileResult& r) { reports.push_back(r.UserMessage()); }));
+    EXPECT_FALSE(base.RunCommand(
+        FilePath(), [](CNodeList& list) { return list.GetNodeCount() != 0; },
+        [&](const NodeBaseFileResult& r) { reports.push_back(r.UserMessage()); }));
     EXPECT_TRUE(FolderNames().empty());
     EXPECT_TRUE(reports.empty());
 }
@@ -611,12 +676,15 @@ TEST_F(NodeBaseFileTest, CommandReportsDamageAndAFailedSaveButKeepsTheChoice) {
     WriteFileBytes(FilePath(), Cut(kNode2 + 10));
     std::vector<NodeBaseFileResult> reports;
     CNodeBase base;
-    const bool chosen = base.RunCommand(FilePath(), [&](CNodeList& list) {
-        EXPECT_EQ(list.GetNodeCount(), 1);
-        std::filesystem::remove(FilePath());
-        std::filesystem::create_directory(FilePath());   // the save will be refused
-        return list.Choose(0, 0);
-    }, [&](const NodeBaseFileResult& r) { reports.push_back(r); });
+    const bool chosen = base.RunCommand(
+        FilePath(),
+        [&](CNodeList& list) {
+            EXPECT_EQ(list.GetNodeCount(), 1);
+            std::filesystem::remove(FilePath());
+            std::filesystem::create_directory(FilePath());  // the save will be refused
+            return list.Choose(0, 0);
+        },
+        [&](const NodeBaseFileResult& r) { reports.push_back(r); });
     EXPECT_TRUE(chosen);
     EXPECT_EQ(base.ChosenDevice.Name(), "a");
     ASSERT_EQ(reports.size(), 2u);

@@ -58,11 +58,12 @@ TEST_F(NodeBaseSaveSteps, WritesSyncsRenamesThenSyncsTheFolder) {
     for (const bool existing : {false, true}) {
         if (existing) WriteFileBytes(FilePath(), Bytes(1204, 0));
         RecordingFileOperations operations;
-        const NodeBaseFileResult result = nodebase::WriteNodeBaseFile(FilePath(), twoNodes, operations);
+        const NodeBaseFileResult result =
+            nodebase::WriteNodeBaseFile(FilePath(), twoNodes, operations);
         EXPECT_EQ(result.outcome, Outcome::Saved);
 
-        std::vector<FileStep> expected = {FileStep::Inspect, FileStep::Create, FileStep::Write,
-                                          FileStep::SyncFile, FileStep::Close, FileStep::Rename,
+        std::vector<FileStep> expected = {FileStep::Inspect,   FileStep::Create, FileStep::Write,
+                                          FileStep::SyncFile,  FileStep::Close,  FileStep::Rename,
                                           FileStep::SyncFolder};
         if (existing) expected.insert(expected.begin() + 2, FileStep::KeepRights);
         EXPECT_EQ(operations.Steps(), expected) << "existing file: " << existing;
@@ -85,13 +86,13 @@ namespace {
 
 struct FailureCase {
     FileStep step;
-    std::vector<FileStep> then;   // what still runs after the failure
-    bool newContentInPlace;       // only once the rename is done
+    std::vector<FileStep> then;  // what still runs after the failure
+    bool newContentInPlace;      // only once the rename is done
 };
 
 const char* StepName(FileStep step) {
-    static const char* const kNames[] = {"None", "Inspect",  "Create", "KeepRights", "Write",
-                                         "SyncFile", "Close", "Rename", "SyncFolder"};
+    static const char* const kNames[] = {"None",     "Inspect", "Create", "KeepRights", "Write",
+                                         "SyncFile", "Close",   "Rename", "SyncFolder"};
     return kNames[static_cast<int>(step)];
 }
 

@@ -29,7 +29,9 @@ protected:
 
     std::string ProgramDir() const { return dir.Path().string(); }
     std::string FilePath() const { return dir / "NodeBase.dat"; }
-    void WriteBase(const std::vector<NodeBytes>& nodes) { WriteFileBytes(FilePath(), MakeFile(nodes)); }
+    void WriteBase(const std::vector<NodeBytes>& nodes) {
+        WriteFileBytes(FilePath(), MakeFile(nodes));
+    }
 
     testsupport::TempFolder dir;
     std::shared_ptr<fw::CRecordingPresenter> presenter;

@@ -21,7 +21,10 @@ TEST(ValueStore, BackupAndRestore) {
     params::ValueStore store;
     store.Update([](params::DeviceValues& v) { v = Filled(); });
     store.Backup();
-    store.Update([](params::DeviceValues& v) { v.deadZone = 10.0f; v.netAddress = 3; });
+    store.Update([](params::DeviceValues& v) {
+        v.deadZone = 10.0f;
+        v.netAddress = 3;
+    });
     store.Restore();
     EXPECT_EQ(store.Values(), Filled());
     EXPECT_EQ(store.SavedValues(), Filled());

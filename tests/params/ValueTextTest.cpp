@@ -13,8 +13,8 @@
 namespace {
 
 TEST(ValueText, FixedMatchesPrintfInTheCLocale) {
-    const double cases[] = {0.0, -0.0, 1.0, 0.1, 0.0078125, 0.0000005, 1e-7, 123.45, -2.5e-7,
-                            1e15, 3.6 * 2.5, 1.0f / 3.0f, 4294967295.0, -1e300};
+    const double cases[] = {0.0,    -0.0,    1.0,  0.1,       0.0078125,   0.0000005,    1e-7,
+                            123.45, -2.5e-7, 1e15, 3.6 * 2.5, 1.0f / 3.0f, 4294967295.0, -1e300};
     for (int digits : {3, 4, 6}) {
         for (double value : cases) {
             char expected[400];
@@ -48,8 +48,10 @@ TEST(ValueText, FixedIgnoresTheProcessLocale) {
 
 TEST(ValueText, ConverterCodesTruncateTowardZero) {
     const std::vector<std::pair<float, int32_t>> cases = {
-        {12.7f, 12}, {-3.7f, -3}, {0.99f, 0}, {-0.99f, 0}, {100000.0f, 100000},
-        {3e9f, INT32_MAX}, {-3e9f, INT32_MIN}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+        {12.7f, 12},         {-3.7f, -3},
+        {0.99f, 0},          {-0.99f, 0},
+        {100000.0f, 100000}, {3e9f, INT32_MAX},
+        {-3e9f, INT32_MIN},  {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const auto& [value, code] : cases) EXPECT_EQ(params::TruncatedCode(value), code) << value;
 }
 

@@ -14,10 +14,10 @@ using reader::ParseOptions;
 TEST(ReaderOptions, EveryOptionIsTaken) {
     Options o;
     std::string error;
-    ASSERT_TRUE(ParseOptions({"--base", "b.dat", "--ini=s.ini", "--node", "Котельная", "--node",
-                              "Насосная", "--device", "Первый", "--out", "reports", "--jobs", "8",
-                              "--compare", "--quiet"},
-                             o, error))
+    ASSERT_TRUE(ParseOptions(
+        {"--base", "b.dat", "--ini=s.ini", "--node", "Котельная", "--node", "Насосная", "--device",
+         "Первый", "--out", "reports", "--jobs", "8", "--compare", "--quiet"},
+        o, error))
         << error;
     EXPECT_EQ(o.basePath, "b.dat");
     EXPECT_EQ(o.iniPath, "s.ini");
@@ -67,7 +67,8 @@ TEST_P(ReaderBadOptions, AreRefusedWithTheirReason) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, ReaderBadOptions,
     ::testing::Values(BadLine{{}, "choose meters: --node NAME or --all"},
-                      BadLine{{"--device", "A"}, "--device chooses within nodes: add --node NAME or --all"},
+                      BadLine{{"--device", "A"},
+                              "--device chooses within nodes: add --node NAME or --all"},
                       BadLine{{"--all", "--jobs", "0"}, "--jobs needs a number from 1 to 256: 0"},
                       BadLine{{"--all", "--jobs", "4x"}, "--jobs needs a number from 1 to 256: 4x"},
                       BadLine{{"--all", "--node"}, "--node needs a value"},

@@ -11,9 +11,9 @@
 namespace readertest {
 
 struct ReaderResult {
-    int status = -1;    // exit status; -1 when it did not end by itself in time
-    std::string out;    // standard output
-    std::string err;    // standard error
+    int status = -1;  // exit status; -1 when it did not end by itself in time
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 class ReaderProcess {
@@ -28,7 +28,7 @@ public:
                const std::string& folder);
     // Waits for the end (killed after timeout) and collects the outputs.
     ReaderResult Wait(std::chrono::milliseconds timeout = std::chrono::seconds(60));
-    void Interrupt();   // SIGINT
+    void Interrupt();  // SIGINT
     // What it has written to standard error so far.
     std::string ErrorSoFar() const;
 

@@ -5,9 +5,9 @@
 #include "tests/reader/ReaderProcess.h"
 #include "tests/support/window/MainWindowHarness.h"
 
-#include "exchange/ChannelSettings.h"
 #include "base/Cp1251.h"
 #include "base/Profile.h"
+#include "exchange/ChannelSettings.h"
 #include "report/ConfigReport.h"
 
 #include <arpa/inet.h>
@@ -90,7 +90,9 @@ Row CsvFields(const std::string& line) {
 }
 
 report::ReportTime TimeOfStamp(const std::string& stamp) {
-    const auto n = [&](std::size_t at, std::size_t size) { return std::stoi(stamp.substr(at, size)); };
+    const auto n = [&](std::size_t at, std::size_t size) {
+        return std::stoi(stamp.substr(at, size));
+    };
     return {n(6, 2), n(4, 2), n(0, 4), n(9, 2), n(11, 2), n(13, 2)};
 }
 
@@ -111,7 +113,9 @@ protected:
         reader_ = (Folder() / "talvik-read").string();
         fs::copy_file(TALVIK_READER_BINARY, reader_);
     }
-    void TearDown() override { EXPECT_EQ(Unexpected(), 0) << "a window opened that the test did not expect"; }
+    void TearDown() override {
+        EXPECT_EQ(Unexpected(), 0) << "a window opened that the test did not expect";
+    }
 
     fs::path Folder() const { return ProgramFolder(); }
     fs::path Out() const { return Folder() / "out"; }
@@ -178,12 +182,17 @@ TEST_F(ReaderRun, EveryLineKindOneRowEachAndTheWindowsReports) {
     ASSERT_TRUE(modem.Start(Meter(EmulatorLine::ModemPty, {{2, "100"}}), &error)) << error;
     UseModemPort(modem.Path());
     const std::string dead = std::to_string(DeadPort());
-    WriteBase({{"Котельная", "IP network(TCP)", "",
-                {{"Расходомер 1", "1", "127.0.0.1", std::to_string(emulator.Port())}}},
-               {"Насосная", "IP network(UDP)", "",
-                {{"Расходомер 2", "1", "127.0.0.1", std::to_string(udp.Port())}}},
-               {"Водоканал", "модем", "5551234", {{"Первый", "1", "", ""}, {"Второй", "1", "", ""}}},
-               {"Склад", "IP network(TCP)", "", {{"Тишина", "1", "127.0.0.1", dead}}}});
+    WriteBase(
+        {{"Котельная",
+          "IP network(TCP)",
+          "",
+          {{"Расходомер 1", "1", "127.0.0.1", std::to_string(emulator.Port())}}},
+         {"Насосная",
+          "IP network(UDP)",
+          "",
+          {{"Расходомер 2", "1", "127.0.0.1", std::to_string(udp.Port())}}},
+         {"Водоканал", "модем", "5551234", {{"Первый", "1", "", ""}, {"Второй", "1", "", ""}}},
+         {"Склад", "IP network(TCP)", "", {{"Тишина", "1", "127.0.0.1", dead}}}});
 
     const readertest::ReaderResult r = Read({"--all", "--jobs", "3"});
     EXPECT_EQ(r.status, 1) << r.err;
@@ -215,7 +224,8 @@ TEST_F(ReaderRun, EveryLineKindOneRowEachAndTheWindowsReports) {
     EXPECT_EQ(rows[4][kFirmware], "");
     // The failure and its message box are lines of standard error; so is the
     // progress of every meter (standard error is not a terminal here).
-    EXPECT_NE(r.err.find("Склад / Тишина: Информация: " + rows[4][kResult] + "\n"), std::string::npos)
+    EXPECT_NE(r.err.find("Склад / Тишина: Информация: " + rows[4][kResult] + "\n"),
+              std::string::npos)
         << r.err;
     for (const char* progress : {"[1/5] ", "[5/5] ", "Водоканал / Второй: ok ("})
         EXPECT_NE(r.err.find(progress), std::string::npos) << progress << " in " << r.err;
@@ -237,7 +247,7 @@ TEST_F(ReaderRun, DirectLineOnTheMappedPortQuietly) {
 
     const readertest::ReaderResult r = Read({"--node", "Щитовая", "--quiet"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");   // nothing failed
+    EXPECT_EQ(r.err, "");  // nothing failed
     const std::vector<Row> rows = Summary();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][kLine], "прямое COM4");
@@ -250,7 +260,7 @@ TEST_F(ReaderRun, CompareTellsTheLinesThatChanged) {
     WriteIpBase("IP network(TCP)", emulator.Port());
     const readertest::ReaderResult first = Read({"--all", "--compare"});
     ASSERT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(first.out, "");   // nothing earlier to compare with
+    EXPECT_EQ(first.out, "");  // nothing earlier to compare with
     EXPECT_EQ(Summary().at(0)[kChanged], "");
 
     // The same meter, its diameter and indication time changed meanwhile.
@@ -282,12 +292,14 @@ TEST_F(ReaderRun, CtrlCAbortsTheRunningExchangeAndKeepsWhatWasDone) {
     ASSERT_TRUE(last.Start(Meter(EmulatorLine::Tcp), &error)) << error;
     // Long enough to wait for the slow meter, were the exchange not aborted.
     fw::WriteProfileInt(kChannelSection, "HardwareTout", 8000);
-    WriteBase({{"А", "IP network(TCP)", "", {{"1", "1", "127.0.0.1", std::to_string(emulator.Port())}}},
-               {"Б", "IP network(TCP)", "", {{"2", "1", "127.0.0.1", std::to_string(slow.Port())}}},
-               {"В", "IP network(TCP)", "", {{"3", "1", "127.0.0.1", std::to_string(last.Port())}}}});
+    WriteBase(
+        {{"А", "IP network(TCP)", "", {{"1", "1", "127.0.0.1", std::to_string(emulator.Port())}}},
+         {"Б", "IP network(TCP)", "", {{"2", "1", "127.0.0.1", std::to_string(slow.Port())}}},
+         {"В", "IP network(TCP)", "", {{"3", "1", "127.0.0.1", std::to_string(last.Port())}}}});
 
     readertest::ReaderProcess process;
-    ASSERT_TRUE(process.Start(reader_, {"--all", "--jobs", "1", "--ini", Ini(), "--out", Out().string()},
+    ASSERT_TRUE(process.Start(reader_,
+                              {"--all", "--jobs", "1", "--ini", Ini(), "--out", Out().string()},
                               Folder().string()));
     ASSERT_TRUE(slow.WaitForLog("RX ", std::chrono::seconds(20)));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -330,7 +342,8 @@ TEST_F(ReaderBadInput, RefusedBeforeAnythingIsWritten) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{"--node", "Нет", "--node", "Узел", "--node", "Тоже нет"}, "no such node: \"Нет\", \"Тоже нет\""},
+        {{"--node", "Нет", "--node", "Узел", "--node", "Тоже нет"},
+         "no such node: \"Нет\", \"Тоже нет\""},
         {{"--node", "Узел", "--device", "Иной"}, "no such device in the chosen nodes: \"Иной\""},
         {{"--all", "--ini", In("missing.INI")}, "settings file"},
         {{"--all", "--base", In("missing.dat")}, "no node base"},
@@ -358,7 +371,7 @@ TEST_F(ReaderBadInput, DamagedBaseIsReadAsFarAsItIsWhole) {
     WriteDeadBase();
     fs::resize_file(Base(), fs::file_size(Base()) - 10);
     const readertest::ReaderResult r = Read({"--all", "--base", Base()});
-    EXPECT_EQ(r.status, 1) << r.err;   // usable, and its meter does not answer
+    EXPECT_EQ(r.status, 1) << r.err;  // usable, and its meter does not answer
     EXPECT_NE(r.err.find("talvik-read: node base " + Base() + ": "), std::string::npos) << r.err;
     const std::vector<Row> rows = Summary();
     ASSERT_FALSE(rows.empty());

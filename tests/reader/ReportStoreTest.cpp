@@ -29,12 +29,9 @@ TEST_P(ReaderSafeName, IsOneHarmlessFolderName) {
 
 INSTANTIATE_TEST_SUITE_P(Names, ReaderSafeName,
                          ::testing::Values(NameCase{"Котельная №2", "Котельная №2"},
-                                           NameCase{"ТП 1/2", "ТП 1_2"},
-                                           NameCase{"a\\b", "a_b"},
-                                           NameCase{"..", "__"},
-                                           NameCase{"../../etc", "______etc"},
-                                           NameCase{"v1...2", "v1__.2"},
-                                           NameCase{".", "_"},
+                                           NameCase{"ТП 1/2", "ТП 1_2"}, NameCase{"a\\b", "a_b"},
+                                           NameCase{"..", "__"}, NameCase{"../../etc", "______etc"},
+                                           NameCase{"v1...2", "v1__.2"}, NameCase{".", "_"},
                                            NameCase{"", "_"},
                                            NameCase{"tab\there\x7F", "tab_here_"}));
 

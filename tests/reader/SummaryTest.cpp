@@ -8,10 +8,24 @@ namespace {
 using reader::SummaryRow;
 
 TEST(ReaderSummary, HeaderAndRowsWithQuoting) {
-    SummaryRow ok{"Котельная", "Расходомер 1", "IP network(TCP) 127.0.0.1:5000", "1", "21", "ok",
-                  0.43, "Котельная/Расходомер 1/20240101-120000.txt", ""};
-    SummaryRow failed{"Узел, \"главный\"", "A", "прямое COM3", "2", "", "Нет ответа\r\nот прибора",
-                      12.05, "", "no"};
+    SummaryRow ok{"Котельная",
+                  "Расходомер 1",
+                  "IP network(TCP) 127.0.0.1:5000",
+                  "1",
+                  "21",
+                  "ok",
+                  0.43,
+                  "Котельная/Расходомер 1/20240101-120000.txt",
+                  ""};
+    SummaryRow failed{"Узел, \"главный\"",
+                      "A",
+                      "прямое COM3",
+                      "2",
+                      "",
+                      "Нет ответа\r\nот прибора",
+                      12.05,
+                      "",
+                      "no"};
     EXPECT_EQ(reader::SummaryText({ok, failed}),
               "node,device,line,address,firmware,result,seconds,report,changed\n"
               "Котельная,Расходомер 1,IP network(TCP) 127.0.0.1:5000,1,21,ok,0.4,"

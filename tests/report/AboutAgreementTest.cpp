@@ -65,7 +65,8 @@ TEST(AboutBox, EscapeAndTheCloseBoxCloseIt) {
 TEST(Agreement, ShowsResource168DecodedAndReadOnly) {
     const QByteArray bytes = fw::LoadTextResource(res::IDT_AGREEMENT);
     ASSERT_FALSE(bytes.isEmpty());
-    const std::string expected = fw::DecodeCp1251(std::string_view(bytes.constData(), bytes.size()));
+    const std::string expected =
+        fw::DecodeCp1251(std::string_view(bytes.constData(), bytes.size()));
 
     CModalScript script;
     std::string shown, caption;
@@ -83,7 +84,7 @@ TEST(Agreement, ShowsResource168DecodedAndReadOnly) {
     EXPECT_EQ(report::RunAgreementDlg(nullptr), fw::IDOK);
     EXPECT_EQ(caption, "Лицензионное соглашение");
     EXPECT_EQ(shown, expected);
-    EXPECT_NE(shown.find("\r\n"), std::string::npos);   // its own line breaks
+    EXPECT_NE(shown.find("\r\n"), std::string::npos);  // its own line breaks
     EXPECT_TRUE(readOnly);
     EXPECT_FALSE(cancelVisible);
 }
@@ -99,7 +100,8 @@ TEST(Agreement, EnlargingTheViewerEnlargesTheTextAreaOnly) {
         clientBefore = d.GetClientRect();
         QWidget* window = d.Window();
         window->resize(window->width() + 120, window->height() + 70);
-        fw::test::WaitUntil([&] { return d.GetClientRect().width() != clientBefore.width(); }, 2000);
+        fw::test::WaitUntil([&] { return d.GetClientRect().width() != clientBefore.width(); },
+                            2000);
         textAfter = text->GetWindowRect();
         okAfter = ok->GetWindowRect();
         clientAfter = d.GetClientRect();

@@ -28,7 +28,8 @@ std::vector<std::string> ReadLines(const std::string& path) {
     return lines;
 }
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+bool WaitFor(const std::function<bool()>& done,
+             std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
     const auto until = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
         if (std::chrono::steady_clock::now() > until) return false;
@@ -55,8 +56,8 @@ protected:
     // A stand-in CHM viewer: notes its argument, then stays open.
     std::string WriteViewer(const std::string& name, const std::string& extra) {
         const std::string path = folder / name;
-        std::ofstream(path) << "#!/bin/sh\n" << extra << "printf '%s\\n' \"$1\" >> '" << log
-                            << "'\nexec sleep 30\n";
+        std::ofstream(path) << "#!/bin/sh\n"
+                            << extra << "printf '%s\\n' \"$1\" >> '" << log << "'\nexec sleep 30\n";
         ::chmod(path.c_str(), 0755);
         return path;
     }
@@ -65,7 +66,8 @@ protected:
         return WaitFor([&] { return ReadLines(log).size() >= count; });
     }
 
-    std::shared_ptr<fw::CRecordingPresenter> presenter = std::make_shared<fw::CRecordingPresenter>();
+    std::shared_ptr<fw::CRecordingPresenter> presenter =
+        std::make_shared<fw::CRecordingPresenter>();
     testsupport::TempFolder folder;
     fs::path program, helpFile;
     std::string log, viewer;
@@ -107,7 +109,7 @@ TEST_F(Help, OneViewerAtATimeWithThePathAsItsOneArgument) {
     ASSERT_TRUE(ViewerStarted(1));
     const pid_t first = help.LastProcess();
     EXPECT_TRUE(help.IsRunning());
-    help.ShowHelp(nullptr, program.string());   // already open: nothing
+    help.ShowHelp(nullptr, program.string());  // already open: nothing
     EXPECT_EQ(help.Launches(), 1);
     EXPECT_EQ(help.LastProcess(), first);
     EXPECT_EQ(ReadLines(log), std::vector<std::string>{helpFile.string()});
@@ -134,7 +136,7 @@ TEST_F(Help, AViewerStillOpenIsEndedAtShutdown) {
         pid = help.LastProcess();
         ASSERT_TRUE(ProcessExists(pid));
     }
-    EXPECT_FALSE(ProcessExists(pid));   // ended and reaped
+    EXPECT_FALSE(ProcessExists(pid));  // ended and reaped
 }
 
 TEST_F(Help, AViewerThatIgnoresTheRequestIsKilled) {
@@ -155,7 +157,7 @@ TEST_F(Help, AClosedViewerIsLeftAloneAtShutdown) {
     ASSERT_TRUE(ViewerStarted(1));
     ::kill(help.LastProcess(), SIGKILL);
     ASSERT_TRUE(WaitFor([&] { return !help.IsRunning(); }));
-    help.EndViewer();   // nothing to end
+    help.EndViewer();  // nothing to end
     EXPECT_EQ(help.LastProcess(), -1);
 }
 

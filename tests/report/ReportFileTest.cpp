@@ -23,12 +23,13 @@ TEST(ReportFileName, EndsInExactlyOneTxt) {
         {"/r/a.txt.txt", "/r/a.txt"},
         {"/r/a.TXT", "/r/a.TXT.txt"},
         {"/r/x.txtfoo", "/r/xfoo.txt"},
-        {"/r/a..txttxt", "/r/a.txt"},   // a ".txt" that taking one out leaves behind goes too
-        {"/data.txt/rep", "/data.txt/rep.txt"},   // the folder is never changed
+        {"/r/a..txttxt", "/r/a.txt"},  // a ".txt" that taking one out leaves behind goes too
+        {"/data.txt/rep", "/data.txt/rep.txt"},  // the folder is never changed
         {"/data.txt/rep.txt", "/data.txt/rep.txt"},
         {"plain", "plain.txt"},
     };
-    for (const auto& [chosen, expected] : cases) EXPECT_EQ(ReportFileName(chosen), expected) << chosen;
+    for (const auto& [chosen, expected] : cases)
+        EXPECT_EQ(ReportFileName(chosen), expected) << chosen;
 }
 
 std::string ReadAll(const std::string& path) {
@@ -38,10 +39,10 @@ std::string ReadAll(const std::string& path) {
 
 struct WriteCase {
     const char* name;
-    std::string file;   // beside the old report, which holds "old"
+    std::string file;  // beside the old report, which holds "old"
     std::string text;
     int error;
-    std::string content;   // the old report's path afterwards
+    std::string content;  // the old report's path afterwards
 };
 
 TEST(WriteReportFile, WritesWindows1251OrLeavesTheOldFile) {

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <clocale>
-#include <limits>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -27,7 +27,7 @@ std::vector<std::string> Lines(const std::string& text) {
     std::size_t start = 0;
     for (std::size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2)
         lines.push_back(text.substr(start, at - start));
-    lines.push_back(text.substr(start));   // what follows the last line end
+    lines.push_back(text.substr(start));  // what follows the last line end
     return lines;
 }
 
@@ -56,9 +56,9 @@ ReportSource Full() {
     v.deadZone = 0.5f;
     v.netAddress = 7;
     v.firmware = 21;
-    v.buildDate = "\xCC\xE0\xE9 2011";   // "Май 2011" in Windows-1251
-    v.outputModes = 0x1004;              // F1 4, F2 16
-    v.indication = 5;                    // bits 0 and 2
+    v.buildDate = "\xCC\xE0\xE9 2011";  // "Май 2011" in Windows-1251
+    v.outputModes = 0x1004;             // F1 4, F2 16
+    v.indication = 5;                   // bits 0 and 2
     v.indicationTime = 5;
     v.indicationFilter = -3;
     v.comparator1 = 2.5f;
@@ -126,7 +126,7 @@ TEST(ReportText, NothingReadYet) {
         "\tU2\t\t неизв.",
         "\tQ2\t\t неизв.",
         "",
-        "",   // the text ends with its last line end
+        "",  // the text ends with its last line end
     };
     EXPECT_EQ(Lines(Report(Empty())), expected);
 }
@@ -239,29 +239,38 @@ TEST_P(ReportUnits, MultiplierChoosesTheWords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportUnits,
-    ::testing::Values(UnitCase{false, 2, "\tV+, \t\t\t\t - 123.450000", "\tКомпаратор 1, \t\t - 9.000000"},
-                      UnitCase{true, 1, "\tV+, м3\t\t\t\t - 123.450000", "\tКомпаратор 1, м3/ч\t\t - 9.000000"},
-                      UnitCase{true, 3, "\tV+, м3\t\t\t\t - 123.450000", "\tКомпаратор 1, м3/ч\t\t - 9.000000"},
-                      UnitCase{true, 0, "\tV+, л\t\t\t\t - 123.450000", "\tКомпаратор 1, м3/ч\t\t - 9.000000"},
-                      UnitCase{true, -2, "\tV+, л\t\t\t\t - 123.450000", "\tКомпаратор 1, м3/ч\t\t - 9.000000"},
-                      UnitCase{true, 7, "\tV+, л\t\t\t\t - 123.450000", "\tКомпаратор 1, м3/ч\t\t - 9.000000"}));
+    ::testing::Values(
+        UnitCase{false, 2, "\tV+, \t\t\t\t - 123.450000", "\tКомпаратор 1, \t\t - 9.000000"},
+        UnitCase{true, 1, "\tV+, м3\t\t\t\t - 123.450000", "\tКомпаратор 1, м3/ч\t\t - 9.000000"},
+        UnitCase{true, 3, "\tV+, м3\t\t\t\t - 123.450000", "\tКомпаратор 1, м3/ч\t\t - 9.000000"},
+        UnitCase{true, 0, "\tV+, л\t\t\t\t - 123.450000", "\tКомпаратор 1, м3/ч\t\t - 9.000000"},
+        UnitCase{true, -2, "\tV+, л\t\t\t\t - 123.450000", "\tКомпаратор 1, м3/ч\t\t - 9.000000"},
+        UnitCase{true, 7, "\tV+, л\t\t\t\t - 123.450000", "\tКомпаратор 1, м3/ч\t\t - 9.000000"}));
 
 TEST(ReportText, OutputModeNames) {
     const std::vector<std::pair<int, const char*>> cases = {
-        {0, "Измерение прямого потока"},       {1, "Измерение обратного потока"},
-        {2, "Реверсное измерение"},            {3, "<ERROR>"},
-        {4, "Управление дозатором"},           {5, "<ERROR>"},
-        {8, "Компаратор превышения порога"},   {9, "Компаратор занижения порога"},
-        {10, "Компаратор порога по модулю"},   {11, "Компаратор зоны нечувст."},
-        {12, "<ERROR>"},                       {16, "Индикатор ошибки измерений"},
+        {0, "Измерение прямого потока"},
+        {1, "Измерение обратного потока"},
+        {2, "Реверсное измерение"},
+        {3, "<ERROR>"},
+        {4, "Управление дозатором"},
+        {5, "<ERROR>"},
+        {8, "Компаратор превышения порога"},
+        {9, "Компаратор занижения порога"},
+        {10, "Компаратор порога по модулю"},
+        {11, "Компаратор зоны нечувст."},
+        {12, "<ERROR>"},
+        {16, "Индикатор ошибки измерений"},
         {255, "<ERROR>"},
     };
-    for (const auto& [mode, name] : cases) EXPECT_EQ(report::OutputModeName(uint8_t(mode)), name) << mode;
+    for (const auto& [mode, name] : cases)
+        EXPECT_EQ(report::OutputModeName(uint8_t(mode)), name) << mode;
 
     ReportSource s = Full();
-    s.snapshot.values.outputModes = 0x0300;   // F1 0, F2 3
+    s.snapshot.values.outputModes = 0x0300;  // F1 0, F2 3
     const std::vector<std::string> lines = Lines(Report(s));
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "\tF1\t\t\t\t - Измерение прямого потока"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "\tF1\t\t\t\t - Измерение прямого потока"),
+              lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "\tF2\t\t\t\t - <ERROR>"), lines.end());
 }
 
@@ -282,7 +291,8 @@ TEST(ReportText, MeterTextEndsAtAZeroByte) {
     ReportSource s = Full();
     s.snapshot.values.buildDate = std::string("12.03.10\0junk", 13);
     const std::vector<std::string> lines = Lines(Report(s));
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "\tДата сборки ПО\t\t\t - 12.03.10"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "\tДата сборки ПО\t\t\t - 12.03.10"),
+              lines.end());
 }
 
 // ---- number formats

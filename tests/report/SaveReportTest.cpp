@@ -50,7 +50,8 @@ protected:
     }
     std::optional<std::string> Remembered() const { return engine.store.Get(kSection, kKey); }
 
-    std::shared_ptr<fw::CRecordingPresenter> presenter = std::make_shared<fw::CRecordingPresenter>();
+    std::shared_ptr<fw::CRecordingPresenter> presenter =
+        std::make_shared<fw::CRecordingPresenter>();
     RecordingEngine engine;
     testsupport::TempFolder programDir;
     testsupport::TempFolder reports;
@@ -69,11 +70,11 @@ TEST_F(SaveReport, TheDialogAsksForATextFileInTheProgramFolderFirst) {
 }
 
 TEST_F(SaveReport, TheFileIsTheReportInWindows1251WithCrLf) {
-    const auto node = test_support::NodeData("\xCA\xEE\xF2\xE5\xEB\xFC\xED\xE0\xFF",   // "Котельная"
+    const auto node = test_support::NodeData("\xCA\xEE\xF2\xE5\xEB\xFC\xED\xE0\xFF",  // "Котельная"
                                              test_support::kTypeDirect1251);
-    const auto device = test_support::DeviceRecord("\xC2\xE2\xEE\xE4 1", "1");       // "Ввод 1"
+    const auto device = test_support::DeviceRecord("\xC2\xE2\xEE\xE4 1", "1");  // "Ввод 1"
     engine.ApplyChosenDevice(node.data(), device.data());
-    FillValues();   // choosing the meter forgot the values; its search finds them again
+    FillValues();  // choosing the meter forgot the values; its search finds them again
 
     ASSERT_TRUE(Save(reports / "r"));
     const std::string bytes = ReadAll(reports / "r.txt");
@@ -81,7 +82,7 @@ TEST_F(SaveReport, TheFileIsTheReportInWindows1251WithCrLf) {
     // Windows-1251, no byte-order mark, no terminating zero.
     EXPECT_EQ(bytes.find('\0'), std::string::npos);
     EXPECT_TRUE(fw::IsCp1251Encodable(fw::DecodeCp1251(bytes)));
-    EXPECT_EQ(bytes.rfind("\r\n\xCF\xC0\xD0\xC0\xCC\xC5\xD2\xD0\xDB", 0), 0u);   // "\r\nПАРАМЕТРЫ"
+    EXPECT_EQ(bytes.rfind("\r\n\xCF\xC0\xD0\xC0\xCC\xC5\xD2\xD0\xDB", 0), 0u);  // "\r\nПАРАМЕТРЫ"
     // Every line ends in CR LF.
     for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1))
         ASSERT_TRUE(at > 0 && bytes[at - 1] == '\r') << at;
@@ -92,7 +93,8 @@ TEST_F(SaveReport, TheFileIsTheReportInWindows1251WithCrLf) {
     EXPECT_NE(text.find("\tДУ, мм\t\t\t\t - 80\r\n"), std::string::npos);
     EXPECT_NE(text.find("\tВерсия ПО\t\t\t - 21\r\n"), std::string::npos);
     EXPECT_NE(text.find("\tВес импульса, л/имп\t\t - неизв.\r\n"), std::string::npos);
-    EXPECT_TRUE(std::regex_search(text, std::regex("Итоги на \\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d\r\n")));
+    EXPECT_TRUE(std::regex_search(
+        text, std::regex("Итоги на \\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d\r\n")));
 }
 
 TEST_F(SaveReport, TheFolderIsRememberedAndOfferedNextTime) {

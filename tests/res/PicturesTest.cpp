@@ -16,8 +16,7 @@ protected:
     static void SetUpTestSuite() { InitPictures(); }
 
     static QImage Bitmap(int id) { return QImage(QString(":/bitmap/%1.png").arg(id)); }
-    static QImage Icon(int id, int size)
-    {
+    static QImage Icon(int id, int size) {
         return QImage(QString(":/icon/%1-%2.png").arg(id).arg(size));
     }
 };
@@ -27,13 +26,12 @@ struct BitmapSize {
 };
 
 const BitmapSize kBitmaps[] = {
-    {131, 16, 15}, {132, 16, 15}, {133, 16, 15}, {146, 16, 15}, {144, 16, 15}, {145, 16, 15},
-    {134, 26, 20}, {135, 26, 20}, {136, 26, 20}, {137, 26, 20},
+    {131, 16, 15}, {132, 16, 15}, {133, 16, 15}, {146, 16, 15}, {144, 16, 15},
+    {145, 16, 15}, {134, 26, 20}, {135, 26, 20}, {136, 26, 20}, {137, 26, 20},
     {139, 74, 32}, {140, 74, 32}, {142, 74, 32}, {143, 74, 32},
 };
 
-TEST_F(Pictures, EveryBitmapExistsInItsSize)
-{
+TEST_F(Pictures, EveryBitmapExistsInItsSize) {
     for (const auto& b : kBitmaps) {
         const QImage image = Bitmap(b.id);
         ASSERT_FALSE(image.isNull()) << b.id;
@@ -42,8 +40,7 @@ TEST_F(Pictures, EveryBitmapExistsInItsSize)
     }
 }
 
-TEST_F(Pictures, EveryIconExistsInBothSizes)
-{
+TEST_F(Pictures, EveryIconExistsInBothSizes) {
     for (int id : {128, 131, 146}) {
         for (int size : {16, 32}) {
             const QImage image = Icon(id, size);
@@ -56,51 +53,49 @@ TEST_F(Pictures, EveryIconExistsInBothSizes)
 
 // Counts the pixels whose colour satisfies a test.
 template <class Test>
-int CountPixels(const QImage& image, Test test)
-{
+int CountPixels(const QImage& image, Test test) {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (test(image.pixelColor(x, y)))
-                ++n;
+            if (test(image.pixelColor(x, y))) ++n;
     return n;
 }
 
-bool Greenish(const QColor& c) { return c.green() > 120 && c.green() > c.red() + 60 && c.green() > c.blue() + 60; }
-bool Reddish(const QColor& c) { return c.red() > 150 && c.red() > c.green() + 80 && c.red() > c.blue() + 80; }
+bool Greenish(const QColor& c) {
+    return c.green() > 120 && c.green() > c.red() + 60 && c.green() > c.blue() + 60;
+}
+bool Reddish(const QColor& c) {
+    return c.red() > 150 && c.red() > c.green() + 80 && c.red() > c.blue() + 80;
+}
 
 // The tree's image list treats white as transparent: the corners must be
 // white, and the picture itself must not vanish with them.
-TEST_F(Pictures, TreeImagesHaveAWhiteBackground)
-{
+TEST_F(Pictures, TreeImagesHaveAWhiteBackground) {
     for (int id : {131, 132, 133, 146, 144, 145}) {
         const QImage image = Bitmap(id);
         ASSERT_FALSE(image.isNull()) << id;
         EXPECT_EQ(image.pixelColor(0, 0).rgb(), qRgb(255, 255, 255)) << id;
         EXPECT_EQ(image.pixelColor(15, 0).rgb(), qRgb(255, 255, 255)) << id;
-        const int opaque = CountPixels(image, [](const QColor& c) { return c.rgb() != qRgb(255, 255, 255); });
+        const int opaque =
+            CountPixels(image, [](const QColor& c) { return c.rgb() != qRgb(255, 255, 255); });
         EXPECT_GT(opaque, 16 * 15 / 4) << id;
     }
 }
 
-TEST_F(Pictures, SelectedTreeImagesDifferFromTheirPlainOnes)
-{
+TEST_F(Pictures, SelectedTreeImagesDifferFromTheirPlainOnes) {
     EXPECT_NE(Bitmap(131), Bitmap(132));
     EXPECT_NE(Bitmap(133), Bitmap(146));
     EXPECT_NE(Bitmap(144), Bitmap(145));
 }
 
-TEST_F(Pictures, WriteButtonArrowIsGreenExceptWhenDisabled)
-{
-    for (int id : {134, 135, 137})
-        EXPECT_GT(CountPixels(Bitmap(id), Greenish), 20) << id;
+TEST_F(Pictures, WriteButtonArrowIsGreenExceptWhenDisabled) {
+    for (int id : {134, 135, 137}) EXPECT_GT(CountPixels(Bitmap(id), Greenish), 20) << id;
     EXPECT_EQ(CountPixels(Bitmap(136), Greenish), 0);
     EXPECT_NE(Bitmap(134), Bitmap(135));
     EXPECT_NE(Bitmap(134), Bitmap(137));
 }
 
-TEST_F(Pictures, StatusPicturesOnAGreyPanel)
-{
+TEST_F(Pictures, StatusPicturesOnAGreyPanel) {
     for (int id : {139, 140, 142, 143}) {
         const QColor corner = Bitmap(id).pixelColor(5, 3);
         EXPECT_EQ(corner.red(), corner.green()) << id;
@@ -112,29 +107,25 @@ TEST_F(Pictures, StatusPicturesOnAGreyPanel)
     EXPECT_EQ(CountPixels(Bitmap(143), Greenish) + CountPixels(Bitmap(143), Reddish), 0);
 }
 
-TEST_F(Pictures, LitLampIsGreenDarkLampIsWhite)
-{
+TEST_F(Pictures, LitLampIsGreenDarkLampIsWhite) {
     for (int size : {16, 32}) {
         const QColor lit = Icon(131, size).pixelColor(size / 2, size / 2);
         const QColor dark = Icon(146, size).pixelColor(size / 2, size / 2);
         EXPECT_TRUE(Greenish(lit)) << size;
         EXPECT_GT(dark.lightness(), 230) << size;
-        EXPECT_EQ(Icon(131, size).pixelColor(0, 0).alpha(), 0) << size;   // round, not square
+        EXPECT_EQ(Icon(131, size).pixelColor(0, 0).alpha(), 0) << size;  // round, not square
     }
 }
 
 // ---- agreement text ------------------------------------------------------------
 
-std::string AgreementBytes()
-{
+std::string AgreementBytes() {
     QFile file(":/text/168.txt");
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll().toStdString();
 }
 
-TEST_F(Pictures, AgreementTextIsWindows1251WithCrLf)
-{
+TEST_F(Pictures, AgreementTextIsWindows1251WithCrLf) {
     const std::string text = AgreementBytes();
     ASSERT_FALSE(text.empty());
     int lines = 0;
@@ -153,15 +144,15 @@ TEST_F(Pictures, AgreementTextIsWindows1251WithCrLf)
             EXPECT_NE(b, 0x98) << "unassigned byte at " << i;
             EXPECT_NE(b, 0x7F) << "control byte at " << i;
         }
-        if (b >= 0xC0)   // А..я
+        if (b >= 0xC0)  // А..я
             ++cyrillic;
     }
     EXPECT_TRUE(text.size() >= 2 && text.substr(text.size() - 2) == "\r\n");
     EXPECT_GE(lines, 45);
     EXPECT_LE(lines, 60);
-    EXPECT_GT(cyrillic, int(text.size()) / 3);   // Russian, not UTF-8 (whose bytes are D0/D1 pairs)
-    EXPECT_EQ(text.find("\xD0\x9B"), std::string::npos);   // no UTF-8 "Л"
-    EXPECT_EQ(text.rfind("\xEF\xBB\xBF", 0), std::string::npos);   // no byte-order mark
+    EXPECT_GT(cyrillic, int(text.size()) / 3);  // Russian, not UTF-8 (whose bytes are D0/D1 pairs)
+    EXPECT_EQ(text.find("\xD0\x9B"), std::string::npos);          // no UTF-8 "Л"
+    EXPECT_EQ(text.rfind("\xEF\xBB\xBF", 0), std::string::npos);  // no byte-order mark
     EXPECT_NE(text.find("TALVIK"), std::string::npos);
 }
 

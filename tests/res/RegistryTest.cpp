@@ -19,8 +19,7 @@ protected:
     static void SetUpTestSuite() { res::RegisterAll(); }
 };
 
-TEST_F(Registry, EveryDialogTemplateIsFoundByItsNumber)
-{
+TEST_F(Registry, EveryDialogTemplateIsFoundByItsNumber) {
     const std::pair<int, const char*> dialogs[] = {
         {res::IDD_ABOUT, "About TALVIK"},
         {res::IDD_CHANNEL, "Настройки канала связи"},
@@ -45,8 +44,7 @@ TEST_F(Registry, EveryDialogTemplateIsFoundByItsNumber)
     EXPECT_EQ(fw::FindDialogTemplate(999), nullptr);
 }
 
-TEST_F(Registry, MenuAndString)
-{
+TEST_F(Registry, MenuAndString) {
     const fw::MenuTemplate* menu = fw::FindMenu(res::IDR_MAIN_MENU);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->items.size(), 3u);
@@ -56,8 +54,7 @@ TEST_F(Registry, MenuAndString)
     EXPECT_EQ(fw::LoadString(102), "");
 }
 
-TEST_F(Registry, BitmapsAndIcons)
-{
+TEST_F(Registry, BitmapsAndIcons) {
     for (int id : {131, 132, 133, 134, 135, 136, 137, 139, 140, 142, 143, 144, 145, 146})
         EXPECT_FALSE(fw::LoadBitmap(id).isNull()) << id;
     EXPECT_EQ(fw::LoadBitmap(res::IDB_WRITE_NORMAL).size(), QSize(26, 20));
@@ -75,8 +72,7 @@ TEST_F(Registry, BitmapsAndIcons)
 }
 
 // The committed Windows-1251 text is the conversion of its UTF-8 source.
-TEST_F(Registry, AgreementTextMatchesItsSource)
-{
+TEST_F(Registry, AgreementTextMatchesItsSource) {
     const QByteArray bytes = fw::LoadTextResource(res::IDT_AGREEMENT);
     ASSERT_FALSE(bytes.isEmpty());
     std::ifstream source(TALVIK_RES_DIR "/text/168.utf8.txt", std::ios::binary);
@@ -84,8 +80,7 @@ TEST_F(Registry, AgreementTextMatchesItsSource)
     std::ostringstream withCrLf;
     std::string line;
     while (std::getline(source, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         withCrLf << line << "\r\n";
     }
     const auto encoded = fw::EncodeCp1251(withCrLf.str());
@@ -97,11 +92,9 @@ TEST_F(Registry, AgreementTextMatchesItsSource)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Icons need a GUI application; test discovery runs without a display too.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -16,16 +16,14 @@ using fw::ControlKind;
 using fw::ControlTemplate;
 using fw::DialogTemplate;
 
-const DialogTemplate* FindTemplate(const std::vector<DialogTemplate>& all, int id)
-{
+const DialogTemplate* FindTemplate(const std::vector<DialogTemplate>& all, int id) {
     auto it = std::find_if(all.begin(), all.end(), [id](const auto& t) { return t.id == id; });
     return it == all.end() ? nullptr : &*it;
 }
 
 // Controls with an ID are found by it, the others by kind and text.
 const ControlTemplate* FindControl(const DialogTemplate& t, int id, ControlKind kind,
-                                   const std::string& text)
-{
+                                   const std::string& text) {
     for (const auto& c : t.controls) {
         if (id != res::IDC_STATIC ? c.id == id : (c.id == id && c.kind == kind && c.text == text))
             return &c;
@@ -33,13 +31,11 @@ const ControlTemplate* FindControl(const DialogTemplate& t, int id, ControlKind 
     return nullptr;
 }
 
-TEST(DialogTemplates, EveryTemplateExistsOnce)
-{
+TEST(DialogTemplates, EveryTemplateExistsOnce) {
     const auto all = res::AllDialogTemplates();
     const std::set<int> expected = {100, 105, 106, 107, 108, 109, 110, 146, 149, 153, 154, 162};
     std::multiset<int> ids;
-    for (const auto& t : all)
-        ids.insert(t.id);
+    for (const auto& t : all) ids.insert(t.id);
     EXPECT_EQ(ids.size(), expected.size());
     EXPECT_EQ(std::set<int>(ids.begin(), ids.end()), expected);
 }
@@ -69,11 +65,11 @@ const DialogCase kDialogCases[] = {
     {109, 294, 58, "Настройка удаленного модема", 0, kModal},
     {100, 235, 55, "About TALVIK", 0, kModal},
     {110, 380, 214, "Лицензионное соглашение", 0,
-     fw::kDlgPopup | fw::kDlgCaption | fw::kDlgSysMenu | fw::kDlgSizingBorder | fw::kDlgMaximizeBox},
+     fw::kDlgPopup | fw::kDlgCaption | fw::kDlgSysMenu | fw::kDlgSizingBorder |
+         fw::kDlgMaximizeBox},
 };
 
-TEST(DialogTemplates, SizeCaptionMenuStyleAndFont)
-{
+TEST(DialogTemplates, SizeCaptionMenuStyleAndFont) {
     const auto all = res::AllDialogTemplates();
     for (const auto& c : kDialogCases) {
         SCOPED_TRACE(c.id);
@@ -95,7 +91,7 @@ struct ControlCase {
     ControlKind kind;
     const char* text;
     int x, y, cx, cy;
-    uint32_t styles;   // bits that must be set
+    uint32_t styles;  // bits that must be set
 };
 
 using K = ControlKind;
@@ -179,12 +175,11 @@ const ControlCase kControlCases[] = {
     {110, 2, K::PushButton, "Cancel", 323, 24, 50, 14, fw::kStyleHidden},
 };
 
-TEST(DialogTemplates, ControlsAsLaidOut)
-{
+TEST(DialogTemplates, ControlsAsLaidOut) {
     const auto all = res::AllDialogTemplates();
     for (const auto& c : kControlCases) {
-        SCOPED_TRACE(testing::Message() << "dialog " << c.dialog << " control " << c.id << " "
-                                        << c.text);
+        SCOPED_TRACE(testing::Message()
+                     << "dialog " << c.dialog << " control " << c.id << " " << c.text);
         const DialogTemplate* t = FindTemplate(all, c.dialog);
         ASSERT_NE(t, nullptr);
         const ControlTemplate* ctl = FindControl(*t, c.id, c.kind, c.text);
@@ -199,8 +194,7 @@ TEST(DialogTemplates, ControlsAsLaidOut)
     }
 }
 
-TEST(DialogTemplates, SixWriteButtonsAreBitmapButtonsWithoutText)
-{
+TEST(DialogTemplates, SixWriteButtonsAreBitmapButtonsWithoutText) {
     const DialogTemplate t = res::MainDialogTemplate();
     for (int id : {1023, 1015, 1165, 1169, 1177, 1173}) {
         const ControlTemplate* ctl = FindControl(t, id, K::BitmapButton, "");
@@ -211,11 +205,10 @@ TEST(DialogTemplates, SixWriteButtonsAreBitmapButtonsWithoutText)
     }
 }
 
-TEST(DialogTemplates, FourteenValueFieldsAreOneLineRichEdits)
-{
+TEST(DialogTemplates, FourteenValueFieldsAreOneLineRichEdits) {
     const DialogTemplate t = res::MainDialogTemplate();
-    for (int id : {1019, 1008, 1002, 1004, 1163, 1167, 1175, 102, 1031, 1033, 1083, 1087, 1089,
-                   1092}) {
+    for (int id :
+         {1019, 1008, 1002, 1004, 1163, 1167, 1175, 102, 1031, 1033, 1083, 1087, 1089, 1092}) {
         const ControlTemplate* ctl = FindControl(t, id, K::RichEdit, "");
         ASSERT_NE(ctl, nullptr) << id;
         EXPECT_EQ(ctl->kind, K::RichEdit) << id;
@@ -224,13 +217,11 @@ TEST(DialogTemplates, FourteenValueFieldsAreOneLineRichEdits)
     }
 }
 
-TEST(DialogTemplates, NoTwoControlsOfADialogShareAnId)
-{
+TEST(DialogTemplates, NoTwoControlsOfADialogShareAnId) {
     for (const auto& t : res::AllDialogTemplates()) {
         std::set<int> seen;
         for (const auto& c : t.controls) {
-            if (c.id == res::IDC_STATIC)
-                continue;
+            if (c.id == res::IDC_STATIC) continue;
             EXPECT_TRUE(seen.insert(c.id).second) << "dialog " << t.id << " id " << c.id;
         }
     }
@@ -240,12 +231,11 @@ TEST(DialogTemplates, NoTwoControlsOfADialogShareAnId)
 // dialog; its closed box must lie inside like every other control.
 constexpr int kClosedComboHeight = 12;
 
-TEST(DialogTemplates, EveryControlLiesInsideItsDialog)
-{
+TEST(DialogTemplates, EveryControlLiesInsideItsDialog) {
     for (const auto& t : res::AllDialogTemplates()) {
         for (const auto& c : t.controls) {
-            SCOPED_TRACE(testing::Message() << "dialog " << t.id << " control " << c.id << " "
-                                            << c.text);
+            SCOPED_TRACE(testing::Message()
+                         << "dialog " << t.id << " control " << c.id << " " << c.text);
             const bool combo = c.kind == K::ComboDropList || c.kind == K::ComboDropDown;
             const int height = combo ? std::min(c.cy, kClosedComboHeight) : c.cy;
             EXPECT_GE(c.x, 0);
@@ -258,20 +248,17 @@ TEST(DialogTemplates, EveryControlLiesInsideItsDialog)
     }
 }
 
-TEST(DialogTemplates, TabOrderOfTheNodeBaseFollowsItsTable)
-{
+TEST(DialogTemplates, TabOrderOfTheNodeBaseFollowsItsTable) {
     const DialogTemplate t = res::NodeBaseTemplate();
     std::vector<int> order;
-    for (const auto& c : t.controls)
-        order.push_back(c.id);
+    for (const auto& c : t.controls) order.push_back(c.id);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 1000, 1002, 1003, 1004, 1029}));
     const uint32_t infoStyle = FindControl(t, 1029, K::Static, "")->style;
     EXPECT_FALSE(infoStyle & fw::kStyleTabStop);
     EXPECT_TRUE(infoStyle & fw::kStyleNoTabStop);
 }
 
-TEST(DialogTemplates, PictureStaticsNameExistingPictures)
-{
+TEST(DialogTemplates, PictureStaticsNameExistingPictures) {
     const DialogTemplate main = res::MainDialogTemplate();
     EXPECT_EQ(FindControl(main, 1061, K::BitmapStatic, "")->text, "143");
     EXPECT_EQ(FindControl(main, 1141, K::IconStatic, "")->kind, K::IconStatic);
@@ -280,8 +267,7 @@ TEST(DialogTemplates, PictureStaticsNameExistingPictures)
 
 // ---- menu and strings --------------------------------------------------------
 
-TEST(MainMenu, PopupsItemsAndCommands)
-{
+TEST(MainMenu, PopupsItemsAndCommands) {
     const fw::MenuTemplate menu = res::MainMenu();
     EXPECT_EQ(menu.id, 163);
     ASSERT_EQ(menu.items.size(), 3u);
@@ -292,8 +278,7 @@ TEST(MainMenu, PopupsItemsAndCommands)
     auto commands = [](const fw::MenuItem& popup) {
         std::vector<std::pair<std::string, int>> out;
         for (const auto& item : popup.children)
-            if (!item.separator)
-                out.emplace_back(item.text, item.id);
+            if (!item.separator) out.emplace_back(item.text, item.id);
         return out;
     };
     using List = std::vector<std::pair<std::string, int>>;
@@ -318,8 +303,7 @@ TEST(MainMenu, PopupsItemsAndCommands)
     }
 }
 
-TEST(StringTable, AboutEntryOfTheSystemMenu)
-{
+TEST(StringTable, AboutEntryOfTheSystemMenu) {
     const auto strings = res::StringTable();
     ASSERT_EQ(strings.count(101), 1u);
     EXPECT_EQ(strings.at(101), "&About TALVIK...");
@@ -327,8 +311,7 @@ TEST(StringTable, AboutEntryOfTheSystemMenu)
 
 // ---- initial list entries ----------------------------------------------------
 
-TEST(ListItems, EntriesOfTheTemplateLists)
-{
+TEST(ListItems, EntriesOfTheTemplateLists) {
     using res::InitialListItems;
     EXPECT_EQ(InitialListItems(154, 1104),
               (std::vector<std::string>{"1 м3", "0.1 м3", "0.01 м3", "1 л", "0.1 л", "0.01 л"}));
@@ -345,7 +328,7 @@ TEST(ListItems, EntriesOfTheTemplateLists)
     EXPECT_EQ(InitialListItems(105, 1139),
               (std::vector<std::string>{"1200", "2400", "4800", "9600", "19200", "38400", "57600",
                                         "115200"}));
-    EXPECT_TRUE(InitialListItems(107, 1001).empty());   // the node editor fills its own
+    EXPECT_TRUE(InitialListItems(107, 1001).empty());  // the node editor fills its own
     EXPECT_TRUE(InitialListItems(999, 1).empty());
 }
 
@@ -355,8 +338,7 @@ namespace {
 
 // Frames and group boxes hold other controls; everything else has its own
 // place, so that no label hides part of a field.
-bool IsContainer(fw::ControlKind kind)
-{
+bool IsContainer(fw::ControlKind kind) {
     return kind == K::GroupBox || kind == K::StaticFrame || kind == K::EtchedHorz ||
            kind == K::EtchedVert;
 }
@@ -365,27 +347,24 @@ struct Box {
     int l, t, r, b;
 };
 
-Box ClosedBox(const ControlTemplate& c)
-{
+Box ClosedBox(const ControlTemplate& c) {
     const bool combo = c.kind == K::ComboDropList || c.kind == K::ComboDropDown;
     return {c.x, c.y, c.x + c.cx, c.y + (combo ? std::min(c.cy, kClosedComboHeight) : c.cy)};
 }
 
-TEST(DialogTemplates, VisibleControlsDoNotOverlap)
-{
+TEST(DialogTemplates, VisibleControlsDoNotOverlap) {
     for (const auto& t : res::AllDialogTemplates()) {
         std::vector<const ControlTemplate*> placed;
         for (const auto& c : t.controls)
-            if (!IsContainer(c.kind) && !(c.style & fw::kStyleHidden))
-                placed.push_back(&c);
+            if (!IsContainer(c.kind) && !(c.style & fw::kStyleHidden)) placed.push_back(&c);
         for (std::size_t i = 0; i < placed.size(); ++i) {
             for (std::size_t j = i + 1; j < placed.size(); ++j) {
                 const Box a = ClosedBox(*placed[i]);
                 const Box b = ClosedBox(*placed[j]);
                 const bool overlap = a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b;
-                EXPECT_FALSE(overlap) << "dialog " << t.id << ": " << placed[i]->id << " \""
-                                      << placed[i]->text << "\" and " << placed[j]->id << " \""
-                                      << placed[j]->text << "\"";
+                EXPECT_FALSE(overlap)
+                    << "dialog " << t.id << ": " << placed[i]->id << " \"" << placed[i]->text
+                    << "\" and " << placed[j]->id << " \"" << placed[j]->text << "\"";
             }
         }
     }

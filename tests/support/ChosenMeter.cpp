@@ -8,8 +8,7 @@
 
 namespace testsupport {
 
-void ChooseEmulatedTcpMeter(CExchange& engine, uint16_t port)
-{
+void ChooseEmulatedTcpMeter(CExchange& engine, uint16_t port) {
     CNodeRecord node;
     node.SetName("Котельная");
     node.SetConnectionType(nodebase::kTypeTcp);

@@ -31,25 +31,46 @@ enum class EmulatorLine {
 
 struct EmulatorOptions {
     EmulatorLine line = EmulatorLine::Tcp;
-    std::string serialPath;                 // for EmulatorLine::Serial
+    std::string serialPath;  // for EmulatorLine::Serial
     int address = 1;
     int firmware = 21;
-    std::optional<uint32_t> password;       // the emulator's default is 12
-    bool frozen = false;                    // values stay still (deterministic reads)
+    std::optional<uint32_t> password;                 // the emulator's default is 12
+    bool frozen = false;                              // values stay still (deterministic reads)
     std::vector<std::pair<int, std::string>> values;  // --set PARAM=VALUE
     // Any further options, e.g. {"--bad-crc", "1"}, {"--error=4:5"}, {"--dial-result", "BUSY"}.
     std::vector<std::string> extraArgs;
 
-    // Chained setters: EmulatorOptions().Line(EmulatorLine::Udp).Firmware(16).Args({"--no-answer"}).
-    EmulatorOptions& Line(EmulatorLine l) { line = l; return *this; }
-    EmulatorOptions& SerialPath(std::string p) { serialPath = std::move(p); return *this; }
-    EmulatorOptions& Address(int a) { address = a; return *this; }
-    EmulatorOptions& Firmware(int f) { firmware = f; return *this; }
-    EmulatorOptions& Password(uint32_t p) { password = p; return *this; }
-    EmulatorOptions& Frozen(bool f = true) { frozen = f; return *this; }
-    EmulatorOptions& Set(int number, std::string value) { values.emplace_back(number, std::move(value)); return *this; }
-    EmulatorOptions& Args(const std::vector<std::string>& more)
-    {
+    // Chained setters:
+    // EmulatorOptions().Line(EmulatorLine::Udp).Firmware(16).Args({"--no-answer"}).
+    EmulatorOptions& Line(EmulatorLine l) {
+        line = l;
+        return *this;
+    }
+    EmulatorOptions& SerialPath(std::string p) {
+        serialPath = std::move(p);
+        return *this;
+    }
+    EmulatorOptions& Address(int a) {
+        address = a;
+        return *this;
+    }
+    EmulatorOptions& Firmware(int f) {
+        firmware = f;
+        return *this;
+    }
+    EmulatorOptions& Password(uint32_t p) {
+        password = p;
+        return *this;
+    }
+    EmulatorOptions& Frozen(bool f = true) {
+        frozen = f;
+        return *this;
+    }
+    EmulatorOptions& Set(int number, std::string value) {
+        values.emplace_back(number, std::move(value));
+        return *this;
+    }
+    EmulatorOptions& Args(const std::vector<std::string>& more) {
         extraArgs.insert(extraArgs.end(), more.begin(), more.end());
         return *this;
     }
@@ -70,7 +91,7 @@ public:
     bool Running() const;
 
     pid_t Pid() const { return pid_; }
-    uint16_t Port() const { return port_; }          // TCP and UDP lines
+    uint16_t Port() const { return port_; }            // TCP and UDP lines
     const std::string& Path() const { return path_; }  // pty or serial path
     const std::string& LogPath() const { return logPath_; }
 

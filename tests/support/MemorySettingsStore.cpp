@@ -24,8 +24,8 @@ void MemorySettingsStore::WriteProfileInt(const std::string& section, const std:
     WriteProfileString(section, key, std::to_string(value));
 }
 
-std::string MemorySettingsStore::GetProfileString(const std::string& section, const std::string& key,
-                                                  const std::string& def) {
+std::string MemorySettingsStore::GetProfileString(const std::string& section,
+                                                  const std::string& key, const std::string& def) {
     const auto value = Get(section, key);
     return value ? *value : def;
 }

@@ -19,11 +19,12 @@ public:
     struct Write {
         std::string section;
         std::string key;
-        std::string value;   // integers as decimal text
+        std::string value;  // integers as decimal text
     };
 
     int32_t GetProfileInt(const std::string& section, const std::string& key, int32_t def) override;
-    void WriteProfileInt(const std::string& section, const std::string& key, int32_t value) override;
+    void WriteProfileInt(const std::string& section, const std::string& key,
+                         int32_t value) override;
     std::string GetProfileString(const std::string& section, const std::string& key,
                                  const std::string& def) override;
     void WriteProfileString(const std::string& section, const std::string& key,

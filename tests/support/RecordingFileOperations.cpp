@@ -16,7 +16,8 @@ bool RecordingFileOperations::Fails(FileStep step, const std::string& path) {
 }
 
 int RecordingFileOperations::Inspect(const std::string& path, Existing& existing) {
-    return Fails(FileStep::Inspect, path) ? m_error : CSystemFileOperations::Inspect(path, existing);
+    return Fails(FileStep::Inspect, path) ? m_error
+                                          : CSystemFileOperations::Inspect(path, existing);
 }
 
 int RecordingFileOperations::CreateExclusive(const std::string& path, Handle& handle) {
@@ -25,7 +26,8 @@ int RecordingFileOperations::CreateExclusive(const std::string& path, Handle& ha
 }
 
 int RecordingFileOperations::KeepRights(Handle handle, const Existing& existing) {
-    return Fails(FileStep::KeepRights) ? m_error : CSystemFileOperations::KeepRights(handle, existing);
+    return Fails(FileStep::KeepRights) ? m_error
+                                       : CSystemFileOperations::KeepRights(handle, existing);
 }
 
 int RecordingFileOperations::Write(Handle handle, std::string_view bytes) {
@@ -49,7 +51,8 @@ int RecordingFileOperations::Rename(const std::string& from, const std::string& 
 }
 
 int RecordingFileOperations::SyncFolder(const std::string& folder) {
-    return Fails(FileStep::SyncFolder, folder) ? m_error : CSystemFileOperations::SyncFolder(folder);
+    return Fails(FileStep::SyncFolder, folder) ? m_error
+                                               : CSystemFileOperations::SyncFolder(folder);
 }
 
 void RecordingFileOperations::Remove(const std::string& path) {

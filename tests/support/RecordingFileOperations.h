@@ -17,7 +17,7 @@ public:
 
     struct Call {
         fw::FileStep step;
-        std::string path;   // the file or folder it named; "" for a call on an open file
+        std::string path;  // the file or folder it named; "" for a call on an open file
         bool operator==(const Call&) const = default;
     };
     const std::vector<Call>& Calls() const { return m_calls; }

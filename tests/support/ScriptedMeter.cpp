@@ -10,21 +10,58 @@ namespace {
 // Value lengths the device expects (0 for the text of 80).
 std::optional<uint8_t> LengthOf(uint16_t param) {
     switch (param) {
-    case 2: case 7: case 8: case 40: return 1;
-    case 39: case 41: case 48: case 49: return 2;
-    case 80: return 0;
-    case 1: case 3: case 4: case 5: case 9: case 10: case 11: case 12: case 27: case 28:
-    case 29: case 30: case 35: case 36: case 43: case 44: case 45: case 176: case 179:
-        return 4;
-    default: return std::nullopt;
+        case 2:
+        case 7:
+        case 8:
+        case 40:
+            return 1;
+        case 39:
+        case 41:
+        case 48:
+        case 49:
+            return 2;
+        case 80:
+            return 0;
+        case 1:
+        case 3:
+        case 4:
+        case 5:
+        case 9:
+        case 10:
+        case 11:
+        case 12:
+        case 27:
+        case 28:
+        case 29:
+        case 30:
+        case 35:
+        case 36:
+        case 43:
+        case 44:
+        case 45:
+        case 176:
+        case 179:
+            return 4;
+        default:
+            return std::nullopt;
     }
 }
 
 bool ReadOnly(uint16_t param) {
     switch (param) {
-    case 4: case 7: case 39: case 40: case 41: case 43: case 44: case 48: case 176: case 179:
-        return false;
-    default: return true;
+        case 4:
+        case 7:
+        case 39:
+        case 40:
+        case 41:
+        case 43:
+        case 44:
+        case 48:
+        case 176:
+        case 179:
+            return false;
+        default:
+            return true;
     }
 }
 
@@ -166,10 +203,12 @@ ScriptedReply ScriptedMeter::Answer(const RecordedExchange& request) {
     if (letter == kCommandRead) {
         if (body.size() != 5 || length != *expected)
             return ScriptedReply::Answer(ErrorAnswer(address_, letter, 4));
-        if (param == 176 || param == 179) return ScriptedReply::Answer(ErrorAnswer(address_, letter, 2));
+        if (param == 176 || param == 179)
+            return ScriptedReply::Answer(ErrorAnswer(address_, letter, 2));
         return ScriptedReply::Answer(ReadAnswer(address_, values_[param]));
     }
-    if (letter != kCommandWrite || body.size() != 6u + length || body[5] != length || length != *expected)
+    if (letter != kCommandWrite || body.size() != 6u + length || body[5] != length ||
+        length != *expected)
         return ScriptedReply::Answer(ErrorAnswer(address_, letter, 4));
     if (ReadOnly(param)) return ScriptedReply::Answer(ErrorAnswer(address_, letter, 5));
     const std::vector<uint8_t> value(body.begin() + 6, body.end());
@@ -184,7 +223,7 @@ ScriptedReply ScriptedMeter::Answer(const RecordedExchange& request) {
     writes_.emplace_back(param, value);
     const uint8_t answeringAddress = address_;
     if (param != 179) values_[param] = value;
-    if (param == 7) address_ = value[0];   // the new address holds after this answer
+    if (param == 7) address_ = value[0];  // the new address holds after this answer
     return ScriptedReply::Answer(WriteAck(answeringAddress));
 }
 

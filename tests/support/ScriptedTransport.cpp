@@ -111,7 +111,8 @@ void ScriptedTransport::ClearRecords() {
     calls_.clear();
 }
 
-bool ScriptedTransport::WaitForExchanges(std::size_t count, std::chrono::milliseconds timeout) const {
+bool ScriptedTransport::WaitForExchanges(std::size_t count,
+                                         std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, timeout, [&] { return exchanges_.size() >= count; });
 }
@@ -138,7 +139,8 @@ void ScriptedTransport::Notify(const std::optional<ScriptedMessage>& message,
     lock.lock();
 }
 
-int32_t ScriptedTransport::Finish(const ScriptedStatus& result, std::unique_lock<std::mutex>& lock) {
+int32_t ScriptedTransport::Finish(const ScriptedStatus& result,
+                                  std::unique_lock<std::mutex>& lock) {
     if (result.during) {
         lock.unlock();
         result.during();
@@ -195,7 +197,7 @@ const char* ScriptedTransport::GetErrorText() {
 int32_t ScriptedTransport::Exchange(ExchangeParams params) {
     std::unique_lock lock(mutex_);
     calls_.push_back("Exchange");
-    aborted_ = false;   // an abort with nothing running changes nothing
+    aborted_ = false;  // an abort with nothing running changes nothing
     RecordedExchange record;
     if (params.request && params.requestLength > 0)
         record.body.assign(params.request, params.request + params.requestLength);
@@ -244,8 +246,8 @@ int32_t ScriptedTransport::Exchange(ExchangeParams params) {
         }
         if (params.answer && size > 0) std::memcpy(params.answer, reply.answer.data(), size);
         if (params.answerLength)
-            *params.answerLength = reply.reportedLength >= 0 ? reply.reportedLength
-                                                             : static_cast<int32_t>(size);
+            *params.answerLength =
+                reply.reportedLength >= 0 ? reply.reportedLength : static_cast<int32_t>(size);
         if (events) {
             lock.unlock();
             events->OnActivity2(0, 0);

@@ -36,7 +36,7 @@ struct RecordedConnect {
     ConnectParams params{};
     std::string text1;
     std::string text2;
-    bool events = false;   // the block carried an events pointer
+    bool events = false;  // the block carried an events pointer
 };
 
 // A notification the transport sends through ITransportEvents::OnMessage.
@@ -48,12 +48,12 @@ struct ScriptedMessage {
 
 // The outcome of one Exchange.
 struct ScriptedReply {
-    int32_t status = 0;             // 0: success, the answer is handed back
-    std::vector<uint8_t> answer;    // ADDR CMD B2 DATA, without the CRC
-    std::string errorText;          // GetErrorText after a failure
-    bool waitForAbort = false;      // blocks until Abort, then fails with errorText
-    int32_t reportedLength = -1;    // >= 0: the length reported instead of answer.size()
-    std::optional<ScriptedMessage> message;   // sent before returning
+    int32_t status = 0;                      // 0: success, the answer is handed back
+    std::vector<uint8_t> answer;             // ADDR CMD B2 DATA, without the CRC
+    std::string errorText;                   // GetErrorText after a failure
+    bool waitForAbort = false;               // blocks until Abort, then fails with errorText
+    int32_t reportedLength = -1;             // >= 0: the length reported instead of answer.size()
+    std::optional<ScriptedMessage> message;  // sent before returning
 
     static ScriptedReply Answer(std::vector<uint8_t> bytes);
     static ScriptedReply Failure(std::string text);
@@ -63,12 +63,13 @@ struct ScriptedReply {
 // The outcome of Connect, Close or Abort.
 struct ScriptedStatus {
     ScriptedStatus() = default;
-    ScriptedStatus(int32_t result, std::string text = "") : status(result), errorText(std::move(text)) {}
+    ScriptedStatus(int32_t result, std::string text = "")
+        : status(result), errorText(std::move(text)) {}
 
     int32_t status = 0;
     std::string errorText;
-    std::optional<ScriptedMessage> message;   // sent (on success or failure) before returning
-    std::function<void()> during;             // run inside the call (e.g. a stop command)
+    std::optional<ScriptedMessage> message;  // sent (on success or failure) before returning
+    std::function<void()> during;            // run inside the call (e.g. a stop command)
 };
 
 class ScriptedTransport : public ITransport {
@@ -79,10 +80,10 @@ public:
     void QueueReply(ScriptedReply reply);
     void QueueAnswer(std::vector<uint8_t> answer);
     void QueueFailure(std::string errorText);
-    void SetResponder(Responder responder);          // used when the queue is empty
-    void QueueConnect(ScriptedStatus result);        // default: success
-    void SetClose(ScriptedStatus result);            // every Close from now on
-    void SetAbort(ScriptedStatus result);            // every Abort from now on
+    void SetResponder(Responder responder);    // used when the queue is empty
+    void QueueConnect(ScriptedStatus result);  // default: success
+    void SetClose(ScriptedStatus result);      // every Close from now on
+    void SetAbort(ScriptedStatus result);      // every Abort from now on
     // OnActivity1 for each request sent, OnActivity2 for each answer received,
     // through the events of the last Connect or those given here.
     void SetNotifyActivity(bool notify);
@@ -107,7 +108,7 @@ public:
     // ---- ITransport
     int32_t Reserved0() override { return 0; }
     int32_t Reserved1() override { return 0; }
-    void Release() override;   // records only: the test owns the object
+    void Release() override;  // records only: the test owns the object
     int32_t Connect(ConnectParams params) override;
     int32_t Close() override;
     int32_t Abort() override;

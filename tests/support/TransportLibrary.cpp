@@ -4,76 +4,65 @@
 
 #include "abi/RequestLetters.h"
 
+#include <dlfcn.h>
 #include <algorithm>
 #include <cstring>
-#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 
 namespace testsupport {
 
-TransportLibrary::TransportLibrary(const std::string& path)
-{
-    const std::string file = path.empty() ? EmulatorProcess::BinaryFolder() + "/Transport.so" : path;
+TransportLibrary::TransportLibrary(const std::string& path) {
+    const std::string file =
+        path.empty() ? EmulatorProcess::BinaryFolder() + "/Transport.so" : path;
     handle_ = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
         error_ = ::dlerror();
         return;
     }
     create_ = reinterpret_cast<CreateTransportFn>(::dlsym(handle_, "CreateTransport"));
-    if (!create_)
-        error_ = "CreateTransport not found in " + file;
+    if (!create_) error_ = "CreateTransport not found in " + file;
 }
 
-TransportLibrary::~TransportLibrary()
-{
-    if (handle_)
-        ::dlclose(handle_);
+TransportLibrary::~TransportLibrary() {
+    if (handle_) ::dlclose(handle_);
 }
 
-int32_t RecordingEvents::OnActivity2(int32_t, int32_t)
-{
+int32_t RecordingEvents::OnActivity2(int32_t, int32_t) {
     ++received_;
     return 0;
 }
 
-int32_t RecordingEvents::OnActivity1(int32_t, int32_t)
-{
+int32_t RecordingEvents::OnActivity1(int32_t, int32_t) {
     ++sent_;
     return 0;
 }
 
-int32_t RecordingEvents::OnMessage(const char* text, uint32_t kind, int32_t value)
-{
+int32_t RecordingEvents::OnMessage(const char* text, uint32_t kind, int32_t value) {
     std::lock_guard lock(mutex_);
     messages_.push_back({text ? text : "", kind, value});
     return 0;
 }
 
-std::vector<TransportMessage> RecordingEvents::Messages() const
-{
+std::vector<TransportMessage> RecordingEvents::Messages() const {
     std::lock_guard lock(mutex_);
     return messages_;
 }
 
-bool RecordingEvents::HasKind(uint32_t kind) const
-{
+bool RecordingEvents::HasKind(uint32_t kind) const {
     std::lock_guard lock(mutex_);
     for (const TransportMessage& m : messages_)
-        if (m.kind == kind)
-            return true;
+        if (m.kind == kind) return true;
     return false;
 }
 
-int32_t RecordingEvents::LastLinkState() const
-{
+int32_t RecordingEvents::LastLinkState() const {
     std::lock_guard lock(mutex_);
     return messages_.empty() ? 0 : messages_.back().value;
 }
 
-ConnectBlock::ConnectBlock(int32_t type, int32_t port, int32_t speed, const std::string& t1, const std::string& t2,
-                           ITransportEvents* events)
-{
+ConnectBlock::ConnectBlock(int32_t type, int32_t port, int32_t speed, const std::string& t1,
+                           const std::string& t2, ITransportEvents* events) {
     std::strncpy(text1, t1.c_str(), sizeof text1 - 1);
     std::strncpy(text2, t2.c_str(), sizeof text2 - 1);
     params.type = type;
@@ -86,20 +75,18 @@ ConnectBlock::ConnectBlock(int32_t type, int32_t port, int32_t speed, const std:
     params.events = events;
 }
 
-ConnectParams ConnectBlock::Params()
-{
+ConnectParams ConnectBlock::Params() {
     params.text1 = text1;
     params.text2 = text2;
     return params;
 }
 
-std::vector<uint8_t> ExchangeCall::Read(uint16_t number, uint8_t length)
-{
-    return {kCommandRead, static_cast<uint8_t>(number >> 8), static_cast<uint8_t>(number & 0xFF), 0, length};
+std::vector<uint8_t> ExchangeCall::Read(uint16_t number, uint8_t length) {
+    return {kCommandRead, static_cast<uint8_t>(number >> 8), static_cast<uint8_t>(number & 0xFF), 0,
+            length};
 }
 
-std::vector<uint8_t> ExchangeCall::Write(uint16_t number, const std::vector<uint8_t>& value)
-{
+std::vector<uint8_t> ExchangeCall::Write(uint16_t number, const std::vector<uint8_t>& value) {
     std::vector<uint8_t> body(6 + value.size());
     body[0] = kCommandWrite;
     body[1] = static_cast<uint8_t>(number >> 8);
@@ -109,8 +96,7 @@ std::vector<uint8_t> ExchangeCall::Write(uint16_t number, const std::vector<uint
     return body;
 }
 
-int32_t ExchangeCall::Run(ITransport& transport)
-{
+int32_t ExchangeCall::Run(ITransport& transport) {
     ExchangeParams p{};
     p.request = request.data();
     p.requestLength = static_cast<int32_t>(request.size());
@@ -123,8 +109,7 @@ int32_t ExchangeCall::Run(ITransport& transport)
     return transport.Exchange(p);
 }
 
-std::vector<uint8_t> ExchangeCall::Answer() const
-{
+std::vector<uint8_t> ExchangeCall::Answer() const {
     return length > 0 ? std::vector<uint8_t>(answer, answer + length) : std::vector<uint8_t>();
 }
 
@@ -132,23 +117,19 @@ std::vector<uint8_t> ExchangeCall::Answer() const
 
 namespace testsupport {
 
-TransportFolder::TransportFolder(const std::vector<std::pair<int, std::string>>& ports)
-{
+TransportFolder::TransportFolder(const std::vector<std::pair<int, std::string>>& ports) {
     char folder[] = "/tmp/talvik-transport-XXXXXX";
-    if (!::mkdtemp(folder))
-        return;
+    if (!::mkdtemp(folder)) return;
     folder_ = folder;
     library_ = folder_ + "/Transport.so";
     std::error_code ec;
     std::filesystem::copy_file(EmulatorProcess::BinaryFolder() + "/Transport.so", library_, ec);
     std::ofstream ini(folder_ + "/Transport.ini", std::ios::binary);
     ini << "[Ports]\r\n";
-    for (const auto& [number, path] : ports)
-        ini << "COM" << number << "=" << path << "\r\n";
+    for (const auto& [number, path] : ports) ini << "COM" << number << "=" << path << "\r\n";
 }
 
-TransportFolder::~TransportFolder()
-{
+TransportFolder::~TransportFolder() {
     if (!folder_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);

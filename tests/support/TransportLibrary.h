@@ -61,8 +61,8 @@ struct ConnectBlock {
     char text2[260] = {};
     ConnectParams params{};
 
-    ConnectBlock(int32_t type, int32_t port, int32_t speed, const std::string& t1, const std::string& t2,
-                 ITransportEvents* events);
+    ConnectBlock(int32_t type, int32_t port, int32_t speed, const std::string& t1,
+                 const std::string& t2, ITransportEvents* events);
     ConnectParams Params();  // pointers refreshed to this block's buffers
 };
 

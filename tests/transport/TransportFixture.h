@@ -14,13 +14,12 @@
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-inline long MsSince(Clock::time_point start)
-{
-    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+inline long MsSince(Clock::time_point start) {
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
-inline bool Contains(const std::string& text, const std::string& part)
-{
+inline bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
@@ -29,8 +28,7 @@ protected:
     void SetUp() override { Load({}); }
     void TearDown() override { Unload(); }
 
-    void Load(const std::string& libraryPath)
-    {
+    void Load(const std::string& libraryPath) {
         Unload();
         library_ = std::make_unique<testsupport::TransportLibrary>(libraryPath);
         ASSERT_TRUE(library_->Loaded()) << library_->Error();
@@ -38,26 +36,23 @@ protected:
         ASSERT_NE(transport_, nullptr);
     }
 
-    void Unload()
-    {
+    void Unload() {
         if (transport_) {
-            if (closeOnTearDown_)
-                transport_->Close();
+            if (closeOnTearDown_) transport_->Close();
             transport_->Release();
             transport_ = nullptr;
         }
         library_.reset();
     }
 
-    void StartEmulator(const testsupport::EmulatorOptions& options)
-    {
+    void StartEmulator(const testsupport::EmulatorOptions& options) {
         std::string error;
         ASSERT_TRUE(emulator_.Start(options, &error)) << error;
     }
 
-    int32_t ConnectIp(int32_t type, int32_t readTimeoutMs, int32_t port = -1)
-    {
-        testsupport::ConnectBlock block(type, port < 0 ? emulator_.Port() : port, 9600, "127.0.0.1", "", &events_);
+    int32_t ConnectIp(int32_t type, int32_t readTimeoutMs, int32_t port = -1) {
+        testsupport::ConnectBlock block(type, port < 0 ? emulator_.Port() : port, 9600, "127.0.0.1",
+                                        "", &events_);
         block.params.readTimeoutMs = readTimeoutMs;
         return transport_->Connect(block.Params());
     }

@@ -22,16 +22,14 @@ struct IpLine {
 
 class IpLineTest : public TransportFixture, public ::testing::WithParamInterface<IpLine> {
 protected:
-    void Start(EmulatorOptions options, int32_t readTimeoutMs = 300)
-    {
+    void Start(EmulatorOptions options, int32_t readTimeoutMs = 300) {
         options.line = GetParam().emulatorLine;
         StartEmulator(options);
         ASSERT_EQ(ConnectIp(GetParam().type, readTimeoutMs), 0) << ErrorText();
     }
 };
 
-TEST_P(IpLineTest, ReadsTheFirmwareVersion)
-{
+TEST_P(IpLineTest, ReadsTheFirmwareVersion) {
     Start(EmulatorOptions().Firmware(16));
     ExchangeCall call;
     call.request = ExchangeCall::Read(8, 1);
@@ -41,8 +39,7 @@ TEST_P(IpLineTest, ReadsTheFirmwareVersion)
     EXPECT_EQ(events_.Received(), 1);
 }
 
-TEST_P(IpLineTest, ReadsTheBuildDateTextOfUnknownLength)
-{
+TEST_P(IpLineTest, ReadsTheBuildDateTextOfUnknownLength) {
     Start(EmulatorOptions().Set(80, "01.02.2003"));
     ExchangeCall call;
     call.request = ExchangeCall::Read(80, 0);
@@ -53,8 +50,7 @@ TEST_P(IpLineTest, ReadsTheBuildDateTextOfUnknownLength)
     EXPECT_EQ(std::string(answer.begin() + 3, answer.end()), "01.02.2003");
 }
 
-TEST_P(IpLineTest, WriteNeedsThePasswordAndReachesTheMeter)
-{
+TEST_P(IpLineTest, WriteNeedsThePasswordAndReachesTheMeter) {
     Start(EmulatorOptions().Password(34).Frozen(true));
     const float zone = 2.5f;
     std::vector<uint8_t> value(4);
@@ -90,8 +86,7 @@ TEST_P(IpLineTest, WriteNeedsThePasswordAndReachesTheMeter)
     EXPECT_EQ(back.Answer(), expected);
 }
 
-TEST_P(IpLineTest, NoAnswerUsesEveryAttemptAndSaysTimeOut)
-{
+TEST_P(IpLineTest, NoAnswerUsesEveryAttemptAndSaysTimeOut) {
     Start(EmulatorOptions().Args({"--no-answer"}), 100);
     ExchangeCall call;
     call.request = ExchangeCall::Read(5, 4);
@@ -108,8 +103,7 @@ TEST_P(IpLineTest, NoAnswerUsesEveryAttemptAndSaysTimeOut)
     EXPECT_EQ(emulator_.CountLog("SKIP"), 3u);
 }
 
-TEST_P(IpLineTest, WrongCrcIsRecoveredByARetry)
-{
+TEST_P(IpLineTest, WrongCrcIsRecoveredByARetry) {
     Start(EmulatorOptions().Args({"--bad-crc", "1"}));
     ExchangeCall call;
     call.request = ExchangeCall::Read(8, 1);
@@ -119,8 +113,7 @@ TEST_P(IpLineTest, WrongCrcIsRecoveredByARetry)
     EXPECT_EQ(events_.Sent(), 2);
 }
 
-TEST_P(IpLineTest, EachFurtherTryIsReportedAsProgressWithItsNumber)
-{
+TEST_P(IpLineTest, EachFurtherTryIsReportedAsProgressWithItsNumber) {
     Start(EmulatorOptions().Args({"--bad-crc", "1", "--no-answer-first", "2"}), 100);
     ExchangeCall call;
     call.request = ExchangeCall::Read(8, 1);
@@ -139,8 +132,7 @@ TEST_P(IpLineTest, EachFurtherTryIsReportedAsProgressWithItsNumber)
     }
 }
 
-TEST_P(IpLineTest, WrongCrcOnTheOnlyAttemptFails)
-{
+TEST_P(IpLineTest, WrongCrcOnTheOnlyAttemptFails) {
     Start(EmulatorOptions().Args({"--bad-crc", "1"}));
     ExchangeCall call;
     call.request = ExchangeCall::Read(8, 1);
@@ -149,8 +141,7 @@ TEST_P(IpLineTest, WrongCrcOnTheOnlyAttemptFails)
     EXPECT_EQ(call.length, -1);
 }
 
-TEST_P(IpLineTest, WrongAddressIsRecoveredByARetry)
-{
+TEST_P(IpLineTest, WrongAddressIsRecoveredByARetry) {
     Start(EmulatorOptions().Address(7).Args({"--wrong-address", "1"}));
     ExchangeCall call;
     call.request = ExchangeCall::Read(8, 1);
@@ -161,8 +152,7 @@ TEST_P(IpLineTest, WrongAddressIsRecoveredByARetry)
     EXPECT_EQ(events_.Sent(), 2);
 }
 
-TEST_P(IpLineTest, FramesForAnotherAddressGetNoAnswer)
-{
+TEST_P(IpLineTest, FramesForAnotherAddressGetNoAnswer) {
     Start(EmulatorOptions().Address(7), 100);
     ExchangeCall call;
     call.request = ExchangeCall::Read(8, 1);
@@ -172,16 +162,14 @@ TEST_P(IpLineTest, FramesForAnotherAddressGetNoAnswer)
     EXPECT_TRUE(emulator_.WaitForLog("IGNORED address 8", 1s));
 }
 
-TEST_P(IpLineTest, DelayJustInsideTheTimeOutIsAnswered)
-{
+TEST_P(IpLineTest, DelayJustInsideTheTimeOutIsAnswered) {
     Start(EmulatorOptions().Args({"--delay-ms", "150"}), 300);
     ExchangeCall call;
     call.request = ExchangeCall::Read(8, 1);
     EXPECT_EQ(call.Run(*transport_), 0) << ErrorText();
 }
 
-TEST_P(IpLineTest, DelayJustBeyondTheTimeOutTimesOut)
-{
+TEST_P(IpLineTest, DelayJustBeyondTheTimeOutTimesOut) {
     Start(EmulatorOptions().Args({"--delay-ms", "300"}), 150);
     ExchangeCall call;
     call.request = ExchangeCall::Read(8, 1);
@@ -195,22 +183,21 @@ TEST_P(IpLineTest, DelayJustBeyondTheTimeOutTimesOut)
     EXPECT_NE(next.Run(*transport_), 0);  // still 300 ms late: times out again
 }
 
-TEST_P(IpLineTest, ErrorCodesComeBackAsGoodFrames)
-{
+TEST_P(IpLineTest, ErrorCodesComeBackAsGoodFrames) {
     Start(EmulatorOptions().Firmware(21).Args({"--error=9:9", "--code1=40"}));
     struct Case {
         std::vector<uint8_t> body;
         std::vector<uint8_t> answer;
     };
     const Case cases[] = {
-        {ExchangeCall::Read(176, 4), {1, 0xE6, 2}},           // write-only
+        {ExchangeCall::Read(176, 4), {1, 0xE6, 2}},  // write-only
         {ExchangeCall::Read(179, 4), {1, 0xE6, 2}},
-        {ExchangeCall::Write(8, {5}), {1, 0xE5, 5}},          // read-only
-        {ExchangeCall::Read(300, 4), {1, 0xE6, 3}},           // unknown
-        {ExchangeCall::Read(5, 2), {1, 0xE6, 3}},             // L differs
-        {{0x65, 0, 4, 0, 4, 3, 0, 0, 0}, {1, 0xE5, 4}},       // malformed write
-        {ExchangeCall::Read(9, 4), {1, 0xE6, 9}},             // injected code
-        {ExchangeCall::Read(40, 1), {1, 0xE6, 1, 5}},         // code 1 with the value
+        {ExchangeCall::Write(8, {5}), {1, 0xE5, 5}},     // read-only
+        {ExchangeCall::Read(300, 4), {1, 0xE6, 3}},      // unknown
+        {ExchangeCall::Read(5, 2), {1, 0xE6, 3}},        // L differs
+        {{0x65, 0, 4, 0, 4, 3, 0, 0, 0}, {1, 0xE5, 4}},  // malformed write
+        {ExchangeCall::Read(9, 4), {1, 0xE6, 9}},        // injected code
+        {ExchangeCall::Read(40, 1), {1, 0xE6, 1, 5}},    // code 1 with the value
     };
     for (const Case& c : cases) {
         ExchangeCall call;
@@ -220,8 +207,7 @@ TEST_P(IpLineTest, ErrorCodesComeBackAsGoodFrames)
     }
 }
 
-TEST_P(IpLineTest, AnswerLongerThanTheBufferFails)
-{
+TEST_P(IpLineTest, AnswerLongerThanTheBufferFails) {
     Start(EmulatorOptions().Set(80, "a text of twenty-six bytes"));
     ExchangeCall call;
     call.request = ExchangeCall::Read(80, 0);
@@ -231,8 +217,7 @@ TEST_P(IpLineTest, AnswerLongerThanTheBufferFails)
     EXPECT_EQ(call.answer[10], 0);  // nothing written past the capacity
 }
 
-TEST_P(IpLineTest, AbortEndsALongWaitWithin100Ms)
-{
+TEST_P(IpLineTest, AbortEndsALongWaitWithin100Ms) {
     Start(EmulatorOptions().Args({"--no-answer"}), 5000);
     ExchangeCall call;
     call.request = ExchangeCall::Read(5, 4);
@@ -247,13 +232,13 @@ TEST_P(IpLineTest, AbortEndsALongWaitWithin100Ms)
     const auto returned = Clock::now();
     stopper.join();
     EXPECT_NE(status, 0);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(returned - aborted).count(), 100);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(returned - aborted).count(),
+              100);
     // The line stays open for the next exchange.
     emulator_.Stop();
 }
 
-TEST_P(IpLineTest, AbortWithNothingRunningChangesNothing)
-{
+TEST_P(IpLineTest, AbortWithNothingRunningChangesNothing) {
     Start(EmulatorOptions());
     EXPECT_EQ(transport_->Abort(), 0);
     ExchangeCall call;
@@ -261,8 +246,7 @@ TEST_P(IpLineTest, AbortWithNothingRunningChangesNothing)
     EXPECT_EQ(call.Run(*transport_), 0) << ErrorText();
 }
 
-TEST_P(IpLineTest, CloseThenExchangeFailsAndCloseTwiceSucceeds)
-{
+TEST_P(IpLineTest, CloseThenExchangeFailsAndCloseTwiceSucceeds) {
     Start(EmulatorOptions());
     EXPECT_EQ(transport_->Close(), 0);
     EXPECT_TRUE(events_.HasKind(kMsgLineClosed));
@@ -280,8 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, IpLineTest,
 
 class TcpTest : public TransportFixture {};
 
-TEST_F(TcpTest, PeerCloseFailsTheExchangeAndConnectReopens)
-{
+TEST_F(TcpTest, PeerCloseFailsTheExchangeAndConnectReopens) {
     StartEmulator(EmulatorOptions().Line(EmulatorLine::Tcp).Args({"--drop-after", "1"}));
     ASSERT_EQ(ConnectIp(kConnectionTcp, 300), 0) << ErrorText();
     ExchangeCall first;
@@ -303,8 +286,7 @@ TEST_F(TcpTest, PeerCloseFailsTheExchangeAndConnectReopens)
     EXPECT_EQ(third.Run(*transport_), 0) << ErrorText();
 }
 
-TEST_F(TcpTest, NoiseBeforeTheAnswerIsSkipped)
-{
+TEST_F(TcpTest, NoiseBeforeTheAnswerIsSkipped) {
     StartEmulator(EmulatorOptions().Line(EmulatorLine::Tcp).Args({"--noise", "5"}));
     ASSERT_EQ(ConnectIp(kConnectionTcp, 300), 0) << ErrorText();
     ExchangeCall call;
@@ -314,11 +296,11 @@ TEST_F(TcpTest, NoiseBeforeTheAnswerIsSkipped)
     EXPECT_EQ(events_.Sent(), 1);
 }
 
-TEST_F(TcpTest, RefusedConnectionNamesTheAddress)
-{
+TEST_F(TcpTest, RefusedConnectionNamesTheAddress) {
     // A port that was free a moment ago: nothing listens there.
     asio::io_context io;
-    asio::ip::tcp::acceptor probe(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    asio::ip::tcp::acceptor probe(io,
+                                  asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
     const int port = probe.local_endpoint().port();
     probe.close();
     EXPECT_NE(ConnectIp(kConnectionTcp, 300, port), 0);
@@ -326,24 +308,24 @@ TEST_F(TcpTest, RefusedConnectionNamesTheAddress)
     EXPECT_TRUE(Contains(ErrorText(), "отказано")) << ErrorText();
 }
 
-TEST_F(TcpTest, BadAddressTextIsRefused)
-{
+TEST_F(TcpTest, BadAddressTextIsRefused) {
     testsupport::ConnectBlock block(kConnectionTcp, 5000, 9600, "300.1.2.3", "", &events_);
     EXPECT_NE(transport_->Connect(block.Params()), 0);
     EXPECT_TRUE(Contains(ErrorText(), "300.1.2.3")) << ErrorText();
 }
 
-TEST_F(TcpTest, TwoObjectsWorkIndependently)
-{
+TEST_F(TcpTest, TwoObjectsWorkIndependently) {
     testsupport::EmulatorProcess second;
     StartEmulator(EmulatorOptions().Line(EmulatorLine::Tcp).Firmware(16));
     std::string error;
-    ASSERT_TRUE(second.Start(EmulatorOptions().Line(EmulatorLine::Tcp).Firmware(20).Args({"--no-answer"}), &error))
+    ASSERT_TRUE(second.Start(
+        EmulatorOptions().Line(EmulatorLine::Tcp).Firmware(20).Args({"--no-answer"}), &error))
         << error;
     ITransport* other = library_->Create();
     ASSERT_NE(other, nullptr);
     testsupport::RecordingEvents otherEvents;
-    testsupport::ConnectBlock block(kConnectionTcp, second.Port(), 9600, "127.0.0.1", "", &otherEvents);
+    testsupport::ConnectBlock block(kConnectionTcp, second.Port(), 9600, "127.0.0.1", "",
+                                    &otherEvents);
     block.params.readTimeoutMs = 2000;
     ASSERT_EQ(other->Connect(block.Params()), 0) << other->GetErrorText();
     ASSERT_EQ(ConnectIp(kConnectionTcp, 300), 0) << ErrorText();
@@ -373,9 +355,9 @@ TEST_F(TcpTest, TwoObjectsWorkIndependently)
 
 class UdpTest : public TransportFixture {};
 
-TEST_F(UdpTest, DatagramFromAnotherSenderIsIgnored)
-{
-    StartEmulator(EmulatorOptions().Line(EmulatorLine::Udp).Frozen(true).Args({"--foreign-datagram"}));
+TEST_F(UdpTest, DatagramFromAnotherSenderIsIgnored) {
+    StartEmulator(
+        EmulatorOptions().Line(EmulatorLine::Udp).Frozen(true).Args({"--foreign-datagram"}));
     ASSERT_EQ(ConnectIp(kConnectionUdp, 300), 0) << ErrorText();
     ExchangeCall call;
     call.request = ExchangeCall::Read(8, 1);
@@ -385,10 +367,10 @@ TEST_F(UdpTest, DatagramFromAnotherSenderIsIgnored)
     EXPECT_EQ(emulator_.CountLog("FOREIGN"), 1u);
 }
 
-TEST_F(UdpTest, UnreachablePortFailsAfterTheAttempts)
-{
+TEST_F(UdpTest, UnreachablePortFailsAfterTheAttempts) {
     asio::io_context io;
-    asio::ip::udp::socket probe(io, asio::ip::udp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    asio::ip::udp::socket probe(io,
+                                asio::ip::udp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
     const int port = probe.local_endpoint().port();
     probe.close();
     ASSERT_EQ(ConnectIp(kConnectionUdp, 100, port), 0) << ErrorText();

@@ -7,15 +7,15 @@
 
 #include <asio.hpp>
 
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -31,8 +31,7 @@ class ChildProcess {
 public:
     ~ChildProcess() { Stop(); }
 
-    bool Start(const std::vector<std::string>& args)
-    {
+    bool Start(const std::vector<std::string>& args) {
         pid_ = ::fork();
         if (pid_ == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -40,8 +39,7 @@ public:
             ::dup2(null, STDOUT_FILENO);
             ::dup2(null, STDERR_FILENO);
             std::vector<char*> argv;
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
             ::execvp(argv[0], argv.data());
             ::_exit(127);
@@ -49,10 +47,8 @@ public:
         return pid_ > 0;
     }
 
-    void Stop()
-    {
-        if (pid_ <= 0)
-            return;
+    void Stop() {
+        if (pid_ <= 0) return;
         ::kill(pid_, SIGTERM);
         int status = 0;
         for (int i = 0; i < 200 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)
@@ -68,12 +64,10 @@ private:
     pid_t pid_ = -1;
 };
 
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
-{
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (!condition()) {
-        if (Clock::now() > deadline)
-            return false;
+        if (Clock::now() > deadline) return false;
         std::this_thread::sleep_for(10ms);
     }
     return true;
@@ -85,30 +79,26 @@ protected:
 
     // Starts the emulator on a pty and loads a private Transport.so whose
     // Transport.ini maps COM5 to it.
-    void StartOnPty(EmulatorOptions options)
-    {
+    void StartOnPty(EmulatorOptions options) {
         StartEmulator(options);
         MapPort(emulator_.Path());
     }
 
-    void MapPort(const std::string& path, std::vector<std::pair<int, std::string>> more = {})
-    {
+    void MapPort(const std::string& path, std::vector<std::pair<int, std::string>> more = {}) {
         more.emplace_back(kCom, path);
         folder_ = std::make_unique<testsupport::TransportFolder>(more);
         Load(folder_->LibraryPath());
     }
 
-    int32_t ConnectSerial(int32_t type, const std::string& text1, const std::string& phone, int32_t readTimeoutMs,
-                          int32_t connectTimeoutS = 5, int32_t com = kCom)
-    {
+    int32_t ConnectSerial(int32_t type, const std::string& text1, const std::string& phone,
+                          int32_t readTimeoutMs, int32_t connectTimeoutS = 5, int32_t com = kCom) {
         testsupport::ConnectBlock block(type, com, 9600, text1, phone, &events_);
         block.params.readTimeoutMs = readTimeoutMs;
         block.params.connectTimeoutS = connectTimeoutS;
         return transport_->Connect(block.Params());
     }
 
-    int32_t ReadVersion(int attempts = 1)
-    {
+    int32_t ReadVersion(int attempts = 1) {
         ExchangeCall call;
         call.request = ExchangeCall::Read(8, 1);
         call.attempts = attempts;
@@ -123,8 +113,7 @@ protected:
 
 // ------------------------------------------------------------ direct line
 
-TEST_F(SerialTest, DirectLineOnAPty)
-{
+TEST_F(SerialTest, DirectLineOnAPty) {
     StartOnPty(EmulatorOptions().Line(EmulatorLine::Pty).Firmware(20));
     ASSERT_EQ(ConnectSerial(kConnectionDirect, kInitString, "", 300), 0) << ErrorText();
     ASSERT_EQ(ReadVersion(), 0) << ErrorText();
@@ -143,35 +132,35 @@ TEST_F(SerialTest, DirectLineOnAPty)
 // library's folder belongs to root).
 struct IniPlace {
     const char* name;
-    bool besideLibrary;     // a Transport.ini beside the library maps COM5 to a missing device
+    bool besideLibrary;  // a Transport.ini beside the library maps COM5 to a missing device
     bool reachesTheMeter;
 };
 void PrintTo(const IniPlace& c, std::ostream* os) { *os << c.name; }
 
 class TransportIniPlace : public SerialTest, public ::testing::WithParamInterface<IniPlace> {
 protected:
-    void TearDown() override
-    {
-        SerialTest::TearDown();   // releases the transport
-        if (oldConfig_) setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
+    void TearDown() override {
+        SerialTest::TearDown();  // releases the transport
+        if (oldConfig_)
+            setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
     }
     std::optional<std::string> oldConfig_ =
         std::getenv("XDG_CONFIG_HOME") ? std::optional<std::string>(std::getenv("XDG_CONFIG_HOME"))
                                        : std::nullopt;
 };
 
-TEST_P(TransportIniPlace, BesideTheLibraryFirstThenTheUsersConfigFolder)
-{
+TEST_P(TransportIniPlace, BesideTheLibraryFirstThenTheUsersConfigFolder) {
     StartEmulator(EmulatorOptions().Line(EmulatorLine::Pty).Firmware(20));
     testsupport::TempFolder config;
     std::filesystem::create_directories(config.Path() / "talvik");
-    std::ofstream(config.Path() / "talvik" / "Transport.ini") << "[Ports]\nCOM5=" << emulator_.Path() << "\n";
+    std::ofstream(config.Path() / "talvik" / "Transport.ini")
+        << "[Ports]\nCOM5=" << emulator_.Path() << "\n";
     setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
     folder_ = std::make_unique<testsupport::TransportFolder>(
         std::vector<std::pair<int, std::string>>{{kCom, "/dev/talvik-no-such-port"}});
-    if (!GetParam().besideLibrary)
-        std::filesystem::remove(folder_->Folder() + "/Transport.ini");
+    if (!GetParam().besideLibrary) std::filesystem::remove(folder_->Folder() + "/Transport.ini");
     Load(folder_->LibraryPath());
     const int32_t connected = ConnectSerial(kConnectionDirect, kInitString, "", 300);
     if (GetParam().reachesTheMeter) {
@@ -188,8 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Places, TransportIniPlace,
                                            IniPlace{"UserConfigWhenNoneBeside", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SerialTest, ComputedTimeOutFollowsTheLineSpeed)
-{
+TEST_F(SerialTest, ComputedTimeOutFollowsTheLineSpeed) {
     StartOnPty(EmulatorOptions().Line(EmulatorLine::Pty).Args({"--no-answer"}));
     ASSERT_EQ(ConnectSerial(kConnectionDirect, "", "", 0), 0) << ErrorText();
     // Read of a float at 9600 baud: 100 ms + (8 + 9) bytes × 10 bits = 118 ms a try.
@@ -206,8 +194,7 @@ TEST_F(SerialTest, ComputedTimeOutFollowsTheLineSpeed)
     EXPECT_TRUE(Contains(ErrorText(), "COM5")) << ErrorText();
 }
 
-TEST_F(SerialTest, AbortDuringALongWaitOnAPty)
-{
+TEST_F(SerialTest, AbortDuringALongWaitOnAPty) {
     StartOnPty(EmulatorOptions().Line(EmulatorLine::Pty).Args({"--no-answer"}));
     ASSERT_EQ(ConnectSerial(kConnectionDirect, "", "", 5000), 0) << ErrorText();
     Clock::time_point aborted;
@@ -219,11 +206,11 @@ TEST_F(SerialTest, AbortDuringALongWaitOnAPty)
     EXPECT_NE(ReadVersion(), 0);
     const auto returned = Clock::now();
     stopper.join();
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(returned - aborted).count(), 100);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(returned - aborted).count(),
+              100);
 }
 
-TEST_F(SerialTest, PacedLineTakesTheLineTimeOfBothFrames)
-{
+TEST_F(SerialTest, PacedLineTakesTheLineTimeOfBothFrames) {
     StartOnPty(EmulatorOptions().Line(EmulatorLine::Pty).Args({"--pace", "--baud", "2400"}));
     ASSERT_EQ(ConnectSerial(kConnectionDirect, "", "", 500), 0) << ErrorText();
     const auto start = Clock::now();
@@ -232,23 +219,23 @@ TEST_F(SerialTest, PacedLineTakesTheLineTimeOfBothFrames)
     EXPECT_GE(MsSince(start), 55);
 }
 
-TEST_F(SerialTest, PortThatCannotBeOpenedNamesThePathAndTheReason)
-{
+TEST_F(SerialTest, PortThatCannotBeOpenedNamesThePathAndTheReason) {
     MapPort("/dev/talvik-no-such-port");
     EXPECT_NE(ConnectSerial(kConnectionDirect, "", "", 300), 0);
     EXPECT_TRUE(Contains(ErrorText(), "/dev/talvik-no-such-port")) << ErrorText();
     EXPECT_TRUE(Contains(ErrorText(), "не существует")) << ErrorText();
-    EXPECT_NE(ConnectSerial(kConnectionDirect, "", "", 300, 5, 77), 0);  // not in the file: the default path
+    EXPECT_NE(ConnectSerial(kConnectionDirect, "", "", 300, 5, 77),
+              0);  // not in the file: the default path
     EXPECT_TRUE(Contains(ErrorText(), "/dev/ttyS76")) << ErrorText();
 }
 
-TEST_F(SerialTest, SocatPairCarriesTheLineBetweenTwoPrograms)
-{
+TEST_F(SerialTest, SocatPairCarriesTheLineBetweenTwoPrograms) {
     testsupport::TempFolder temp;
     const std::string a = temp / "meter-end", b = temp / "program-end";
     ChildProcess socat;
     ASSERT_TRUE(socat.Start({"socat", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b}));
-    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(a) && std::filesystem::exists(b); }, 3s));
+    ASSERT_TRUE(
+        WaitFor([&] { return std::filesystem::exists(a) && std::filesystem::exists(b); }, 3s));
     StartEmulator(EmulatorOptions().Line(EmulatorLine::Serial).SerialPath(a).Address(9));
     MapPort(b);
     ASSERT_EQ(ConnectSerial(kConnectionDirect, "", "", 500), 0) << ErrorText();
@@ -265,14 +252,12 @@ class ModemTest : public SerialTest {
 protected:
     ModemTest() { closeOnTearDown_ = false; }
 
-    int32_t Dial(int32_t connectTimeoutS = 5, const std::string& init = kInitString)
-    {
+    int32_t Dial(int32_t connectTimeoutS = 5, const std::string& init = kInitString) {
         return ConnectSerial(kConnectionModem, init, "5551234", 500, connectTimeoutS);
     }
 };
 
-TEST_F(ModemTest, CallExchangeAndHangUp)
-{
+TEST_F(ModemTest, CallExchangeAndHangUp) {
     StartOnPty(EmulatorOptions().Line(EmulatorLine::ModemPty));
     ASSERT_EQ(Dial(), 0) << ErrorText();
     EXPECT_TRUE(emulator_.WaitForLog("MODEM DIAL T5551234", 1s));
@@ -289,8 +274,7 @@ TEST_F(ModemTest, CallExchangeAndHangUp)
     EXPECT_EQ(events_.LastLinkState(), 0);
 }
 
-TEST_F(ModemTest, PulseDialingAndNumericResultsWithEcho)
-{
+TEST_F(ModemTest, PulseDialingAndNumericResultsWithEcho) {
     StartOnPty(EmulatorOptions().Line(EmulatorLine::ModemPty));
     testsupport::ConnectBlock block(kConnectionModem, kCom, 9600, "ATZE1V0\r\n", "123", &events_);
     block.params.dialMode = 0;
@@ -302,8 +286,7 @@ TEST_F(ModemTest, PulseDialingAndNumericResultsWithEcho)
     EXPECT_EQ(ReadVersion(), 0) << ErrorText();
 }
 
-TEST_F(ModemTest, NoCarrierMidCallIsALostLine)
-{
+TEST_F(ModemTest, NoCarrierMidCallIsALostLine) {
     StartOnPty(EmulatorOptions().Line(EmulatorLine::ModemPty).Args({"--drop-after", "1"}));
     ASSERT_EQ(Dial(), 0) << ErrorText();
     ASSERT_EQ(ReadVersion(), 0) << ErrorText();
@@ -314,8 +297,7 @@ TEST_F(ModemTest, NoCarrierMidCallIsALostLine)
     EXPECT_TRUE(Contains(ErrorText(), "NO CARRIER")) << ErrorText();
     bool lost = false;
     for (const testsupport::TransportMessage& m : events_.Messages())
-        if (m.kind == kMsgLineLost && m.value == 0)
-            lost = true;
+        if (m.kind == kMsgLineLost && m.value == 0) lost = true;
     EXPECT_TRUE(lost);
     EXPECT_NE(ReadVersion(), 0);  // closed until the next Connect
     EXPECT_EQ(transport_->Close(), 0);
@@ -331,9 +313,9 @@ struct DialFailure {
 
 class ModemDialFailure : public ModemTest, public ::testing::WithParamInterface<DialFailure> {};
 
-TEST_P(ModemDialFailure, NamesTheResult)
-{
-    StartOnPty(EmulatorOptions().Line(EmulatorLine::ModemPty).Args({"--dial-result", GetParam().result}));
+TEST_P(ModemDialFailure, NamesTheResult) {
+    StartOnPty(
+        EmulatorOptions().Line(EmulatorLine::ModemPty).Args({"--dial-result", GetParam().result}));
     EXPECT_NE(Dial(), 0);
     EXPECT_TRUE(Contains(ErrorText(), GetParam().text)) << ErrorText();
     EXPECT_TRUE(Contains(ErrorText(), "5551234")) << ErrorText();
@@ -347,8 +329,7 @@ INSTANTIATE_TEST_SUITE_P(Results, ModemDialFailure,
                                            DialFailure{"NoAnswer", "NO ANSWER", "NO ANSWER"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ModemTest, ConnectTimeOutSaysTimeOut)
-{
+TEST_F(ModemTest, ConnectTimeOutSaysTimeOut) {
     StartOnPty(EmulatorOptions().Line(EmulatorLine::ModemPty).Args({"--dial-result", "none"}));
     const auto start = Clock::now();
     EXPECT_NE(Dial(1), 0);
@@ -357,8 +338,7 @@ TEST_F(ModemTest, ConnectTimeOutSaysTimeOut)
     EXPECT_TRUE(Contains(ErrorText(), "тайм-аут")) << ErrorText();
 }
 
-TEST_F(ModemTest, AbortDuringDiallingReturnsWithin100Ms)
-{
+TEST_F(ModemTest, AbortDuringDiallingReturnsWithin100Ms) {
     StartOnPty(EmulatorOptions().Line(EmulatorLine::ModemPty).Args({"--dial-result", "none"}));
     Clock::time_point aborted;
     std::thread stopper([&] {
@@ -370,12 +350,12 @@ TEST_F(ModemTest, AbortDuringDiallingReturnsWithin100Ms)
     EXPECT_NE(Dial(30), 0);
     const auto returned = Clock::now();
     stopper.join();
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(returned - aborted).count(), 100);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(returned - aborted).count(),
+              100);
     EXPECT_EQ(events_.LastLinkState(), 0);
 }
 
-TEST_F(ModemTest, AbortDuringAnExchangeHangsUp)
-{
+TEST_F(ModemTest, AbortDuringAnExchangeHangsUp) {
     StartOnPty(EmulatorOptions().Line(EmulatorLine::ModemPty).Args({"--no-answer"}));
     ASSERT_EQ(Dial(), 0) << ErrorText();
     std::thread stopper([&] {
@@ -392,25 +372,23 @@ TEST_F(ModemTest, AbortDuringAnExchangeHangsUp)
 
 // ------------------------------------------------------------ remote modem setup
 
-TEST_F(SerialTest, RemoteModemSetupAnsweredOk)
-{
+TEST_F(SerialTest, RemoteModemSetupAnsweredOk) {
     StartOnPty(EmulatorOptions().Line(EmulatorLine::RemoteModemSetup));
-    EXPECT_EQ(ConnectSerial(kConnectionRemoteModem, "AT&F&R1E0V0&D0X0S0=2S7=120&W\r\n", "", 0, 2), 0)
+    EXPECT_EQ(ConnectSerial(kConnectionRemoteModem, "AT&F&R1E0V0&D0X0S0=2S7=120&W\r\n", "", 0, 2),
+              0)
         << ErrorText();
     EXPECT_TRUE(emulator_.WaitForLog("MODEM AT&F&R1E0V0&D0X0S0=2S7=120&W", 1s));
     EXPECT_EQ(transport_->Close(), 0);
 }
 
-TEST_F(SerialTest, RemoteModemSetupAnsweredError)
-{
+TEST_F(SerialTest, RemoteModemSetupAnsweredError) {
     StartOnPty(EmulatorOptions().Line(EmulatorLine::RemoteModemSetup).Args({"--modem-error"}));
     EXPECT_NE(ConnectSerial(kConnectionRemoteModem, "ATS0=2\r\n", "", 0, 2), 0);
     EXPECT_TRUE(Contains(ErrorText(), "ERROR")) << ErrorText();
     EXPECT_FALSE(Contains(ErrorText(), "тайм-аут")) << ErrorText();
 }
 
-TEST_F(SerialTest, RemoteModemSetupTimeOut)
-{
+TEST_F(SerialTest, RemoteModemSetupTimeOut) {
     StartOnPty(EmulatorOptions().Line(EmulatorLine::RemoteModemSetup).Args({"--modem-silent"}));
     const auto start = Clock::now();
     EXPECT_NE(ConnectSerial(kConnectionRemoteModem, "ATS0=2\r\n", "", 0, 1), 0);
@@ -422,11 +400,11 @@ TEST_F(SerialTest, RemoteModemSetupTimeOut)
 
 // ------------------------------------------------------------ ser2net
 
-TEST_F(SerialTest, TcpThroughSer2netToTheEmulatorsPty)
-{
+TEST_F(SerialTest, TcpThroughSer2netToTheEmulatorsPty) {
     StartEmulator(EmulatorOptions().Line(EmulatorLine::Pty).Firmware(16));
     asio::io_context io;
-    asio::ip::tcp::acceptor probe(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    asio::ip::tcp::acceptor probe(io,
+                                  asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
     const int port = probe.local_endpoint().port();
     probe.close();
     testsupport::TempFolder temp;
@@ -442,7 +420,9 @@ TEST_F(SerialTest, TcpThroughSer2netToTheEmulatorsPty)
         [&] {
             asio::ip::tcp::socket s(io);
             std::error_code ec;
-            s.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<uint16_t>(port)), ec);
+            s.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"),
+                                              static_cast<uint16_t>(port)),
+                      ec);
             return !ec;
         },
         3s));
@@ -450,8 +430,7 @@ TEST_F(SerialTest, TcpThroughSer2netToTheEmulatorsPty)
     Load({});
     ASSERT_EQ(ConnectIp(kConnectionTcp, 1000, port), 0) << ErrorText();
     int32_t status = 1;
-    for (int attempt = 0; attempt < 3 && status != 0; ++attempt)
-        status = ReadVersion(2);
+    for (int attempt = 0; attempt < 3 && status != 0; ++attempt) status = ReadVersion(2);
     ASSERT_EQ(status, 0) << ErrorText();
     EXPECT_EQ(lastAnswer_, (std::vector<uint8_t>{1, 0x66, 1, 16}));
     ExchangeCall text;

@@ -35,4 +35,6 @@ private:
 
 }  // namespace
 
-extern "C" TALVIK_TRANSPORT_EXPORT ITransport* CreateTransport() { return new ConstantMeterTransport; }
+extern "C" TALVIK_TRANSPORT_EXPORT ITransport* CreateTransport() {
+    return new ConstantMeterTransport;
+}

@@ -50,15 +50,13 @@ public:
     bool closed = false;
 
     // Every text the readout box was given, in order (any thread).
-    std::vector<std::string> ReadoutTexts() const
-    {
+    std::vector<std::string> ReadoutTexts() const {
         std::lock_guard lock(m_readoutLock);
         return m_readouts;
     }
 
 protected:
-    void SetControlText(int controlId, const std::string& text) override
-    {
+    void SetControlText(int controlId, const std::string& text) override {
         if (controlId == res::maindlg::IDC_READOUT) {
             std::lock_guard lock(m_readoutLock);
             m_readouts.push_back(text);
@@ -66,8 +64,7 @@ protected:
         CMainDlg::SetControlText(controlId, text);
     }
 
-    void OnCancel() override
-    {
+    void OnCancel() override {
         closed = true;
         CMainDlg::OnCancel();
     }
@@ -87,7 +84,7 @@ struct DemoDevice {
 
 struct DemoNode {
     std::string name;
-    std::string type;    // "прямое", "модем", "IP network(TCP)"...
+    std::string type;  // "прямое", "модем", "IP network(TCP)"...
     std::string phone;
     std::vector<DemoDevice> devices;
 };
@@ -176,7 +173,8 @@ public:
     test_support::ScriptedTransport transport;
     test_support::ScriptedMeter meter;
     testsupport::EmulatorProcess emulator;
-    std::shared_ptr<fw::CRecordingPresenter> presenter = std::make_shared<fw::CRecordingPresenter>();
+    std::shared_ptr<fw::CRecordingPresenter> presenter =
+        std::make_shared<fw::CRecordingPresenter>();
     // Applied to each window before it runs.
     int shutdownPauseMs = 0;
 
@@ -193,7 +191,7 @@ private:
 };
 
 // Small readers of what a window shows.
-std::string Text(fw::CDialog& dlg, int id);   // UTF-8
+std::string Text(fw::CDialog& dlg, int id);  // UTF-8
 QColor Background(fw::CDialog& dlg, int id);
 bool Enabled(fw::CDialog& dlg, int id);
 // The window is on screen (an ended run hides it at once, before it is
