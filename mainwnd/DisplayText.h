@@ -48,7 +48,4 @@ inline constexpr const char* kKeepNetAddressQuestion =
 inline constexpr const char* kDeviceNotInBase =
     "Прибор не найден в базе узлов учета: адрес в ней не изменен.";
 
-inline constexpr const char* kInvalidMultiplier =
-    "Недопустимое значение множителя для интергралов!";
-
 }  // namespace mainwnd

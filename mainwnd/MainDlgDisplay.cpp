@@ -2,6 +2,7 @@
 // display operations the engine calls.
 #include "mainwnd/MainDlg.h"
 
+#include "exchange/EngineTexts.h"
 #include "framework/Control.h"
 #include "framework/EditControls.h"
 #include "framework/ListControls.h"
@@ -124,8 +125,9 @@ void CMainDlg::ShowValues(uint8_t jobKind) {
             if (fw::CComboBox* units = GetComboBox(IDC_UNITS)) units->SetCurSel(*unitsItem);
     });
     if (!unitsItem)
-        fw::MessageBox(this, std::string_view(mainwnd::kInvalidMultiplier),
-                       std::string_view("Предупреждение"), fw::MB_OK | fw::MB_ICONINFORMATION);
+        fw::MessageBox(this, std::string_view(engine_text::kInvalidTotalsExponent),
+                       std::string_view(engine_text::kCaptionWarning),
+                       fw::MB_OK | fw::MB_ICONINFORMATION);
 }
 
 void CMainDlg::ClearFields() {
