@@ -67,6 +67,13 @@ CExchangeLogWnd::CExchangeLogWnd(exlog::ExchangeLog& log, fw::CDialog& host, QWi
             [this] { SaveCsv(ShownCsv(), "exchange-log.csv"); });
 }
 
+CExchangeLogWnd::~CExchangeLogWnd() {
+    // The base's destructor closes the window, and the hidden table then
+    // changes its scroll range: the follow-the-newest slots must not run on
+    // a half-destroyed window.
+    QObject::disconnect(table_->verticalScrollBar(), nullptr, this, nullptr);
+}
+
 void CExchangeLogWnd::Refresh() {
     model_.Refresh();
     stats_->setText(QString::fromStdString(StatsText(log_.Rows().Stats())));

@@ -17,6 +17,7 @@ namespace logwnd {
 class CExchangeLogWnd : public CToolWindow {
 public:
     CExchangeLogWnd(exlog::ExchangeLog& log, fw::CDialog& host, QWidget* parent);
+    ~CExchangeLogWnd() override;
 
     void Refresh() override;
     // The rows shown, as CSV (the header and a line per row).

@@ -105,9 +105,11 @@ TEST(LogRing, KeepsItsBoundAfterAMillionAppends) {
     EXPECT_EQ(ring.End(), 1000000u);
     std::printf("the ring of 100 000 rows: %.1f MB; 900 000 rows more: %+.1f MB\n",
                 (filled - before) / 1e6, (after - filled) / 1e6);
-    // Nine hundred thousand more rows add nothing.
-    EXPECT_LT(after - filled, 2L << 20);
-#ifndef __SANITIZE_THREAD__                 // the sanitizer's shadow memory counts as resident too
+    // The sanitizers' shadow memory and the address sanitizer's quarantine of
+    // freed blocks count as resident too: the figures mean something only
+    // without them.
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(after - filled, 2L << 20);    // nine hundred thousand more rows add nothing
     EXPECT_LT(filled - before, 32L << 20);  // a full ring of typical rows
 #endif
 }
