@@ -12,7 +12,6 @@
 // ends with the four summary lines (medians).
 //
 //   polling_bench [seconds per round, default 1] [rounds, default 5]
-#include "base/Profile.h"
 #include "exchange/ChannelSettings.h"
 #include "framework/Dialog.h"
 #include "framework/UiThread.h"
@@ -245,16 +244,9 @@ int main(int argc, char** argv) {
     res::RegisterAll();
 
     testsupport::TempFolder folder;
-    testsupport::EmulatorProcess::LinkTransportInto(folder.Path().string());
-    fw::SetProfilePath(folder / "talvik.INI");
-    fw::WriteProfileInt("Vortak", "AutoUpdateCurrent", 0);
-
     testsupport::EmulatorProcess emu;
-    testsupport::EmulatorOptions options;
-    options.line = testsupport::EmulatorLine::Tcp;
-    options.frozen = true;
     std::string error;
-    if (!emu.Start(options, &error)) {
+    if (!testsupport::PrepareEmulatedTcpRun(folder, emu, /*frozen=*/true, &error)) {
         std::fprintf(stderr, "emulator did not start: %s\n", error.c_str());
         return 1;
     }

@@ -7,7 +7,6 @@
 //
 // The configurator here is the real main window (offscreen platform), its
 // engine and worker, and the real Transport.so from the build folder.
-#include "base/Profile.h"
 #include "exlog/LogRing.h"
 #include "framework/Dialog.h"
 #include "framework/testing/TestDriver.h"
@@ -77,15 +76,9 @@ int main(int argc, char** argv) {
     res::RegisterAll();
 
     testsupport::TempFolder folder;
-    testsupport::EmulatorProcess::LinkTransportInto(folder.Path().string());
-    fw::SetProfilePath(folder / "talvik.INI");
-    fw::WriteProfileInt("Vortak", "AutoUpdateCurrent", 0);
-
     testsupport::EmulatorProcess emu;
-    testsupport::EmulatorOptions options;
-    options.line = testsupport::EmulatorLine::Tcp;
     std::string error;
-    if (!emu.Start(options, &error)) {
+    if (!testsupport::PrepareEmulatedTcpRun(folder, emu, /*frozen=*/false, &error)) {
         std::fprintf(stderr, "emulator did not start: %s\n", error.c_str());
         return 1;
     }

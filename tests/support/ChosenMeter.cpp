@@ -1,8 +1,11 @@
 #include "tests/support/ChosenMeter.h"
 
+#include "base/Profile.h"
 #include "exchange/CExchange.h"
 #include "nodebase/DeviceRecord.h"
 #include "nodebase/NodeRecord.h"
+#include "tests/support/EmulatorProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <string>
 
@@ -19,6 +22,17 @@ void ChooseEmulatedTcpMeter(CExchange& engine, uint16_t port) {
     device.SetIpPort(std::to_string(port));
     engine.NeedConnect = true;
     engine.ApplyChosenDevice(node.DataToBytes().data(), device.ToBytes().data());
+}
+
+bool PrepareEmulatedTcpRun(const TempFolder& folder, EmulatorProcess& emu, bool frozen,
+                           std::string* error) {
+    EmulatorProcess::LinkTransportInto(folder.Path().string());
+    fw::SetProfilePath(folder / "talvik.INI");
+    fw::WriteProfileInt("Vortak", "AutoUpdateCurrent", 0);
+    EmulatorOptions options;
+    options.line = EmulatorLine::Tcp;
+    options.frozen = frozen;
+    return emu.Start(options, error);
 }
 
 }  // namespace testsupport

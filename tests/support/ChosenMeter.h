@@ -3,11 +3,22 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class CExchange;
 
 namespace testsupport {
 
+class EmulatorProcess;
+class TempFolder;
+
 void ChooseEmulatedTcpMeter(CExchange& engine, uint16_t port);
+
+// A program folder for a bench or test run of the main window against an
+// emulated TCP meter: Transport.so linked in, the settings file inside the
+// folder with polling off at start, and the emulator started (frozen values
+// when asked). False, with the emulator's reason in error, when it did not start.
+bool PrepareEmulatedTcpRun(const TempFolder& folder, EmulatorProcess& emu, bool frozen,
+                           std::string* error);
 
 }  // namespace testsupport
