@@ -213,6 +213,7 @@ int32_t CTransport::Close() {
 
 void CTransport::CloseLine(bool graceful) {
     leftover_.clear();
+    late_.Forget();
     if (modem_) modem_->HangUp(graceful);
     modem_ = nullptr;
     line_.reset();
@@ -258,7 +259,20 @@ int32_t CTransport::Exchange(ExchangeParams p) {
     const int32_t timeoutMs = ReadTimeoutFor(p.request, bodySize);
     const int32_t attempts = std::max(1, p.attempts);
     TryOutcome last;
-    for (int32_t attempt = 1; attempt <= attempts; ++attempt) {
+    // Tries whose answers have not come back, and when the last went out.
+    int unanswered = 0;
+    bool anySent = false;
+    Clock::time_point lastSent = Clock::now();
+    const auto keepUnanswered = [&] {
+        if (!anySent) return;  // an exchange that sent nothing leaves the old ones expected
+        const auto tryEnd = std::max(Clock::now(), lastSent + std::chrono::milliseconds(timeoutMs));
+        late_.Expect(p.request, bodySize, unanswered,
+                     tryEnd + std::chrono::milliseconds(timeoutMs));
+    };
+    DropLateAnswers(last);  // sets last to Aborted or LineLost when it fails
+    for (int32_t attempt = 1; last.result != TryResult::Aborted &&
+                              last.result != TryResult::LineLost && attempt <= attempts;
+         ++attempt) {
         if (attempt > 1 && p.pauseMs > 0 && !wait_.Sleep(std::chrono::milliseconds(p.pauseMs))) {
             last.result = TryResult::Aborted;
             break;
@@ -269,7 +283,14 @@ int32_t CTransport::Exchange(ExchangeParams p) {
             Notify("Попытка " + std::to_string(attempt) + " из " + std::to_string(attempts),
                    kMsgProgress, attempt);
         last = TryOnce(frame, p.request, bodySize, address, timeoutMs);
+        if (last.sent) {
+            anySent = true;
+            ++unanswered;
+            lastSent = Clock::now();
+        }
+        if (last.frameArrived && unanswered > 0) --unanswered;
         if (last.result == TryResult::Answer) {
+            keepUnanswered();
             const size_t length = last.frame.size() - wire::kCrcSize;
             if (length > static_cast<size_t>(p.answerCapacity))
                 return Fail("Ответ прибора (" + std::to_string(length) +
@@ -281,6 +302,9 @@ int32_t CTransport::Exchange(ExchangeParams p) {
         }
         if (last.result != TryResult::Discarded && last.result != TryResult::TimedOut) break;
     }
+    keepUnanswered();
+    // A time-out's partial answer is the start of what the drop awaits.
+    if (last.result == TryResult::TimedOut) leftover_ = std::move(last.frame);
     switch (last.result) {
         case TryResult::Aborted:
             if (modem_) {
@@ -304,6 +328,20 @@ int32_t CTransport::Exchange(ExchangeParams p) {
     }
 }
 
+bool CTransport::DropLateAnswers(TryOutcome& outcome) {
+    if (!late_.Pending()) return true;
+    std::vector<uint8_t> seen;
+    const WaitResult dropped = late_.Drain(*line_, leftover_, seen);
+    if (modem_ && wire::ContainsNoCarrier(seen.data(), seen.size())) {
+        outcome.result = TryResult::LineLost;
+        outcome.reason = "Связь через " + line_->Name() + " потеряна: NO CARRIER";
+        return false;
+    }
+    if (dropped != WaitResult::Aborted) return true;
+    outcome.result = TryResult::Aborted;
+    return false;
+}
+
 CTransport::TryOutcome CTransport::TryOnce(const std::vector<uint8_t>& frame, const uint8_t* body,
                                            size_t bodySize, uint8_t address, int32_t timeoutMs) {
     TryOutcome outcome;
@@ -318,6 +356,8 @@ CTransport::TryOutcome CTransport::TryOnce(const std::vector<uint8_t>& frame, co
     }
     const int32_t writeMs = wire::LineTimeMs(params_.speed, frame.size()) + 1000;
     const IoOutcome sent = line_->Send(frame, Clock::now() + std::chrono::milliseconds(writeMs));
+    // An aborted send may have put the frame on the line already.
+    outcome.sent = sent.wait == WaitResult::Aborted || sent.Ok();
     if (sent.wait == WaitResult::Aborted) {
         outcome.result = TryResult::Aborted;
         return outcome;
@@ -331,7 +371,10 @@ CTransport::TryOutcome CTransport::TryOnce(const std::vector<uint8_t>& frame, co
         return outcome;
     }
     if (events_) events_->OnActivity1(0, 0);
-    return ReadAnswer(body, bodySize, address, Clock::now() + std::chrono::milliseconds(timeoutMs));
+    TryOutcome answer =
+        ReadAnswer(body, bodySize, address, Clock::now() + std::chrono::milliseconds(timeoutMs));
+    answer.sent = true;
+    return answer;
 }
 
 CTransport::TryOutcome CTransport::ReadAnswer(const uint8_t* body, size_t bodySize, uint8_t address,
@@ -345,6 +388,7 @@ CTransport::TryOutcome CTransport::ReadAnswer(const uint8_t* body, size_t bodySi
             outcome.result = TryResult::TimedOut;
             if (!buffer.empty())
                 outcome.reason = "получено неполных " + std::to_string(buffer.size()) + " байт";
+            outcome.frame = std::move(buffer);
             return outcome;
         }
         if (got.wait == WaitResult::Aborted) {
@@ -371,6 +415,7 @@ CTransport::TryOutcome CTransport::ReadAnswer(const uint8_t* body, size_t bodySi
         if (line_->IsDatagram()) {
             if (events_) events_->OnActivity2(0, 0);
             buffer = chunk;
+            outcome.frameArrived = true;
         } else {
             raw.insert(raw.end(), chunk.begin(), chunk.end());
             buffer.insert(buffer.end(), chunk.begin(), chunk.end());
@@ -392,6 +437,7 @@ CTransport::TryOutcome CTransport::ReadAnswer(const uint8_t* body, size_t bodySi
             // exchange.
             leftover_.assign(buffer.begin() + static_cast<long>(need), buffer.end());
             buffer.resize(need);
+            outcome.frameArrived = true;
             if (events_) events_->OnActivity2(0, 0);
         }
         const wire::AnswerCheck check =

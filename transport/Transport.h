@@ -4,6 +4,7 @@
 
 #include "abi/ITransport.h"
 #include "transport/IoWait.h"
+#include "transport/LateAnswers.h"
 #include "transport/Line.h"
 
 #include <asio.hpp>
@@ -35,8 +36,10 @@ private:
     enum class TryResult { Answer, Discarded, TimedOut, Aborted, LineLost, LineError };
     struct TryOutcome {
         TryResult result = TryResult::TimedOut;
-        std::vector<uint8_t> frame;
+        std::vector<uint8_t> frame;  // the answer; a time-out's partial bytes
         std::string reason;
+        bool sent = false;          // the request may have reached the meter
+        bool frameArrived = false;  // a whole frame came back (taken or discarded)
     };
 
     int32_t Fail(std::string text);
@@ -61,6 +64,10 @@ private:
                           Clock::time_point deadline);
     int32_t ReadTimeoutFor(const uint8_t* body, size_t bodySize) const;
     std::string AddressText(uint8_t address) const;
+    // Before a new request: drops what the last exchange's tries may still
+    // get back; false (with `outcome` set) when the wait was aborted or the
+    // modem call dropped meanwhile.
+    bool DropLateAnswers(TryOutcome& outcome);
 
     asio::io_context io_;
     IoWait wait_{io_};
@@ -70,6 +77,7 @@ private:
     ConnectParams params_{};
     ITransportEvents* events_ = nullptr;
     std::vector<uint8_t> leftover_;  // bytes that followed the last answer
+    LateAnswers late_;               // answers of the last exchange still out
     std::string lostText_;           // why the line is gone, until the next Connect
     std::string errorText_;
 };

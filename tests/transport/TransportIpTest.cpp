@@ -183,6 +183,83 @@ TEST_P(IpLineTest, DelayJustBeyondTheTimeOutTimesOut) {
     EXPECT_NE(next.Run(*transport_), 0);  // still 300 ms late: times out again
 }
 
+// A late answer must never be taken for the next, different request: the
+// version (21) must not come back as the network address (1).
+TEST_P(IpLineTest, ALateAnswerIsNeverTakenForTheNextRequest) {
+    struct Case {
+        const char* name;
+        int delayMs;
+        int timeoutMs;
+        int attempts;
+        bool firstAnswered;  // a later try gets an earlier try's (true) answer
+    };
+    const Case cases[] = {
+        {"one try, answer after the time-out", 300, 200, 1, false},
+        {"two tries, the first try's answer during the second", 300, 200, 2, true},
+        {"answers within the time-out", 30, 300, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(EmulatorOptions().Firmware(21).Args({"--delay-ms", std::to_string(c.delayMs)}),
+              c.timeoutMs);
+        for (int round = 0; round < 3; ++round) {
+            ExchangeCall version;
+            version.request = ExchangeCall::Read(8, 1);
+            version.attempts = c.attempts;
+            const int32_t status = version.Run(*transport_);
+            if (c.firstAnswered) {
+                ASSERT_EQ(status, 0) << ErrorText();
+                EXPECT_EQ(version.Answer(), (std::vector<uint8_t>{1, 0x66, 1, 21}));
+            } else {
+                EXPECT_NE(status, 0);
+            }
+            ExchangeCall address;
+            address.request = ExchangeCall::Read(7, 1);
+            address.attempts = 3;
+            ASSERT_EQ(address.Run(*transport_), 0) << ErrorText();
+            EXPECT_EQ(address.Answer(), (std::vector<uint8_t>{1, 0x66, 1, 1}));
+        }
+        transport_->Close();
+        emulator_.Stop();
+    }
+}
+
+TEST_P(IpLineTest, AnAbortedRequestsAnswerIsDroppedBeforeTheNext) {
+    Start(EmulatorOptions().Firmware(21).Args({"--delay-ms", "60"}), 1000);
+    for (int round = 0; round < 5; ++round) {
+        ExchangeCall version;
+        version.request = ExchangeCall::Read(8, 1);
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(20ms);
+            transport_->Abort();
+        });
+        EXPECT_NE(version.Run(*transport_), 0);
+        stopper.join();
+        ExchangeCall address;
+        address.request = ExchangeCall::Read(7, 1);
+        const auto start = Clock::now();
+        ASSERT_EQ(address.Run(*transport_), 0) << ErrorText();
+        EXPECT_EQ(address.Answer(), (std::vector<uint8_t>{1, 0x66, 1, 1}));
+        // The aborted answer came within its round trip: no read time-out spent.
+        EXPECT_LT(MsSince(start), 600);
+    }
+}
+
+TEST_P(IpLineTest, OnADeadLineTheGuardCostsAtMostOneReadTimeOut) {
+    Start(EmulatorOptions().Args({"--no-answer"}), 200);
+    ExchangeCall first;
+    first.request = ExchangeCall::Read(8, 1);
+    EXPECT_NE(first.Run(*transport_), 0);
+    const auto start = Clock::now();
+    ExchangeCall second;
+    second.request = ExchangeCall::Read(7, 1);
+    EXPECT_NE(second.Run(*transport_), 0);
+    // Its own try (200 ms) and at most one read time-out of waiting for the
+    // first one's answer; the slack is for a loaded machine.
+    EXPECT_LT(MsSince(start), 200 + 200 + 300);
+    EXPECT_GE(MsSince(start), 200);
+}
+
 TEST_P(IpLineTest, ErrorCodesComeBackAsGoodFrames) {
     Start(EmulatorOptions().Firmware(21).Args({"--error=9:9", "--code1=40"}));
     struct Case {
