@@ -7,7 +7,9 @@
 #include "params/ParamCatalogue.h"
 #include "res/ResourceIds.h"
 
+#include <algorithm>
 #include <chrono>
+#include <utility>
 
 using namespace engine_text;
 namespace id = res::maindlg;
@@ -20,9 +22,15 @@ constexpr const char* kTransportFile = "\\Transport.dll";
 constexpr const char* kTransportFile = "/Transport.so";
 #endif
 
-void SleepMs(int ms) {
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+// The parameters a write takes from a window field, with the field.
+constexpr std::pair<uint16_t, int> kWriteFields[] = {
+    {params::kDeadZone, id::IDC_DEAD_ZONE},
+    {params::kComparator2, id::IDC_COMPARATOR2},
+    {params::kComparator1, id::IDC_COMPARATOR1},
+    {params::kNetAddress, id::IDC_NET_ADDRESS},
+    {params::kIndicationTime, id::IDC_DISPLAY_TIME},
+    {params::kIndicationFilter, id::IDC_DISPLAY_FILTER},
+};
 
 }  // namespace
 
@@ -106,7 +114,12 @@ void CExchange::ReleaseTransport() {
     ITransport* transport = transport_.exchange(nullptr);
     if (transport) {
         transport->Close();
-        SleepMs(ReleasePauseMs);
+        // The pause between Close and Release that the shutdown asks for,
+        // spent serving the window.
+        const auto pauseEnd =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(ReleasePauseMs);
+        if (ReleasePauseMs > 0)
+            jobs_.WaitServing([] { return false; }, [this] { ProcessPendingCalls(); }, pauseEnd);
         transport->Release();
     }
     transportLibrary_.Close();
@@ -122,87 +135,76 @@ void CExchange::StartWorker() {
 void CExchange::Shutdown() {
     // No new job or polling pass begins; the one running ends on the abort.
     workerStop_ = true;
-    if (HasTransport()) StopProcess();
-    const auto until =
+    ITransport* transport = transport_;
+    if (transport) StopProcess();
+    // While the window waits it serves the worker's calls; an abort that
+    // came just before a transport call began changed nothing, so it is
+    // given again while the worker is still inside one.
+    const auto serve = [this, transport] {
+        ProcessPendingCalls();
+        if (transport && jobs_.InTransportCall()) transport->Abort();
+    };
+    const auto pauseEnd =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(ShutdownPauseMs);
-    while (std::chrono::steady_clock::now() < until) {
-        ProcessPendingCalls();
-        SleepMs(1);
-    }
-    while (workerRunning_) {
-        ProcessPendingCalls();
-        SleepMs(1);
-    }
+    jobs_.WaitServing([] { return false; }, serve, pauseEnd);
+    jobs_.WaitServing([this] { return !workerRunning_; }, serve);
     if (worker_.joinable()) worker_.join();
     ReleaseTransport();
 }
 
 // ---------------------------------------------------------------- jobs
 
-std::unique_lock<std::mutex> CExchange::LockJob() {
-    // While this waits no new pass begins, and the one in progress is told to
-    // end again now and then: an abort that came just before its exchange
-    // began would have changed nothing.
-    constexpr auto kEndAgain = std::chrono::milliseconds(10);
-    ++jobWaiters_;
-    std::unique_lock lock(jobLock_, std::defer_lock);
-    auto endAt = std::chrono::steady_clock::now();
-    while (!lock.try_lock()) {
-        if (std::chrono::steady_clock::now() >= endAt) {
-            EndPollingPass();
-            endAt = std::chrono::steady_clock::now() + kEndAgain;
-        }
-        ProcessPendingCalls();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    --jobWaiters_;
-    wake_.Notify();
-    return lock;
-}
-
 void CExchange::EndPollingPass() {
-    if (!pollPassRuns_) return;
-    passEnding_ = true;
+    if (!jobs_.EndPass()) return;
     if (GetLastConnectParams().type == kConnectionModem) return;  // an abort hangs up the call
     Quiet = 1;
     if (ITransport* transport = transport_) transport->Abort();
 }
 
-void CExchange::RunRequests(int triggerControl) {
-    if (RequestList.empty()) return;
-    if (Busy) {
+std::map<int, std::string> CExchange::ReadWriteFieldTexts(const std::vector<uint16_t>& list) {
+    std::map<int, std::string> texts;
+    for (const auto& [param, control] : kWriteFields)
+        if (std::find(list.begin(), list.end(), param) != list.end())
+            texts[control] = GetControlText(control);
+    return texts;
+}
+
+bool CExchange::RunRequests(PreparedJob job) {
+    if (job.list.empty()) return false;
+    bool passEnded = false;
+    if (!jobs_.Offer(std::move(job), &passEnded)) {
         StopProcess();
-        return;
+        return false;
     }
-    TriggerControl = triggerControl;
-    WorkerCommand = kWorkerRunJob;
+    // The pass in progress ends before its next request; its exchange is
+    // cut short unless that would hang up a modem call.
+    if (passEnded && GetLastConnectParams().type != kConnectionModem) {
+        Quiet = 1;
+        if (ITransport* transport = transport_) transport->Abort();
+    }
+    return true;
 }
 
 bool CExchange::StartJob(uint8_t jobKind, uint8_t command, std::vector<uint16_t> list,
                          int triggerControl) {
-    if (Busy) {
+    if (Busy || jobs_.CurrentPhase() == JobControl::Phase::Prepared) {
         StopProcess();
         return false;
     }
-    auto lock = LockJob();
-    if (Busy) {  // a job started while the lock was awaited
-        lock.unlock();
-        StopProcess();
-        return false;
-    }
-    JobKind = jobKind;
-    RequestCommand = command;
-    RequestList = std::move(list);
-    RunRequests(triggerControl);
-    return true;
+    PreparedJob job;
+    job.kind = jobKind;
+    job.command = command;
+    job.trigger = triggerControl;
+    if (command == kCommandWrite) job.fieldTexts = ReadWriteFieldTexts(list);
+    job.list = std::move(list);
+    return RunRequests(std::move(job));
 }
 
 bool CExchange::StopProcess() {
     Quiet = 1;
-    // The abort fails only the exchange in progress; a list (or a polling
-    // pass) between two requests must not go on either.
-    stopRequested_ = true;
-    passEnding_ = true;
+    // Sticks: the job (or polling pass) makes no further transport call,
+    // also when the stop comes before its next request or just before one.
+    jobs_.Stop();
     ITransport* transport = transport_;
     if (!transport) return true;
     if (transport->Abort() != 0) {
@@ -212,26 +214,33 @@ bool CExchange::StopProcess() {
     return true;
 }
 
-std::unique_lock<std::mutex> CExchange::WaitForIdleJob() {
-    if (Busy) StopProcess();
-    for (;;) {
-        auto lock = LockJob();
-        if (Busy == 0) return lock;
-        lock.unlock();
-        ProcessPendingCalls();
-        SleepMs(1);
-    }
+void CExchange::HoldJobs() {
+    if (Busy || jobs_.CurrentPhase() == JobControl::Phase::Prepared) StopProcess();
+    EndPollingPass();
+    jobs_.HoldWhenIdle([this] { ProcessPendingCalls(); });
+}
+
+bool CExchange::WaitForJobEnd(std::chrono::milliseconds timeout) {
+    const auto idle = [this] {
+        const JobControl::Phase phase = jobs_.CurrentPhase();
+        return phase != JobControl::Phase::Prepared && phase != JobControl::Phase::Running &&
+               phase != JobControl::Phase::Held;
+    };
+    return jobs_.WaitServing(
+        idle, [this] { ProcessPendingCalls(); }, std::chrono::steady_clock::now() + timeout);
 }
 
 void CExchange::StartDeviceSearch() {
     // A job still running is stopped first; the search follows its end.
-    auto lock = WaitForIdleJob();
+    HoldJobs();
     LinkAlive = 0;
     values_.ClearFlags();
     MarkFieldsUnknown();
-    TriggerControl = 0;
-    JobKind = kJobSearch;
-    WorkerCommand = kWorkerRunJob;
+    PreparedJob job;
+    job.kind = kJobSearch;
+    job.command = kCommandRead;
+    job.list = {params::kFirmware};
+    if (!jobs_.Offer(std::move(job))) jobs_.Release();
 }
 
 void CExchange::SetPassword(const std::string& text) {
@@ -268,27 +277,16 @@ void CExchange::SaveChannelSettings() { ::SaveChannelSettings(*this, GetChannelS
 void CExchange::WorkerLoop() {
     while (!workerStop_) {
         const uint64_t seen = wake_.Changes();
-        const int32_t command = WorkerCommand;
-        if (command == kWorkerRunJob) {
-            bool taken = false;
-            {
-                // Under the job lock: the window thread sees either no job or a
-                // running one, never a job half taken.
-                std::lock_guard lock(jobLock_);
-                if (WorkerCommand == kWorkerRunJob) {
-                    Busy = 1;
-                    WorkerCommand = kWorkerIdle;
-                    stopRequested_ = false;
-                    taken = true;
-                }
-            }
-            if (taken) {
-                FlushPolledValues(true);  // the last polled values come before the job's texts
-                RunRequestJob();
-                Busy = 0;
-            }
+        ShowTransportMessages();  // reported while no call of the worker ran
+        if (std::optional<PreparedJob> job = jobs_.Take()) {
+            FlushPolledValues(true);  // the last polled values come before the job's texts
+            BeginJob(std::move(*job));
+            RunRequestJob();
+            jobFieldTexts_.clear();
+            jobs_.Finish();
             continue;
         }
+        const int32_t command = WorkerCommand;
         if (command == kWorkerIdle && PollingDue()) {
             PollCurrentValues();  // passes follow each other as fast as the meter answers
             continue;
@@ -304,6 +302,20 @@ void CExchange::WorkerLoop() {
         wake_.WaitAfter(seen, FlushPolledValues(false));
     }
     workerRunning_ = false;
+    jobs_.Notify();
+}
+
+void CExchange::BeginJob(PreparedJob job) {
+    JobKind = job.kind;
+    RequestCommand = job.command;
+    RequestList = std::move(job.list);
+    TriggerControl = job.trigger;
+    jobFieldTexts_ = std::move(job.fieldTexts);
+}
+
+std::string CExchange::JobFieldText(int controlId) const {
+    const auto it = jobFieldTexts_.find(controlId);
+    return it == jobFieldTexts_.end() ? std::string() : it->second;
 }
 
 void CExchange::RunRequestJob() {
@@ -396,12 +408,35 @@ bool CExchange::CallExchange() {
     block.pauseMs = options[1];
     for (int k = 0; k < 4; ++k) block.reserved1[k] = options[2 + k];
     block.address = values_.NetAddress();
-    if (TimedExchange(*transport, block) == 0) return true;
-    const char* reason = transport->GetErrorText();
+    // A stop given at any moment before this point keeps the request off the line.
+    if (!jobs_.CheckIn()) return false;
+    const int32_t status = TimedExchange(*transport, block);
+    jobs_.CheckOut();
+    const std::vector<std::string> shown = ShowTransportMessages();
+    if (status == 0) return true;
+    const char* reasonText = transport->GetErrorText();
+    const std::string reason = reasonText ? reasonText : "";
     // A stopped job or an ended polling pass fails quietly, also when the stop
-    // came just before the request.
-    if (Quiet == 0 && !StopRequested() && !PassEnding()) ShowInformation(reason ? reason : "");
+    // came just before the request; a text the transport reported already
+    // (a lost line) is not shown twice.
+    if (Quiet == 0 && !StopRequested() &&
+        std::find(shown.begin(), shown.end(), reason) == shown.end())
+        ShowInformation(reason);
     return false;
+}
+
+std::vector<std::string> CExchange::ShowTransportMessages() {
+    std::vector<std::string> texts;
+    {
+        std::lock_guard lock(textLock_);
+        texts.swap(messagesToShow_);
+    }
+    for (const std::string& text : texts) {
+        ShowInformation(text);
+        std::lock_guard lock(textLock_);
+        if (lastMessage_ == text) lastMessage_.clear();  // a newer text stays
+    }
+    return texts;
 }
 
 // ---------------------------------------------------------------- notifications
@@ -420,22 +455,22 @@ int32_t CExchange::OnMessage(const char* text, uint32_t kind, int32_t value) {
     const std::string message = text ? text : "";
     // A failed try's report carries the try number, not a link state.
     const bool tryReport = LogTransportMessage(message, kind, value);
+    bool toShow = false;
     {
         std::lock_guard lock(textLock_);
         lastMessage_ = message;
-    }
-    if (kind >= 1 && kind <= 5) {
-        if (Quiet == 0) {
-            ShowInformation(message);
-            std::lock_guard lock(textLock_);
-            if (lastMessage_ == message) lastMessage_.clear();  // a newer text stays
+        if (kind >= 1 && kind <= 5) {
+            // Shown once the transport call has returned (the transport may
+            // hold its lock now), by the worker.
+            toShow = Quiet == 0;
+            if (toShow) messagesToShow_.push_back(message);
+        } else if (kind == kMsgLineClosed) {
+            lastMessage_.clear();
         }
-    } else if (kind == kMsgLineClosed) {
-        std::lock_guard lock(textLock_);
-        lastMessage_.clear();
-    } else if (kind == kMsgProgress && searchRequest_ != 0) {
-        ShowSearchProgress(message);  // a retry of the search request going out
     }
+    if (toShow) wake_.Notify();
+    if (kind == kMsgProgress && searchRequest_ != 0)
+        ShowSearchProgress(message);  // a retry of the search request going out
     if (!tryReport) LinkState = value;
     return 0;
 }

@@ -1,26 +1,33 @@
 // CExchange: the engine that talks to the meter. It owns the transport
-// object, one worker thread, the job fields, the request and answer buffers,
-// the value store, the channel settings and the connection target.
+// object, one worker thread, the job controller, the request and answer
+// buffers, the value store, the channel settings and the connection target.
 //
 // The main window derives from it and overrides the window operations (the
 // pure virtual functions below). The engine calls them from its worker
-// thread, and the transport's notifications may call some of them from any
-// thread: the window carries each call to its user-interface thread; the
-// ones that return nothing are queued and the caller goes on, the others
-// wait. The engine never holds the value lock, the job lock or any other
-// lock of its own while it calls a window operation.
+// thread (and the window thread from its own): the window carries each call
+// to its user-interface thread; the ones that return nothing are queued and
+// the caller goes on, the others wait.
+//
+// The lock rule: no window operation that waits (a message box, a settings
+// window) is called while any lock is held — the transport's (a transport
+// call in progress on this thread), the job controller's, the value store's
+// or any other of the engine's. What the transport reports during a call
+// (message kinds 1 to 5) is recorded and shown after the call has returned.
+// The tests check this rule at every message box.
 //
 // Threads, in short:
 //  - window thread: InitTransport, StartWorker, the job starters (StartJob,
-//    RunRequests, StartDeviceSearch), StopProcess, ApplyChosenDevice,
-//    BreakConnection, the settings accessors, Shutdown;
+//    RunRequests, StartDeviceSearch), StopProcess, EndPollingPass,
+//    ApplyChosenDevice, BreakConnection, the settings accessors, Shutdown;
+//    it reads every field text a job needs when it starts the job;
 //  - worker thread: everything under "worker operations";
-//  - whenever the window thread waits for the worker (the job lock, the end
-//    of a job, shutdown) it runs ProcessPendingCalls, so neither thread waits
-//    for the other;
-//  - the worker sleeps until WorkerCommand, PollCurrent, LinkAlive, a stop or
-//    a job waiting for the lock changes; a window command that wants the job
-//    lock during a polling pass ends that pass first (EndPollingPass).
+//  - the job controller (JobControl.h) owns what the worker does; whenever
+//    the window thread waits for the worker (a job's end, shutdown) it runs
+//    ProcessPendingCalls, so neither thread waits for the other;
+//  - the worker sleeps until WorkerCommand, PollCurrent, LinkAlive, a stop,
+//    a job or a transport message changes; a window command during a polling
+//    pass ends that pass (its exchange is aborted, except on a modem line)
+//    and runs after it.
 //
 // Lifetime: the deriving window must call Shutdown() before its own
 // destructor finishes (at window destruction); the worker uses the window
@@ -30,6 +37,7 @@
 #include "abi/ITransport.h"
 #include "abi/RequestLetters.h"
 #include "exchange/ChannelSettings.h"
+#include "exchange/JobControl.h"
 #include "exchange/SettingsStore.h"
 #include "exchange/SharedLibrary.h"
 #include "exchange/WorkerWake.h"
@@ -42,6 +50,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -100,7 +109,7 @@ public:
     // the trigger button ("X" / empty).
     virtual void SetControlText(int controlId, const std::string& text) = 0;
     // Window text of a value field by ID (1008, 1019, 1163, 1167, 102, 1175),
-    // read when a write request is built.
+    // read on the window thread when a write job starts (StartJob).
     virtual std::string GetControlText(int controlId) = 0;
     // Enables or disables a control (the trigger button at each request).
     virtual void EnableControl(int controlId, bool enable) = 0;
@@ -192,34 +201,34 @@ public:
 
     // ===== Jobs (window thread) =====
 
-    // The job lock: the window thread holds it while it prepares a job; a
-    // polling pass holds it on the worker. Acquiring it here ends the polling
-    // pass in progress (EndPollingPass) and processes the worker's pending
-    // calls while waiting; no new pass begins while a caller waits.
-    std::unique_lock<std::mutex> LockJob();
     // A polling pass is running on the worker.
-    bool PollingPassRuns() const { return pollPassRuns_.load(); }
+    bool PollingPassRuns() const { return jobs_.CurrentPhase() == JobControl::Phase::PollingPass; }
     // Ends the polling pass in progress quietly, keeping LinkAlive: its
     // exchange is aborted at once, except on a modem line, where an abort
     // would hang up the call: there the pass ends after its exchange.
     void EndPollingPass();
 
-    // Start the prepared job: nothing for an empty RequestList; StopProcess
-    // when Busy; otherwise TriggerControl := triggerControl (0 for none) and
-    // WorkerCommand := 1. The caller holds the job lock.
-    void RunRequests(int triggerControl);
-    // The whole frame of a command that starts a list: when Busy, StopProcess
-    // and return false; otherwise under the job lock set JobKind,
-    // RequestCommand and RequestList, RunRequests(triggerControl), true.
+    // Start the prepared job: nothing for an empty list; StopProcess when a
+    // job is prepared or running; otherwise the worker takes it (after the
+    // polling pass in progress, which it ends). True when the job was handed over.
+    bool RunRequests(PreparedJob job);
+    // The whole frame of a command that starts a list: the field texts of a
+    // write are read now, on the window thread, then RunRequests.
     bool StartJob(uint8_t jobKind, uint8_t command, std::vector<uint16_t> list, int triggerControl);
-    // Aborts the running exchange quietly: Quiet := 1, the transport's Abort
-    // (its error text shown on failure), and the running list (or polling
-    // pass) ends before its next request. Returns false when Abort failed.
+    // Aborts the running exchange quietly: Quiet := 1, the job or pass is
+    // stopped for good (no further request of it goes out, whenever the stop
+    // came), the transport's Abort (its error text shown on failure).
+    // Returns false when Abort failed.
     bool StopProcess();
     // The device search start: a running job is stopped first and its end
-    // awaited; then under the job lock LinkAlive := 0, Known and Rejected
-    // cleared, MarkFieldsUnknown, JobKind := 1, WorkerCommand := 1.
+    // awaited; then LinkAlive := 0, Known and Rejected cleared,
+    // MarkFieldsUnknown, and the search job is handed to the worker.
     void StartDeviceSearch();
+    // Waits until no job is prepared or running (window thread, or a thread
+    // without a window), serving the worker's calls; false on time-out.
+    bool WaitForJobEnd(std::chrono::milliseconds timeout);
+    // The job controller, for the ones who watch the engine (tests, readers).
+    const JobControl& Jobs() const { return jobs_; }
 
     // The password the user entered: Password := text, AccessDeniedCount := 0.
     void SetPassword(const std::string& text);
@@ -288,8 +297,10 @@ private:
 public:
     // ===== Job fields and flags =====
     // WorkerCommand, PollCurrent and LinkAlive wake the worker when stored.
-    // Prepared by the window thread while Busy is 0 and under the job lock;
-    // used by the worker while Busy is 1 or during a polling pass.
+    // RequestCommand, JobKind, RequestList and TriggerControl are the worker's
+    // copy of the job (or polling pass) it runs, set when it takes the job;
+    // the window thread hands jobs over as PreparedJob and reads them only
+    // between jobs. Busy and WorkerCommand are written by the job controller.
     std::atomic<uint8_t> RequestCommand{kCommandRead};
     std::atomic<uint8_t> JobKind{kJobList};
     std::vector<uint16_t> RequestList;
@@ -364,7 +375,8 @@ protected:
     bool ProgramRemoteModem();
     void RunRemoteModemSetup();  // WorkerCommand 3: program, picture, timer 2
     // Window thread, the job lock held: see ApplyChosenDevice.
-    void ForgetPreviousMeter(std::unique_lock<std::mutex> jobLock);
+    // Called with the controller held (HoldJobs); releases it.
+    void ForgetPreviousMeter();
 
     // Helpers shared by the operations above.
     void ShowError(const std::string& text);        // "Ошибка", error icon
@@ -384,12 +396,21 @@ protected:
     int32_t TimedExchange(ITransport& transport, const ExchangeParams& block);
     bool LogTransaction(bool delivered, bool accepted);
     bool LogTransportMessage(const std::string& text, uint32_t kind, int32_t value);
-    bool StopRequested() const { return stopRequested_.load(); }
-    // The polling pass in progress is asked to end.
-    bool PassEnding() const { return pollPassRuns_.load() && passEnding_.load(); }
-    // Window thread: waits until no job runs or is pending, processing the
-    // worker's calls; returns with the job lock held.
-    std::unique_lock<std::mutex> WaitForIdleJob();
+    // The running job or polling pass was stopped or ended.
+    bool StopRequested() const { return jobs_.Stopped(); }
+    // The worker's job: the prepared job's fields become the spec'd fields.
+    void BeginJob(PreparedJob job);
+    // A field text of the running job (read when the job was started).
+    std::string JobFieldText(int controlId) const;
+    // Worker thread: shows what the transport reported (kinds 1 to 5) since
+    // the last time, after the transport call that reported it has returned.
+    // Returns the texts shown.
+    std::vector<std::string> ShowTransportMessages();
+    // The field texts a write of these parameters takes its values from.
+    std::map<int, std::string> ReadWriteFieldTexts(const std::vector<uint16_t>& list);
+    // Window thread: waits until nothing runs and holds the controller so
+    // that no job or pass begins until Release.
+    void HoldJobs();
 
     params::ValueStore values_;
     // The last analysed answer refused access (kCodeNoAccess); worker only.
@@ -418,7 +439,6 @@ private:
     std::string journalFailure_;  // the transport's text of the last failed Exchange (worker)
 
     std::atomic<bool> ownerAttached_{false};
-    std::atomic<bool> stopRequested_{false};        // the running list ends before its next request
     CWakingAtomic<bool> workerStop_{wake_, false};  // WorkerLoop ends
     std::atomic<bool> workerRunning_{false};
     std::atomic<bool> remoteModemQueued_{false};  // a setup asked for since the last one began
@@ -427,10 +447,8 @@ private:
     std::thread worker_;
     std::chrono::steady_clock::time_point nextPollAt_{};  // worker only: see WaitPollPeriod
 
-    std::mutex jobLock_;
-    std::atomic<int> jobWaiters_{0};  // window callers waiting for the job lock
-    std::atomic<bool> pollPassRuns_{false};
-    std::atomic<bool> passEnding_{false};  // the pass in progress ends before its next request
+    JobControl jobs_{wake_, Busy, WorkerCommand};
+    std::map<int, std::string> jobFieldTexts_;  // worker: the running job's field texts
     // Polling readout (worker only): when it was last shown, and whether
     // newer values wait for their turn.
     CWorkerWake::Clock::time_point readoutShownAt_{};
@@ -439,10 +457,11 @@ private:
     SharedLibrary transportLibrary_;
     std::atomic<ITransport*> transport_{nullptr};
 
-    mutable std::mutex textLock_;  // Password, RemoteModemInitString, last message
+    mutable std::mutex textLock_;  // Password, RemoteModemInitString, messages
     std::string password_;
     std::string remoteModemInitString_;
     std::string lastMessage_;
+    std::vector<std::string> messagesToShow_;  // reported (kinds 1 to 5), not yet shown
 
     mutable std::mutex channelLock_;
     ChannelSettings channel_;

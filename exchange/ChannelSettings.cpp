@@ -39,7 +39,19 @@ std::string ModemInitLine(const std::string& initString) {
 }
 
 int32_t ReadTimeoutMs(const ChannelSettings& settings) {
-    return settings.UseCalcHwTout != 0 ? 0 : settings.HardwareTout;
+    return settings.UseCalcHwTout != 0 ? 0 : kHardwareTimeoutRange.Clamp(settings.HardwareTout);
+}
+
+int32_t AttemptsPerRequest(const ChannelSettings& settings) {
+    return kAttemptsRange.Clamp(settings.NumOfTry);
+}
+
+int32_t PauseBetweenTriesMs(const ChannelSettings& settings) {
+    return kPauseRange.Clamp(settings.ErrTimeout) * 1000;  // 3 600 000 at most: no overflow
+}
+
+int32_t ModemConnectTimeoutS(const ChannelSettings& settings) {
+    return kModemTimeoutRange.Clamp(settings.ModemConnectTimeout);
 }
 
 int32_t PollPeriodMs(const ChannelSettings& settings) {

@@ -53,9 +53,14 @@ inline constexpr std::size_t kInitStringRoom = 257;
 // string is cut to kInitStringRoom so that the line end always reaches the modem.
 std::string ModemInitLine(const std::string& initString);
 
-// The read time-out handed to the transport: 0 (the transport computes it)
-// when UseCalcHwTout is set, else HardwareTout.
+// The values the engine hands to the transport, each in its range whatever
+// the settings file holds (the stored values themselves are kept as they are).
+// The read time-out: 0 (the transport computes it) when UseCalcHwTout is
+// set, else HardwareTout.
 int32_t ReadTimeoutMs(const ChannelSettings& settings);
+int32_t AttemptsPerRequest(const ChannelSettings& settings);
+int32_t PauseBetweenTriesMs(const ChannelSettings& settings);  // ErrTimeout s in ms
+int32_t ModemConnectTimeoutS(const ChannelSettings& settings);
 
 // Reads the ten keys, each with its default; nothing is checked.
 // UseCalcHwTout is taken as the low byte of the stored integer.

@@ -36,7 +36,7 @@ void FillConnectText(std::array<char, kConnectTextSize>& buffer, const std::stri
 
 void CExchange::ApplyChosenDevice(const uint8_t* nodeData, const uint8_t* device) {
     // The running job ends before the target and the address change under it.
-    auto jobLock = WaitForIdleJob();
+    HoldJobs();
     CNodeRecord node;
     node.DataFromBytes(nodeData);
     CDeviceRecord meter;
@@ -59,10 +59,10 @@ void CExchange::ApplyChosenDevice(const uint8_t* nodeData, const uint8_t* device
     }
     values_.SetNetAddress(static_cast<uint8_t>(params::TextToInteger(meter.NetNumber())));
     Quiet = 1;
-    ForgetPreviousMeter(std::move(jobLock));
+    ForgetPreviousMeter();
 }
 
-void CExchange::ForgetPreviousMeter(std::unique_lock<std::mutex> jobLock) {
+void CExchange::ForgetPreviousMeter() {
     // Until the new meter answers nothing on screen may be taken for its own:
     // a line that fails to open must leave an empty window, not the old meter's.
     DeviceFound = 0;
@@ -70,7 +70,7 @@ void CExchange::ForgetPreviousMeter(std::unique_lock<std::mutex> jobLock) {
     values_.ClearExceptAddress();
     values_.ClearFlags();
     values_.Backup();  // a later restore brings back nothing of the old meter
-    jobLock.unlock();
+    jobs_.Release();
     ClearFields();
     SetControlText(id::IDC_VERSION_LABEL, "");
     SetControlText(id::IDC_BUILD_DATE, "");
@@ -156,7 +156,7 @@ bool CExchange::OpenConnection() {
         block.dialMode = channel.DialMode;
         block.readTimeoutMs = ReadTimeoutMs(channel);
         block.connectTimeoutS = target.ConnectionType == kConnectionModem
-                                    ? channel.ModemConnectTimeout
+                                    ? ModemConnectTimeoutS(channel)
                                     : kOtherLinesConnectTimeoutS;
         block.mode = kNormalConnectionMode;
         block.events = this;
@@ -174,13 +174,18 @@ bool CExchange::OpenConnection() {
     std::memcpy(text2.data(), block.text2, kConnectTextSize);
     block.text1 = text1.data();
     block.text2 = text2.data();
-    if (transport->Connect(block) != 0) {
+    if (!jobs_.CheckIn()) return false;  // stopped before the line was opened
+    const int32_t status = transport->Connect(block);
+    jobs_.CheckOut();
+    const std::vector<std::string> shown = ShowTransportMessages();
+    if (status != 0) {
         if (Quiet == 1) return false;
-        ShowInformation(ConnectFailureText());
+        const std::string reason = ConnectFailureText();
+        if (std::find(shown.begin(), shown.end(), reason) == shown.end()) ShowInformation(reason);
         return false;
     }
     std::lock_guard lock(connectionLock_);
-    exchangeOptions_ = {channel.NumOfTry, channel.ErrTimeout * 1000, 0, 0, 0, 0};
+    exchangeOptions_ = {AttemptsPerRequest(channel), PauseBetweenTriesMs(channel), 0, 0, 0, 0};
     return true;
 }
 
@@ -200,7 +205,7 @@ bool CExchange::CloseLine() {
 
 bool CExchange::BreakConnection() {
     Quiet = 1;
-    stopRequested_ = true;  // a running list ends with the line
+    jobs_.Stop();  // a running list ends with the line
     NeedConnect = true;
     LinkState = 0;
     DeviceFound = 0;

@@ -102,21 +102,17 @@ void CExchange::SearchDevice() {
 }
 
 bool CExchange::PollingDue() const {
-    return PollCurrent == 1 && LinkAlive == 1 && Busy == 0 && jobWaiters_ == 0 && !workerStop_;
+    return PollCurrent == 1 && LinkAlive == 1 && Busy == 0 && !workerStop_ &&
+           jobs_.CurrentPhase() == JobControl::Phase::Idle;
 }
 
 void CExchange::PollCurrentValues() {
     if (Busy != 0 || LinkAlive != 1 || PollCurrent != 1) return;
-    if (jobWaiters_ > 0) return;  // a window command takes the lock first
     if (!WaitPollPeriod()) return;
-    std::lock_guard lock(jobLock_);
-    // A job prepared just before the lock was taken keeps its fields.
-    if (WorkerCommand != kWorkerIdle || workerStop_ || jobWaiters_ > 0) return;
-    passEnding_ = false;
-    stopRequested_ = false;  // a stop given while nothing ran is not this pass's
-    pollPassRuns_ = true;
+    // Nothing is locked during the pass: a window command ends it instead.
+    if (workerStop_ || !jobs_.BeginPass()) return;
     const bool shown = RunPollingPass();
-    pollPassRuns_ = false;
+    jobs_.FinishPass();
     if (shown) ShowPolledValues();
 }
 
@@ -124,14 +120,13 @@ bool CExchange::RunPollingPass() {
     JobKind = kJobPolling;
     RequestCommand = kCommandRead;
     RequestList = {kFlow, kAdcCode};
-    const auto ending = [this] { return passEnding_ || jobWaiters_ > 0; };
     for (const uint16_t param : RequestList) {
-        if (Busy == 1 || LinkAlive == 0 || ending()) return false;
+        if (Busy == 1 || LinkAlive == 0 || StopRequested()) return false;
         CurrentParam = param;
         if (!SendRequest()) {
             // An ended pass keeps the link; a real failure rests polling
             // until the next exchange that gets through.
-            if (!ending()) LinkAlive = 0;
+            if (!StopRequested()) LinkAlive = 0;
             return false;
         }
     }

@@ -58,7 +58,7 @@ bool CExchange::ProgramRemoteModem() {
     block.text2 = text2.data();
     block.dialMode = channel.DialMode;
     block.readTimeoutMs = ReadTimeoutMs(channel);
-    block.connectTimeoutS = channel.ModemConnectTimeout;
+    block.connectTimeoutS = ModemConnectTimeoutS(channel);
     block.mode = 0;
     block.events = this;
     if (transport->Connect(block) != 0) {

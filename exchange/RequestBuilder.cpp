@@ -37,13 +37,14 @@ bool CExchange::BuildRequest() {
     return true;
 }
 
-// The value of a write of CurrentParam: taken from its field (checked,
+// The value of a write of CurrentParam: taken from its field as the job
+// started with it (checked,
 // converted and, where the device keeps it, stored at once), from
 // DeviceValues, the password or the clock.
 bool CExchange::WriteValue(std::vector<uint8_t>& value) {
     // A field's text; empty fields fail with their own message.
     auto fieldText = [this](int control, const char* emptyMessage, std::string& text) {
-        text = GetControlText(control);
+        text = JobFieldText(control);  // read when the job was started
         if (!text.empty()) return true;
         ShowWarning(emptyMessage);
         return false;

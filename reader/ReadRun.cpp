@@ -20,12 +20,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kResultOk = "ok";
 constexpr const char* kResultInterrupted = "прервано";
-constexpr auto kWaitStep = std::chrono::milliseconds(1);
-
-bool SearchEnded(TerminalEngine& engine) {
-    const auto lock = engine.LockJob();
-    return engine.Busy == 0 && engine.WorkerCommand != kWorkerRunJob;
-}
+// How soon an interrupt (Ctrl+C, SIGTERM) stops the search in progress: the
+// signal handler may only set a flag, which the waiting lane looks at this often.
+constexpr auto kInterruptCheck = std::chrono::milliseconds(20);
 
 // The report's path relative to the output folder, "/" separated.
 std::string RelativePath(const std::filesystem::path& path, const std::filesystem::path& outDir) {
@@ -118,12 +115,11 @@ SummaryRow ReadRun::ReadMeter(TerminalEngine& engine, const Meter& meter) {
 
 void ReadRun::WaitForSearch(TerminalEngine& engine) {
     bool aborted = false;
-    while (!SearchEnded(engine)) {
+    while (!engine.WaitForJobEnd(kInterruptCheck)) {
         if (Interrupted() && !aborted) {
             engine.StopProcess();
             aborted = true;
         }
-        std::this_thread::sleep_for(kWaitStep);
     }
 }
 

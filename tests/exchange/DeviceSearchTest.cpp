@@ -1,5 +1,6 @@
 // The device search and the polling of current values.
 #include "exchange/EngineTexts.h"
+#include "params/ValueConversions.h"
 #include "tests/exchange/EngineFixture.h"
 
 namespace {
@@ -238,21 +239,19 @@ TEST_F(PollingPass, UntickingEndsPollingAfterThePassInProgress) {
     EXPECT_EQ(transport.ExchangeCount(), 2u);
 }
 
-TEST_F(PollingPass, APreparedJobKeepsItsFields) {
+TEST_F(PollingPass, APreparedJobKeepsItsFieldsAndRunsFirst) {
     engine.PollCurrent = 1;
     engine.LinkAlive = 1;
-    {
-        auto lock = engine.LockJob();
-        engine.JobKind = kJobList;
-        engine.RequestCommand = kCommandWrite;
-        engine.RequestList = {44};
-        engine.RunRequests(1177);
-    }
+    engine.SetField(id::IDC_COMPARATOR1, "3.6");
+    ASSERT_TRUE(engine.StartJob(kJobList, kCommandWrite, {44}, 1177));
+    engine.SetField(id::IDC_COMPARATOR1, "9");  // typed after the command: not this job's
     engine.PollCurrentValues();
     EXPECT_EQ(transport.ExchangeCount(), 0u);
-    EXPECT_EQ(engine.RequestList, std::vector<uint16_t>{44});
-    EXPECT_EQ(engine.RequestCommand, kCommandWrite);
-    EXPECT_EQ(engine.JobKind, kJobList);
+    EXPECT_EQ(engine.Jobs().CurrentPhase(), JobControl::Phase::Prepared);
+    engine.StartWorker();
+    ASSERT_TRUE(engine.WaitIdle());
+    ASSERT_GE(transport.ExchangeCount(), 1u);
+    EXPECT_EQ(transport.Bodies().front(), WriteBody(44, FloatBytes(params::FlowToWire(3.6))));
 }
 
 TEST_F(PollingPass, ATriggerButtonOfAnEarlierJobIsLeftAlone) {

@@ -25,11 +25,7 @@ TEST_F(EngineTest, AJobShowsItsProgressInTheWindow) {
 }
 
 TEST_F(EngineTest, AnEmptyListDoesNothingEvenWhileAJobRuns) {
-    {
-        auto lock = engine.LockJob();
-        engine.RequestList.clear();
-        engine.RunRequests(0);
-    }
+    EXPECT_FALSE(engine.RunRequests(PreparedJob{}));
     EXPECT_EQ(engine.WorkerCommand, kWorkerIdle);
 
     transport.QueueReply(ScriptedReply::BlockUntilAbort());
@@ -38,8 +34,7 @@ TEST_F(EngineTest, AnEmptyListDoesNothingEvenWhileAJobRuns) {
     ASSERT_TRUE(engine.WaitBusy());
     // RunRequests with an empty list while Busy: no stop either. (The worker
     // waits inside the transport; the abort below orders its next read.)
-    engine.RequestList.clear();
-    engine.RunRequests(0);
+    EXPECT_FALSE(engine.RunRequests(PreparedJob{}));
     EXPECT_EQ(transport.Count("Abort"), 0);
     engine.StopProcess();
     ASSERT_TRUE(engine.WaitIdle());
@@ -145,6 +140,10 @@ TEST(EngineMessages, KindsAndQuiet) {
         RecordingEngine engine;
         engine.Quiet = c.quiet;
         EXPECT_EQ(engine.OnMessage("Линия занята", c.kind, 1), 0);
+        // Recorded now (the transport may hold its lock), shown by the worker
+        // once the transport call has returned.
+        EXPECT_TRUE(engine.Boxes().empty());
+        engine.ShowTransportMessages();
         const auto boxes = engine.Boxes();
         ASSERT_EQ(boxes.size(), c.shown ? 1u : 0u);
         if (c.shown) {

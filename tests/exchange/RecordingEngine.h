@@ -40,6 +40,7 @@ public:
     // (only while the worker thread is not started).
     using CExchange::PollCurrentValues;
     using CExchange::SearchDevice;
+    using CExchange::ShowTransportMessages;
 
     // ---- window operations
     void SetControlText(int controlId, const std::string& text) override {
