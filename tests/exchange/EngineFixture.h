@@ -18,6 +18,9 @@ protected:
         if (startWorker) engine.StartWorker();
     }
 
+    // Every engine test also checks the lock rule at each message box.
+    void TearDown() override { EXPECT_EQ(engine.LockRuleBreaks(), std::vector<std::string>{}); }
+
     void SetFirmware(uint8_t firmware) {
         engine.GetValueStore().Update(
             [firmware](params::DeviceValues& v) { v.firmware = firmware; });

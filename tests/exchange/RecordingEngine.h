@@ -82,6 +82,10 @@ public:
         std::function<void()> hook;
         {
             std::lock_guard lock(mutex_);
+            // The lock rule: a box waits for the window, so no engine or
+            // transport lock may be held by the thread that shows it.
+            if (JobControl::HeldByThisThread() || ScriptedTransport::InOperationOnThisThread())
+                lockRuleBreaks_.push_back(text);
             boxes_.push_back({owner, text, caption, icon});
             log_.push_back("box " + text);
             hook = onBox_;
@@ -124,6 +128,11 @@ public:
     std::vector<Box> Boxes() const {
         std::lock_guard lock(mutex_);
         return boxes_;
+    }
+    // Boxes shown while a lock was held (the lock rule broken).
+    std::vector<std::string> LockRuleBreaks() const {
+        std::lock_guard lock(mutex_);
+        return lockRuleBreaks_;
     }
     std::vector<std::string> BoxTexts() const {
         std::lock_guard lock(mutex_);
@@ -227,6 +236,7 @@ private:
     std::map<int, std::string> fields_;
     std::function<void()> onBox_;
     std::vector<Box> boxes_;
+    std::vector<std::string> lockRuleBreaks_;
     std::vector<std::pair<int, std::string>> texts_;
     std::vector<std::pair<int, int>> timers_;
     std::vector<int> pictures_;

@@ -5,6 +5,36 @@
 
 namespace test_support {
 
+namespace {
+thread_local int t_operations = 0;
+}
+
+class ScriptedTransport::Operation {
+public:
+    explicit Operation(ScriptedTransport& transport) : transport_(transport) {
+        {
+            std::lock_guard lock(transport_.mutex_);
+            ++transport_.operationWaiters_;
+        }
+        transport_.changed_.notify_all();
+        transport_.operation_.lock();
+        {
+            std::lock_guard lock(transport_.mutex_);
+            --transport_.operationWaiters_;
+        }
+        ++t_operations;
+    }
+    ~Operation() {
+        --t_operations;
+        transport_.operation_.unlock();
+    }
+
+private:
+    ScriptedTransport& transport_;
+};
+
+bool ScriptedTransport::InOperationOnThisThread() { return t_operations > 0; }
+
 ScriptedReply ScriptedReply::Answer(std::vector<uint8_t> bytes) {
     ScriptedReply reply;
     reply.answer = std::move(bytes);
@@ -117,6 +147,11 @@ bool ScriptedTransport::WaitForExchanges(std::size_t count,
     return changed_.wait_for(lock, timeout, [&] { return exchanges_.size() >= count; });
 }
 
+bool ScriptedTransport::WaitForOperationWaiter(std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return operationWaiters_ > 0; });
+}
+
 bool ScriptedTransport::WaitUntilBlocked(std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, timeout, [&] { return blocked_; });
@@ -128,7 +163,8 @@ void ScriptedTransport::Release() {
     released_ = true;
 }
 
-// Sends a notification without holding the lock: the engine may call back.
+// Sends a notification without the script's lock (the operation lock stays
+// held, as in the real transport): the engine may call back.
 void ScriptedTransport::Notify(const std::optional<ScriptedMessage>& message,
                                std::unique_lock<std::mutex>& lock) {
     if (!message || !events_) return;
@@ -152,6 +188,7 @@ int32_t ScriptedTransport::Finish(const ScriptedStatus& result,
 }
 
 int32_t ScriptedTransport::Connect(ConnectParams params) {
+    Operation operation(*this);
     std::unique_lock lock(mutex_);
     calls_.push_back("Connect");
     RecordedConnect record;
@@ -174,6 +211,7 @@ int32_t ScriptedTransport::Connect(ConnectParams params) {
 }
 
 int32_t ScriptedTransport::Close() {
+    Operation operation(*this);
     std::unique_lock lock(mutex_);
     calls_.push_back("Close");
     const ScriptedStatus result = close_;
@@ -184,7 +222,10 @@ int32_t ScriptedTransport::Abort() {
     std::unique_lock lock(mutex_);
     calls_.push_back("Abort");
     const ScriptedStatus result = abort_;
-    if (result.status == 0) aborted_ = true;
+    if (result.status == 0) {
+        aborted_ = true;
+        ++abortCount_;
+    }
     changed_.notify_all();
     return Finish(result, lock);
 }
@@ -195,9 +236,11 @@ const char* ScriptedTransport::GetErrorText() {
 }
 
 int32_t ScriptedTransport::Exchange(ExchangeParams params) {
+    Operation operation(*this);
     std::unique_lock lock(mutex_);
     calls_.push_back("Exchange");
     aborted_ = false;  // an abort with nothing running changes nothing
+    const int abortsAtStart = abortCount_;
     RecordedExchange record;
     if (params.request && params.requestLength > 0)
         record.body.assign(params.request, params.request + params.requestLength);
@@ -233,7 +276,7 @@ int32_t ScriptedTransport::Exchange(ExchangeParams params) {
     if (reply.waitForAbort) {
         blocked_ = true;
         changed_.notify_all();
-        changed_.wait(lock, [&] { return aborted_; });
+        changed_.wait(lock, [&] { return abortCount_ - abortsAtStart >= reply.abortsToEnd; });
         blocked_ = false;
         aborted_ = false;
     }

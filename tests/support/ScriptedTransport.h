@@ -48,10 +48,11 @@ struct ScriptedMessage {
 
 // The outcome of one Exchange.
 struct ScriptedReply {
-    int32_t status = 0;                      // 0: success, the answer is handed back
-    std::vector<uint8_t> answer;             // ADDR CMD B2 DATA, without the CRC
-    std::string errorText;                   // GetErrorText after a failure
-    bool waitForAbort = false;               // blocks until Abort, then fails with errorText
+    int32_t status = 0;           // 0: success, the answer is handed back
+    std::vector<uint8_t> answer;  // ADDR CMD B2 DATA, without the CRC
+    std::string errorText;        // GetErrorText after a failure
+    bool waitForAbort = false;    // blocks until Abort, then fails with errorText
+    int abortsToEnd = 1;  // with waitForAbort: the aborts since the exchange began that end it
     int32_t reportedLength = -1;             // >= 0: the length reported instead of answer.size()
     std::optional<ScriptedMessage> message;  // sent before returning
 
@@ -72,8 +73,16 @@ struct ScriptedStatus {
     std::function<void()> during;            // run inside the call (e.g. a stop command)
 };
 
+// Locks as the real transport does: Connect, Close and Exchange hold one
+// operation lock for their whole run, notifications included; Abort does not
+// take it. So a caller that waits for the window under a notification
+// deadlocks here just as it would with the real library.
 class ScriptedTransport : public ITransport {
 public:
+    // True while the calling thread is inside Connect, Close or Exchange of
+    // any scripted transport (the engine must show no message box then).
+    static bool InOperationOnThisThread();
+
     using Responder = std::function<ScriptedReply(const RecordedExchange&)>;
 
     // ---- scripting
@@ -104,6 +113,9 @@ public:
     bool WaitForExchanges(std::size_t count,
                           std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
     bool WaitUntilBlocked(std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+    // Until a caller waits for the operation lock (e.g. Close while an
+    // exchange runs).
+    bool WaitForOperationWaiter(std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
 
     // ---- ITransport
     int32_t Reserved0() override { return 0; }
@@ -119,7 +131,9 @@ private:
     int32_t Finish(const ScriptedStatus& result, std::unique_lock<std::mutex>& lock);
     void Notify(const std::optional<ScriptedMessage>& message, std::unique_lock<std::mutex>& lock);
 
-    mutable std::mutex mutex_;
+    class Operation;            // holds operation_ and marks the thread
+    std::mutex operation_;      // Connect, Close and Exchange never overlap
+    mutable std::mutex mutex_;  // the script and the records
     mutable std::condition_variable changed_;
     std::deque<ScriptedReply> replies_;
     Responder responder_;
@@ -133,6 +147,8 @@ private:
     std::vector<RecordedConnect> connectRecords_;
     std::vector<std::string> calls_;
     bool released_ = false;
+    int abortCount_ = 0;
+    int operationWaiters_ = 0;
     bool blocked_ = false;
     bool aborted_ = false;
     std::string errorText_;
