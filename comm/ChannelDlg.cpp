@@ -111,20 +111,27 @@ void CChannelDlg::FillLists() {
     }
 }
 
+void CChannelDlg::ShowNumber(int fieldId, int32_t value) {
+    SetDlgItemText(fieldId, std::to_string(value));
+    m_shownTexts[fieldId] = GetDlgItemTextQ(fieldId);
+}
+
 bool CChannelDlg::OnInitDialog() {
     FillLists();
-    SetDlgItemText(IDC_MODEM_TIMEOUT, std::to_string(ModemConnectTimeout));
+    m_showing = true;  // the stored values are shown as they are, unfiltered
+    ShowNumber(IDC_MODEM_TIMEOUT, ModemConnectTimeout);
     // A port number outside the list leaves it without a selection.
     if (fw::CComboBox* port = GetComboBox(IDC_PORT)) port->SetCurSel(CommNum - 1);
     if (fw::CComboBox* speed = GetComboBox(IDC_SPEED)) speed->SetCurSel(SpeedIndexOfRate(BaudRate));
     SetDlgItemText(IDC_INIT_STRING, InitString);
     ShowDialMode();
-    SetDlgItemText(IDC_ATTEMPTS, std::to_string(NumOfTry));
-    SetDlgItemText(IDC_PAUSE, std::to_string(ErrTimeout));
+    ShowNumber(IDC_ATTEMPTS, NumOfTry);
+    ShowNumber(IDC_PAUSE, ErrTimeout);
     CheckDlgButton(IDC_USE_CALC_TIMEOUT, UseCalcHwTout != 0 ? fw::BST_CHECKED : fw::BST_UNCHECKED);
-    SetDlgItemText(IDC_HW_TIMEOUT, std::to_string(HardwareTout));
+    ShowNumber(IDC_HW_TIMEOUT, HardwareTout);
     EnableDlgItem(IDC_HW_TIMEOUT, UseCalcHwTout == 0);
-    SetDlgItemText(IDC_POLL_PERIOD, std::to_string(PollPeriodMs));
+    ShowNumber(IDC_POLL_PERIOD, PollPeriodMs);
+    m_showing = false;
     return fw::CDialog::OnInitDialog();
 }
 
@@ -166,6 +173,7 @@ void CChannelDlg::OnUseCalcTimeout() {
 // it past its setting's maximum is refused (the last character goes); each
 // cut announces a change of its own, which runs this again.
 void CChannelDlg::FilterDigits(int fieldId) {
+    if (m_showing) return;
     const QString text = GetDlgItemTextQ(fieldId);
     const int offending = fw::FirstNonDigit(text);
     if (offending >= 0) {
@@ -190,13 +198,19 @@ int32_t CChannelDlg::FieldNumber(int fieldId) const {
     return RangeOf(fieldId).Clamp(DigitsValue(GetDlgItemTextQ(fieldId)));
 }
 
+int32_t CChannelDlg::FieldValue(int fieldId, int32_t stored) const {
+    const auto shown = m_shownTexts.find(fieldId);
+    if (shown != m_shownTexts.end() && shown->second == GetDlgItemTextQ(fieldId)) return stored;
+    return FieldNumber(fieldId);
+}
+
 void CChannelDlg::OnOK() {
     InitString = GetDlgItemText(IDC_INIT_STRING);
-    ModemConnectTimeout = FieldNumber(IDC_MODEM_TIMEOUT);
-    NumOfTry = FieldNumber(IDC_ATTEMPTS);
-    ErrTimeout = FieldNumber(IDC_PAUSE);
-    HardwareTout = FieldNumber(IDC_HW_TIMEOUT);
-    PollPeriodMs = FieldNumber(IDC_POLL_PERIOD);
+    ModemConnectTimeout = FieldValue(IDC_MODEM_TIMEOUT, ModemConnectTimeout);
+    NumOfTry = FieldValue(IDC_ATTEMPTS, NumOfTry);
+    ErrTimeout = FieldValue(IDC_PAUSE, ErrTimeout);
+    HardwareTout = FieldValue(IDC_HW_TIMEOUT, HardwareTout);
+    PollPeriodMs = FieldValue(IDC_POLL_PERIOD, PollPeriodMs);
     UseCalcHwTout = IsDlgButtonChecked(IDC_USE_CALC_TIMEOUT) == fw::BST_CHECKED ? 1 : 0;
     fw::CDialog::OnOK();
 }

@@ -3,6 +3,8 @@
 // values; only EditChannelSettings hands them back, and only after OK.
 #pragma once
 
+#include <map>
+
 #include "exchange/ChannelSettings.h"
 #include "framework/Dialog.h"
 
@@ -56,6 +58,15 @@ private:
     void FilterDigits(int fieldId);
     void FilterInitString();
     int32_t FieldNumber(int fieldId) const;
+    // The number a field stands for at OK: the stored value itself while the
+    // field still shows it untouched (a stored value outside today's range is
+    // kept, not cut), else what was typed, in its range.
+    int32_t FieldValue(int fieldId, int32_t stored) const;
+    void ShowNumber(int fieldId, int32_t value);
+
+    // The texts OnInitDialog showed; ranges apply to what the user types.
+    std::map<int, QString> m_shownTexts;
+    bool m_showing = false;
 };
 
 // "Канал связи...": runs the dialog over a copy of the engine's record; on

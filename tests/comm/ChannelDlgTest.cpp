@@ -320,6 +320,57 @@ TEST_P(ChannelRange, FieldStaysInItsSettingsRange) {
     EXPECT_EQ(StoredNumber(engine.GetChannelSettings(), c.field), c.stored);
 }
 
+// A stored value beyond today's input range (a file from elsewhere, an
+// older version) is shown and kept as it is: OK on an untouched window
+// changes nothing; the range applies to what is typed.
+TEST(ChannelRange, StoredValuesOutsideTheRangeAreShownAndKeptAsTheyAre) {
+    struct Case {
+        int field;
+        int32_t stored;
+    };
+    const Case cases[] = {
+        {IDC_ATTEMPTS, 150},       {IDC_PAUSE, 5000},          {IDC_HW_TIMEOUT, 99999},
+        {IDC_MODEM_TIMEOUT, 9999}, {IDC_POLL_PERIOD, 9999999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        ProfileEngine engine;
+        engine.LoadChannelSettings();
+        ChannelSettings stored = engine.GetChannelSettings();
+        stored.UseCalcHwTout = 0;
+        switch (c.field) {
+            case IDC_ATTEMPTS:
+                stored.NumOfTry = c.stored;
+                break;
+            case IDC_PAUSE:
+                stored.ErrTimeout = c.stored;
+                break;
+            case IDC_HW_TIMEOUT:
+                stored.HardwareTout = c.stored;
+                break;
+            case IDC_MODEM_TIMEOUT:
+                stored.ModemConnectTimeout = c.stored;
+                break;
+            default:
+                stored.PollPeriodMs = c.stored;
+                break;
+        }
+        engine.SetChannelSettings(stored);
+        RunDialog(engine, [&](fw::CDialog& d) {
+            EXPECT_EQ(Text(d, c.field), std::to_string(c.stored));
+            fw::test::Click(d, fw::IDOK);
+        });
+        EXPECT_EQ(StoredNumber(engine.GetChannelSettings(), c.field), c.stored);
+        // Typed anew, the range holds.
+        RunDialog(engine, [&](fw::CDialog& d) {
+            fw::test::PasteText(d, c.field, "");
+            fw::test::TypeText(d, c.field, std::to_string(c.stored).c_str());
+            fw::test::Click(d, fw::IDOK);
+        });
+        EXPECT_LT(StoredNumber(engine.GetChannelSettings(), c.field), c.stored);
+    }
+}
+
 TEST(ChannelRange, PastedTooLongNumberKeepsWhatFits) {
     ProfileEngine engine;
     engine.LoadChannelSettings();

@@ -112,3 +112,29 @@ TEST(ChannelSettings, PollPeriodIsKeptInItsRange) {
     }
     EXPECT_EQ(ChannelSettings{}.PollPeriodMs, 0);  // as fast as the meter answers
 }
+
+// Whatever the settings file holds, what the transport gets is in range and
+// computed without overflow (a pause of 3 000 000 s once overflowed).
+TEST(ChannelSettings, ValuesHandedToTheTransportAreRangeSafe) {
+    struct Case {
+        int32_t stored;
+        int32_t attempts, pauseMs, readTimeoutMs, modemTimeoutS;
+    };
+    const Case cases[] = {
+        {3000000, 99, 3600000, 60000, 3600},
+        {INT32_MAX, 99, 3600000, 60000, 3600},
+        {INT32_MIN, 1, 0, 0, 1},
+        {-1, 1, 0, 0, 1},
+        {3, 3, 3000, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ChannelSettings s;
+        s.NumOfTry = s.ErrTimeout = s.HardwareTout = s.ModemConnectTimeout = c.stored;
+        s.UseCalcHwTout = 0;
+        EXPECT_EQ(AttemptsPerRequest(s), c.attempts);
+        EXPECT_EQ(PauseBetweenTriesMs(s), c.pauseMs);
+        EXPECT_EQ(ReadTimeoutMs(s), c.readTimeoutMs);
+        EXPECT_EQ(ModemConnectTimeoutS(s), c.modemTimeoutS);
+    }
+}
