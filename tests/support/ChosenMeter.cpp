@@ -11,10 +11,12 @@
 
 namespace testsupport {
 
-void ChooseEmulatedTcpMeter(CExchange& engine, uint16_t port) {
+namespace {
+
+void ChooseEmulatedIpMeter(CExchange& engine, uint16_t port, std::string_view type) {
     CNodeRecord node;
     node.SetName("Котельная");
-    node.SetConnectionType(nodebase::kTypeTcp);
+    node.SetConnectionType(type);
     CDeviceRecord device;
     device.SetName("Расходомер");
     device.SetNetNumber("1");
@@ -22,6 +24,16 @@ void ChooseEmulatedTcpMeter(CExchange& engine, uint16_t port) {
     device.SetIpPort(std::to_string(port));
     engine.NeedConnect = true;
     engine.ApplyChosenDevice(node.DataToBytes().data(), device.ToBytes().data());
+}
+
+}  // namespace
+
+void ChooseEmulatedTcpMeter(CExchange& engine, uint16_t port) {
+    ChooseEmulatedIpMeter(engine, port, nodebase::kTypeTcp);
+}
+
+void ChooseEmulatedUdpMeter(CExchange& engine, uint16_t port) {
+    ChooseEmulatedIpMeter(engine, port, nodebase::kTypeUdp);
 }
 
 bool PrepareEmulatedTcpRun(const TempFolder& folder, EmulatorProcess& emu, bool frozen,

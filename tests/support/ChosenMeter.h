@@ -13,6 +13,8 @@ class EmulatorProcess;
 class TempFolder;
 
 void ChooseEmulatedTcpMeter(CExchange& engine, uint16_t port);
+// The same over UDP.
+void ChooseEmulatedUdpMeter(CExchange& engine, uint16_t port);
 
 // A program folder for a bench or test run of the main window against an
 // emulated TCP meter: Transport.so linked in, the settings file inside the
