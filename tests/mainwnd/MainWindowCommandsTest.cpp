@@ -2,6 +2,7 @@
 // the job frame, the polling box and its setting, the menu rules, Escape.
 #include "tests/support/window/MainWindowHarness.h"
 
+#include "abi/MessageKinds.h"
 #include "base/Profile.h"
 #include "framework/Control.h"
 #include "framework/EditControls.h"
@@ -13,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 using namespace res::maindlg;
 using namespace test_support;
@@ -489,4 +493,49 @@ TEST(MainWindowCommands, SaveAsWritesTheReportWhereTheUserChose) {
     EXPECT_TRUE(h.Boxes().empty());
     ASSERT_TRUE(std::filesystem::exists(report));
     EXPECT_GT(std::filesystem::file_size(report), 0u);
+}
+
+// "Разорвать связь..." while the modem line drops: the transport reports
+// the lost line under its own lock while the window thread waits for that
+// lock in Close. The report is shown after the call, so the command returns
+// and the box follows it.
+TEST(MainWindowCommands, BreakConnectionWhileTheModemLineDropsReturnsAndTheBoxFollows) {
+    MainWindowHarness h;
+    h.meter.LoadDefaults(20);
+    h.Run([&](TestMainDlg& dlg) {
+        CNodeRecord node;
+        node.SetName("Узел");
+        node.SetConnectionType(nodebase::kTypeModem);
+        node.SetPhone("123");
+        CDeviceRecord device;
+        device.SetNetNumber("1");
+        dlg.NeedConnect = true;
+        dlg.ApplyChosenDevice(node.DataToBytes().data(), device.ToBytes().data());
+        h.transport.QueueConnect(ConnectReporting(1));
+        h.Search(dlg);
+        ASSERT_EQ(dlg.DeviceFound, 1);
+
+        const std::string lost = "Связь через COM1 (/dev/ttyS0) потеряна: NO CARRIER";
+        std::atomic<bool> entered{false}, reported{false};
+        h.transport.SetResponder([&](const RecordedExchange&) {
+            entered = true;
+            dlg.OnMessage(lost.c_str(), kMsgLineLost, 0);  // inside the transport's call
+            reported = true;
+            h.transport.WaitForOperationWaiter(std::chrono::seconds(3));  // Close waits
+            return ScriptedReply::Failure(lost);
+        });
+        dlg.ReadIndication();
+        ASSERT_TRUE(fw::test::WaitUntil([&] { return entered.load(); }));
+        // The window thread serves nothing until the report is in: it is busy
+        // with the command, as it would be when the user chose it just then.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!reported && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        ASSERT_TRUE(reported);
+        // The command the user chose just before the drop was reported.
+        EXPECT_TRUE(dlg.BreakConnection());
+        EXPECT_EQ(dlg.LinkState, 0);
+        ASSERT_TRUE(fw::test::WaitUntil([&] { return h.CountBoxes(lost) == 1; }));
+        h.WaitForJobEnd(dlg);
+        EXPECT_EQ(h.CountBoxes(lost), 1);  // once, though the exchange failed with it too
+    });
 }
