@@ -278,6 +278,7 @@ void CExchange::WorkerLoop() {
     while (!workerStop_) {
         const uint64_t seen = wake_.Changes();
         ShowTransportMessages();  // reported while no call of the worker ran
+        CloseQueuedLine();
         if (std::optional<PreparedJob> job = jobs_.Take()) {
             FlushPolledValues(true);  // the last polled values come before the job's texts
             BeginJob(std::move(*job));

@@ -248,7 +248,9 @@ public:
     // are cleared and DeviceFound := 0 before the line to the new one opens.
     void ApplyChosenDevice(const uint8_t* nodeData, const uint8_t* device);
     // "Разорвать связь...": Quiet := 1, NeedConnect := true, LinkState := 0,
-    // DeviceFound := 0; Abort (failure returns false silently); CloseLine.
+    // DeviceFound := 0, the running job stopped; Abort (failure returns false
+    // silently); the worker then closes the line (CloseLine, its failure
+    // shown) as soon as the job has left it. True when the hang-up is under way.
     bool BreakConnection();
     // Menu state of "Разорвать связь...": the last connection was a modem
     // connection and the transport reports a line.
@@ -372,6 +374,7 @@ protected:
     bool EnsureConnected();
     bool OpenConnection();
     bool CloseLine();
+    void CloseQueuedLine();  // worker: the close BreakConnection asked for
     bool ProgramRemoteModem();
     void RunRemoteModemSetup();  // WorkerCommand 3: program, picture, timer 2
     // Window thread, the job lock held: see ApplyChosenDevice.
@@ -439,7 +442,8 @@ private:
     std::string journalFailure_;  // the transport's text of the last failed Exchange (worker)
 
     std::atomic<bool> ownerAttached_{false};
-    CWakingAtomic<bool> workerStop_{wake_, false};  // WorkerLoop ends
+    CWakingAtomic<bool> workerStop_{wake_, false};   // WorkerLoop ends
+    CWakingAtomic<bool> closeQueued_{wake_, false};  // BreakConnection asked to close the line
     std::atomic<bool> workerRunning_{false};
     std::atomic<bool> remoteModemQueued_{false};  // a setup asked for since the last one began
     std::atomic<int> searchRequest_{0};  // the search request going out, 0 outside a search

@@ -209,7 +209,19 @@ bool CExchange::BreakConnection() {
     NeedConnect = true;
     LinkState = 0;
     DeviceFound = 0;
+    LinkAlive = 0;  // nothing is polled on the line being closed
     ITransport* transport = transport_;
     if (transport && transport->Abort() != 0) return false;
-    return CloseLine();
+    // The worker closes the line once the stopped job has left it: the
+    // transport is used by one thread only, and the window does not wait
+    // for a modem's hang-up (guard times) or for a call in progress.
+    closeQueued_ = true;
+    return true;
+}
+
+void CExchange::CloseQueuedLine() {
+    if (!closeQueued_.load()) return;
+    closeQueued_ = false;
+    CloseLine();
+    ShowTransportMessages();
 }

@@ -13,7 +13,8 @@ namespace transport {
 
 struct IoOutcome {
     WaitResult wait = WaitResult::Done;
-    std::error_code error;  // set when wait is Done but the operation failed
+    std::error_code error;   // set when wait is Done but the operation failed
+    size_t transferred = 0;  // bytes written or read, also of a cancelled operation
     bool Ok() const { return wait == WaitResult::Done && !error; }
 };
 

@@ -80,6 +80,7 @@ IoOutcome SerialLine::Send(const std::vector<uint8_t>& bytes, Clock::time_point 
                       port_.cancel(ignored);
                   },
                   deadline, out.error, n);
+    out.transferred = n;
     return out;
 }
 

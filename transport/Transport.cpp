@@ -356,8 +356,8 @@ CTransport::TryOutcome CTransport::TryOnce(const std::vector<uint8_t>& frame, co
     }
     const int32_t writeMs = wire::LineTimeMs(params_.speed, frame.size()) + 1000;
     const IoOutcome sent = line_->Send(frame, Clock::now() + std::chrono::milliseconds(writeMs));
-    // An aborted send may have put the frame on the line already.
-    outcome.sent = sent.wait == WaitResult::Aborted || sent.Ok();
+    // An aborted send may have put (part of) the frame on the line already.
+    outcome.sent = sent.Ok() || sent.transferred > 0;
     if (sent.wait == WaitResult::Aborted) {
         outcome.result = TryResult::Aborted;
         return outcome;

@@ -44,6 +44,7 @@ IoOutcome UdpLine::Send(const std::vector<uint8_t>& bytes, Clock::time_point dea
                              socket_.cancel(ignored);
                          },
                          deadline, out.error, n);
+    out.transferred = n;
     return out;
 }
 

@@ -244,10 +244,11 @@ TEST_F(Connection, ACloseFailureIsShownAsAnError) {
     EXPECT_EQ(boxes[0].caption, "Ошибка");
     EXPECT_EQ(boxes[0].icon, BoxIcon::Error);
     EXPECT_EQ(transport.Count("Connect"), 0);
-    // Also when Quiet: hanging up reports it.
+    // Also when Quiet: hanging up reports it (the worker closes the line).
     engine.ClearRecords();
-    EXPECT_FALSE(engine.BreakConnection());
+    EXPECT_TRUE(engine.BreakConnection());
     EXPECT_EQ(engine.Quiet, 1);
+    ASSERT_TRUE(engine.WaitFor([&] { return !engine.Boxes().empty(); }));
     EXPECT_EQ(engine.BoxTexts(), std::vector<std::string>{"Не удалось закрыть порт"});
 }
 
@@ -264,7 +265,8 @@ TEST(ConnectionWithoutTransport, TheNullMessageIsShownAndNothingElseHappens) {
     EXPECT_EQ(engine.GetLastConnectParams().text1, nullptr);
 
     engine.ClearRecords();
-    EXPECT_FALSE(engine.BreakConnection());
+    EXPECT_TRUE(engine.BreakConnection());
+    ASSERT_TRUE(engine.WaitFor([&] { return !engine.Boxes().empty(); }));
     EXPECT_EQ(
         engine.BoxTexts(),
         std::vector<std::string>{"Недопустимое значение указателя на интерфейс передачи (NULL)!"});
@@ -279,6 +281,7 @@ TEST_F(Connection, HangingUpAbortsThenClosesAndForgetsTheDevice) {
     ASSERT_TRUE(engine.CanBreakConnection());
     transport.ClearRecords();
     EXPECT_TRUE(engine.BreakConnection());
+    ASSERT_TRUE(engine.WaitFor([&] { return transport.Count("Close") == 1; }));
     EXPECT_EQ(transport.Calls(), (std::vector<std::string>{"Abort", "Close"}));
     EXPECT_EQ(engine.Quiet, 1);
     EXPECT_TRUE(engine.NeedConnect);

@@ -533,6 +533,7 @@ TEST(MainWindowCommands, BreakConnectionWhileTheModemLineDropsReturnsAndTheBoxFo
         ASSERT_TRUE(reported);
         // The command the user chose just before the drop was reported.
         EXPECT_TRUE(dlg.BreakConnection());
+        EXPECT_EQ(h.CountBoxes(lost), 0);  // not before the command has returned
         EXPECT_EQ(dlg.LinkState, 0);
         ASSERT_TRUE(fw::test::WaitUntil([&] { return h.CountBoxes(lost) == 1; }));
         h.WaitForJobEnd(dlg);
