@@ -168,4 +168,29 @@ TEST(MainWindowLateMeter, ASearchWithAnswersLaterThanTheTimeOutTalksOnlyToTheMet
     });
 }
 
+// "Остановить процесс..." while the write is under way: the meter has the
+// time stamp (and answers it 200 ms later); the write itself never goes out.
+TEST(MainWindowLateMeter, AStopWhileTheWriteIsPreparedKeepsTheWriteFromTheMeter) {
+    MainWindowHarness h;
+    ASSERT_NO_FATAL_FAILURE(h.StartEmulator(LateMeter(EmulatorLine::Tcp, 21, 200)));
+    h.UseRealTransport();
+    h.Run([&](TestMainDlg& dlg) {
+        testsupport::ChooseEmulatedTcpMeter(dlg, h.emulator.Port());
+        ASSERT_NO_FATAL_FAILURE(FindSlowMeter(h, dlg));
+        ASSERT_TRUE(h.EnterPassword(dlg, "12"));
+        ASSERT_TRUE(h.emulator.WaitForLog("ACCESS granted", std::chrono::seconds(2)));
+        const std::size_t stamps = h.emulator.CountLog("WRITE 179 ");  // the password's
+        fw::test::PasteText(dlg, IDC_DEAD_ZONE, "10");
+        ASSERT_TRUE(fw::test::Click(dlg, IDC_WRITE_DEAD_ZONE));
+        ASSERT_TRUE(
+            fw::test::WaitUntil([&] { return h.emulator.CountLog("WRITE 179 ") > stamps; }, 3000));
+        ASSERT_TRUE(fw::test::InvokeMenuCommand(dlg, res::ID_STOP_PROCESS));
+        h.WaitForJobEnd(dlg);
+        EXPECT_EQ(dlg.StatusPictureId, res::IDB_STATUS_ERROR);
+        // Long enough for a write that went out after all to be logged.
+        ASSERT_FALSE(h.emulator.WaitForLog("WRITE 4 ", std::chrono::milliseconds(700)));
+        EXPECT_TRUE(h.Boxes().empty()) << h.Boxes().front();
+    });
+}
+
 }  // namespace
