@@ -227,6 +227,9 @@ int32_t ScriptedTransport::Abort() {
         ++abortCount_;
     }
     changed_.notify_all();
+    // As the real transport: a successful Abort (from any thread) leaves the
+    // error text of the call in progress alone.
+    if (result.status == 0 && !result.during && !result.message) return 0;
     return Finish(result, lock);
 }
 
