@@ -10,20 +10,28 @@
 
 namespace exlog {
 
-FlowTrend::FlowTrend(std::size_t capacity) : points_(std::max<std::size_t>(capacity, 1)) {}
+FlowTrend::FlowTrend(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {}
 
 const TrendPoint& FlowTrend::At(std::size_t index) const {
-    return points_[(start_ + index) % points_.size()];
+    return points_[(start_ + index) % capacity_];
 }
 
 void FlowTrend::Add(const TrendPoint& point) {
     std::lock_guard lock(mutex_);
-    if (size_ < points_.size()) {
-        points_[(start_ + size_++) % points_.size()] = point;
-    } else {
+    if (size_ == capacity_) {
         points_[start_] = point;
-        start_ = (start_ + 1) % points_.size();
+        start_ = (start_ + 1) % capacity_;
+        return;
     }
+    // Not full: the oldest point is in slot 0.
+    if (size_ < points_.size()) {
+        points_[size_] = point;
+    } else {
+        if (points_.size() == points_.capacity())
+            points_.reserve(std::min(capacity_, std::max<std::size_t>(256, 2 * points_.size())));
+        points_.push_back(point);
+    }
+    ++size_;
 }
 
 std::size_t FlowTrend::Size() const {

@@ -42,7 +42,7 @@ public:
     // Points arrive in time order; the oldest goes when the ring is full.
     void Add(const TrendPoint& point);
     std::size_t Size() const;
-    std::size_t Capacity() const { return points_.size(); }
+    std::size_t Capacity() const { return capacity_; }
     // Time of the newest point, 0 when there is none.
     int64_t LastTimeUs() const;
     // The points with fromUs <= time < toUs, oldest first.
@@ -58,6 +58,9 @@ private:
     void ForEachIn(int64_t fromUs, int64_t toUs, F&& f) const;
     const TrendPoint& At(std::size_t index) const;  // 0 = oldest; lock held
 
+    // The points grow with the polls up to the capacity: an engine that
+    // never polls long does not pay for an hour of points up front.
+    std::size_t capacity_;
     mutable std::mutex mutex_;
     std::vector<TrendPoint> points_;
     std::size_t start_ = 0;  // slot of the oldest point

@@ -31,7 +31,7 @@ double LogStats::RequestsPerSecond() const {
     return requests > 1 && spanS > 0 ? static_cast<double>(requests - 1) / spanS : 0;
 }
 
-LogRing::LogRing(std::size_t capacity) : slots_(std::max<std::size_t>(capacity, 1)) {}
+LogRing::LogRing(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {}
 
 LogRing::Slot LogRing::Pack(const LogRow& row) {
     Slot slot;
@@ -72,9 +72,16 @@ uint64_t LogRing::Append(const LogRow& row) {
     {
         std::lock_guard lock(mutex_);
         number = end_++;
-        // The slot it replaces is freed after the lock, in `slot`'s destructor.
-        std::swap(slots_[number % slots_.size()], slot);
-        if (end_ - first_ > slots_.size()) first_ = end_ - slots_.size();
+        const std::size_t index = static_cast<std::size_t>((number - base_) % capacity_);
+        if (index < slots_.size()) {
+            // The slot it replaces is freed after the lock, in `slot`'s destructor.
+            std::swap(slots_[index], slot);
+        } else {
+            if (slots_.size() == slots_.capacity())
+                slots_.reserve(std::min(capacity_, std::max<std::size_t>(64, 2 * slots_.size())));
+            slots_.push_back(std::move(slot));
+        }
+        if (end_ - first_ > capacity_) first_ = end_ - capacity_;
         if (row.kind == RowKind::Exchange) {
             if (stats_.requests++ == 0) stats_.firstUs = row.timeUs;
             stats_.lastUs = row.timeUs;
@@ -101,7 +108,7 @@ std::optional<LogRow> LogRing::Row(uint64_t number) const {
     {
         std::lock_guard lock(mutex_);
         if (number < first_ || number >= end_) return std::nullopt;
-        copy = slots_[number % slots_.size()];
+        copy = SlotOf(number);
     }
     return Unpack(copy);
 }
@@ -117,7 +124,7 @@ std::vector<LogRow> LogRing::Rows(uint64_t from, uint64_t to) const {
             std::lock_guard lock(mutex_);
             at = std::max(at, first_);
             const uint64_t stop = std::min({to, end_, at + kChunk});
-            for (; at < stop; ++at) copies.push_back(slots_[at % slots_.size()]);
+            for (; at < stop; ++at) copies.push_back(SlotOf(at));
             if (at >= end_) to = at;
         }
         for (const Slot& slot : copies) rows.push_back(Unpack(slot));
@@ -129,7 +136,7 @@ std::vector<uint64_t> LogRing::FailedNumbers(uint64_t from, uint64_t to) const {
     std::lock_guard lock(mutex_);
     std::vector<uint64_t> numbers;
     for (uint64_t at = std::max(from, first_); at < std::min(to, end_); ++at)
-        if (slots_[at % slots_.size()].failed) numbers.push_back(at);
+        if (SlotOf(at).failed) numbers.push_back(at);
     return numbers;
 }
 
@@ -139,9 +146,9 @@ LogStats LogRing::Stats() const {
 }
 
 void LogRing::Clear() {
-    std::vector<Slot> emptied(slots_.size());
+    std::vector<Slot> emptied;
     std::lock_guard lock(mutex_);
-    first_ = end_;
+    first_ = base_ = end_;
     stats_ = {};
     std::swap(slots_, emptied);  // the old rows are freed after the lock
 }

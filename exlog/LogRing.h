@@ -35,7 +35,7 @@ public:
 
     explicit LogRing(std::size_t capacity = kDefaultCapacity);
 
-    std::size_t Capacity() const { return slots_.size(); }
+    std::size_t Capacity() const { return capacity_; }
     // Appends the row (the oldest goes when the ring is full); returns its number.
     uint64_t Append(const LogRow& row);
     uint64_t First() const;
@@ -66,9 +66,17 @@ private:
     };
     static Slot Pack(const LogRow& row);
     static LogRow Unpack(const Slot& slot);
+    // The slot of a row number held; lock held.
+    const Slot& SlotOf(uint64_t number) const { return slots_[(number - base_) % capacity_]; }
+
+    // The slots grow with the rows up to the capacity: an engine whose log
+    // is never filled (a batch reader, a short session) does not pay for a
+    // full ring up front.
+    std::size_t capacity_;
 
     mutable std::mutex mutex_;
     std::vector<Slot> slots_;
+    uint64_t base_ = 0;  // the number of the row in slot 0
     uint64_t first_ = 0;
     uint64_t end_ = 0;
     LogStats stats_;

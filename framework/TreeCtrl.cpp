@@ -43,6 +43,38 @@ CTreeCtrl::CTreeCtrl(CDialog& owner, const ControlTemplate& tmpl, QTreeWidget* w
     });
     QObject::connect(widget, &QTreeWidget::itemDoubleClicked, widget,
                      [this] { Notify(Notify::DoubleClick); });
+    // Opened by the user (click, keyboard): its rows come now.
+    QObject::connect(widget, &QTreeWidget::itemExpanded, widget,
+                     [this](QTreeWidgetItem* item) { FillPending(item); });
+}
+
+void CTreeCtrl::SetChildrenFiller(ChildrenFiller fill) {
+    SendToUi([&] { m_fill = std::move(fill); });
+}
+
+bool CTreeCtrl::SetChildrenPending(HTREEITEM item) {
+    return CallOnUi([&] {
+        if (!item) return false;
+        m_pending.insert(item);
+        if (item->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator)
+            item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        return true;
+    });
+}
+
+void CTreeCtrl::FillPending(HTREEITEM item) const {
+    if (!item || m_pending.erase(item) == 0 || !m_fill) return;
+    m_fill(item);
+}
+
+void CTreeCtrl::FillAllPending() const {
+    while (!m_pending.empty()) FillPending(*m_pending.begin());
+}
+
+void CTreeCtrl::ForgetPending(HTREEITEM item) {
+    if (m_pending.empty()) return;
+    m_pending.erase(item);
+    for (int i = 0; i < item->childCount(); ++i) ForgetPending(item->child(i));
 }
 
 void CTreeCtrl::EmitSelChange() { Notify(Notify::SelChange); }
@@ -79,6 +111,8 @@ HTREEITEM CTreeCtrl::InsertItem(const QString& text, int image, int selectedImag
         auto* item = new QTreeWidgetItem(QStringList{text});
         item->setData(0, kDataRole, QVariant::fromValue<qlonglong>(data));
         ApplyIcon(item, image, selectedImage);
+        // The rows already due come before the new one.
+        FillPending(parent);
         m_quiet = true;
         if (parent) {
             parent->addChild(item);
@@ -113,6 +147,7 @@ bool CTreeCtrl::DeleteItem(HTREEITEM item) {
             if (!next) next = GetPrevSiblingItem(item);
             if (!next) next = item->parent();
         }
+        ForgetPending(item);
         m_quiet = true;
         delete item;
         if (losesSelection) {
@@ -127,6 +162,7 @@ bool CTreeCtrl::DeleteItem(HTREEITEM item) {
 
 void CTreeCtrl::DeleteAllItems() {
     SendToUi([&] {
+        m_pending.clear();
         m_quiet = true;
         Tree(Widget())->clear();
         m_quiet = false;
@@ -136,6 +172,7 @@ void CTreeCtrl::DeleteAllItems() {
 bool CTreeCtrl::Expand(HTREEITEM item, int code) {
     return CallOnUi([&] {
         if (!item) return false;
+        if (code == TVE_EXPAND || (code == TVE_TOGGLE && !item->isExpanded())) FillPending(item);
         switch (code) {
             case TVE_EXPAND:
                 item->setExpanded(true);
@@ -195,6 +232,7 @@ HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const {
 HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const {
     return CallOnUi([&]() -> HTREEITEM {
         if (!item) return Tree(Widget())->topLevelItem(0);
+        FillPending(item);
         return item->childCount() > 0 ? item->child(0) : nullptr;
     });
 }
@@ -227,6 +265,7 @@ HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM item) const {
 
 int CTreeCtrl::GetCount() const {
     return CallOnUi([&] {
+        FillAllPending();
         int n = 0;
         for (QTreeWidgetItemIterator it(Tree(Widget())); *it; ++it) ++n;
         return n;

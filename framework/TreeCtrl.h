@@ -6,6 +6,13 @@
 // selected item moves the selection (to the next sibling, else the
 // previous, else the parent). The double-click notification is sent
 // before the tree's own handling (expand or collapse).
+//
+// Children on demand: an item marked with SetChildrenPending shows its
+// expand button but has no child items until something needs them: the
+// item is expanded (by the user or Expand), a child is inserted under it,
+// or GetChildItem / GetCount look at them. The filler set with
+// SetChildrenFiller then inserts them, once. A window over thousands of
+// records thus creates only the rows the operator opens.
 #pragma once
 
 #include "framework/Control.h"
@@ -16,7 +23,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,12 +104,24 @@ public:
     bool SetItemHasChildren(HTREEITEM item, bool hasButton);
     bool ItemHasChildren(HTREEITEM item) const;  // the button state
 
+    // Children on demand (see above). The filler inserts the children of the
+    // item it is given with InsertItem; it is called at most once per mark.
+    using ChildrenFiller = std::function<void(HTREEITEM)>;
+    void SetChildrenFiller(ChildrenFiller fill);
+    bool SetChildrenPending(HTREEITEM item);
+
     // For tests: a double-click as the user makes it.
     void DoubleClickAsUser(HTREEITEM item);
 
 private:
     void ApplyIcon(HTREEITEM item, int image, int selectedImage);
     void EmitSelChange();
+    // UI thread. Filling changes no state the caller can see but the rows.
+    void FillPending(HTREEITEM item) const;
+    void FillAllPending() const;
+    void ForgetPending(HTREEITEM item);  // the item and its children
+    ChildrenFiller m_fill;
+    mutable std::unordered_set<HTREEITEM> m_pending;
     CImageList m_images;
     // One icon per (image, selected image) pair: large bases insert
     // thousands of items with the same few pictures.

@@ -65,25 +65,42 @@ void CNodeBaseDlg::BuildTree() {
 
     // The last device marked in a marked node is selected once the tree is
     // built: the same outcome as selecting each in turn, without laying out
-    // an open root on every later insertion.
+    // an open root on every later insertion. The device rows of the other
+    // nodes come when a node is opened (InsertDevices): a base of thousands
+    // of nodes opens and closes with one row per node.
+    tree.SetChildrenFiller([this](fw::HTREEITEM nodeItem) {
+        if (const CNodeRecord* node = NodeOfItem(nodeItem)) InsertDevices(*node, nodeItem);
+    });
     fw::HTREEITEM lastChosen = nullptr;
     for (int n = 0; n < m_list.GetNodeCount(); ++n) {
         const CNodeRecord& node = *m_list.GetNodeAt(n);
         const fw::HTREEITEM nodeItem =
             tree.InsertItem(Shown(node.Name()), kNodeImage, kNodeImage + 1, m_root);
-        tree.SetItemHasChildren(nodeItem, node.GetDeviceCount() > 0);
-        for (int d = 0; d < node.GetDeviceCount(); ++d) {
-            const CDeviceRecord device = node.GetDevice(d);
-            const fw::HTREEITEM deviceItem =
-                tree.InsertItem(Shown(device.Name()), kDeviceImage, kDeviceImage + 1, nodeItem);
+        if (node.GetDeviceCount() == 0) {
+            tree.SetItemHasChildren(nodeItem, false);
+        } else if (node.Selected() == 0) {
             // Device flags count only in a node that was chosen itself.
-            if (node.Selected() == 0) continue;
-            if (d == 0) tree.Expand(nodeItem);
-            if (device.Selected() != 0) lastChosen = deviceItem;
+            tree.SetChildrenPending(nodeItem);
+        } else {
+            const fw::HTREEITEM chosen = InsertDevices(node, nodeItem);
+            tree.Expand(nodeItem);
+            if (chosen) lastChosen = chosen;
         }
     }
     if (lastChosen) tree.SelectItem(lastChosen);
     tree.Expand(m_root);
+}
+
+fw::HTREEITEM CNodeBaseDlg::InsertDevices(const CNodeRecord& node, fw::HTREEITEM nodeItem) {
+    fw::CTreeCtrl& tree = Tree();
+    fw::HTREEITEM lastMarked = nullptr;
+    for (int d = 0; d < node.GetDeviceCount(); ++d) {
+        const CDeviceRecord device = node.GetDevice(d);
+        const fw::HTREEITEM deviceItem =
+            tree.InsertItem(Shown(device.Name()), kDeviceImage, kDeviceImage + 1, nodeItem);
+        if (device.Selected() != 0) lastMarked = deviceItem;
+    }
+    return lastMarked;
 }
 
 int CNodeBaseDlg::Position(fw::HTREEITEM item) const {
@@ -178,9 +195,11 @@ void CNodeBaseDlg::AddDevice() {
     CDeviceEditDlg dlg(this);
     dlg.SetIpFlag(nodebase::IsIpType(node->ConnectionType()));
     if (dlg.DoModal() != fw::IDOK) return;
-    node->AddDevice(dlg.Device);
     fw::CTreeCtrl& tree = Tree();
+    // The item first: rows of the node not shown yet are made from the
+    // node's devices as they were, before the new one.
     tree.InsertItem(Shown(dlg.Device.Name()), kDeviceImage, kDeviceImage + 1, nodeItem);
+    node->AddDevice(dlg.Device);
     tree.Expand(nodeItem);
 }
 

@@ -29,6 +29,9 @@ protected:
 private:
     fw::CTreeCtrl& Tree() const;
     void BuildTree();
+    // Inserts the node's device items under its item; the last one whose
+    // selected flag is set, or null.
+    fw::HTREEITEM InsertDevices(const CNodeRecord& node, fw::HTREEITEM nodeItem);
     void OnSelChanged();
     void OnDoubleClick();
     void UpdateButtons();

@@ -22,6 +22,9 @@ TerminalEngine::TerminalEngine(std::string programDir, std::string iniPath, Cons
     ProgramDir = std::move(programDir);
     // Nothing waits on a screen: the job ends as soon as the worker has.
     ShutdownPauseMs = 0;
+    // The pause between closing and releasing the transport belongs to the
+    // main window's destruction; a batch waits on no window.
+    ReleasePauseMs = 0;
 }
 
 TerminalEngine::~TerminalEngine() {

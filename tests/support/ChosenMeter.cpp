@@ -38,12 +38,15 @@ void ChooseEmulatedUdpMeter(CExchange& engine, uint16_t port) {
 
 bool PrepareEmulatedTcpRun(const TempFolder& folder, EmulatorProcess& emu, bool frozen,
                            std::string* error) {
+    return PrepareEmulatedTcpRun(folder, emu, EmulatorOptions().Frozen(frozen), error);
+}
+
+bool PrepareEmulatedTcpRun(const TempFolder& folder, EmulatorProcess& emu,
+                           EmulatorOptions options, std::string* error) {
     EmulatorProcess::LinkTransportInto(folder.Path().string());
     fw::SetProfilePath(folder / "talvik.INI");
     fw::WriteProfileInt("Vortak", "AutoUpdateCurrent", 0);
-    EmulatorOptions options;
     options.line = EmulatorLine::Tcp;
-    options.frozen = frozen;
     return emu.Start(options, error);
 }
 

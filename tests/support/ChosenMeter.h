@@ -22,5 +22,9 @@ void ChooseEmulatedUdpMeter(CExchange& engine, uint16_t port);
 // when asked). False, with the emulator's reason in error, when it did not start.
 bool PrepareEmulatedTcpRun(const TempFolder& folder, EmulatorProcess& emu, bool frozen,
                            std::string* error);
+// The same with the emulator's own options (its line is made TCP).
+struct EmulatorOptions;
+bool PrepareEmulatedTcpRun(const TempFolder& folder, EmulatorProcess& emu,
+                           EmulatorOptions options, std::string* error);
 
 }  // namespace testsupport

@@ -48,7 +48,7 @@ std::vector<std::string> Arguments(const EmulatorOptions& o, const std::string& 
     for (const auto& [number, value] : o.values)
         args.insert(args.end(), {"--set", std::to_string(number) + "=" + value});
     args.insert(args.end(), o.extraArgs.begin(), o.extraArgs.end());
-    args.insert(args.end(), {"--log", logPath});
+    if (o.eventLog) args.insert(args.end(), {"--log", logPath});
     return args;
 }
 

@@ -1,0 +1,371 @@
+// Choosing a meter in the node base, measured from the real commands of the
+// main window (offscreen platform, its engine and worker, the real
+// Transport.so, an emulated TCP meter without event log), raw and program
+// rounds in turn:
+//  - large base (nodes x 10 devices): OK in "База узлов учета" until the
+//    meter's first request arrives (seen by a relay in front of the
+//    emulator), against a raw durable write of the same file's bytes; one
+//    round more where the choice is the one already in the file;
+//  - one-node base: OK until the device search has ended and the window,
+//    filled, is painted, against a raw client that connects and sends the
+//    same requests (recorded from the program's own search), waiting for
+//    each answer.
+// Each figure as min / median / max, and the ratio program / raw pair by pair.
+//
+//   choose_meter_bench [nodes, default 50000] [rounds, default 7]
+#include "base/Profile.h"
+#include "bench/support/Figures.h"
+#include "framework/Dialog.h"
+#include "framework/TreeCtrl.h"
+#include "framework/UiThread.h"
+#include "framework/testing/TestDriver.h"
+#include "mainwnd/MainDlg.h"
+#include "nodebase/NodeBaseFile.h"
+#include "nodebase/NodeList.h"
+#include "res/ResourceIds.h"
+#include "res/Resources.h"
+#include "tests/support/ChosenMeter.h"
+#include "tests/support/EmulatorProcess.h"
+#include "tests/support/TempFolder.h"
+
+#include <QApplication>
+#include <QTreeWidgetItem>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using benchfig::Clock;
+using benchfig::Ms;
+namespace ids = res::nodebase;
+
+constexpr int kDevices = 10;
+
+int Listen(uint16_t& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof addr;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(fd, 4) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size) != 0)
+        return -1;
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
+int Connect(uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A relay in front of the emulator: notes when the first request of a
+// connection arrives and records each request with the size of its answer.
+class Relay {
+public:
+    explicit Relay(uint16_t target) : target_(target) {
+        listener_ = Listen(port_);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~Relay() {
+        stop_ = true;
+        ::shutdown(listener_, SHUT_RDWR);
+        ::close(listener_);
+        thread_.join();
+    }
+    uint16_t Port() const { return port_; }
+    void Reset() {
+        std::lock_guard lock(mutex_);
+        firstRequest_.reset();
+        requests_.clear();
+        answerSizes_.clear();
+    }
+    std::optional<Clock::time_point> FirstRequest() {
+        std::lock_guard lock(mutex_);
+        return firstRequest_;
+    }
+    std::vector<std::string> Requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+    std::vector<std::size_t> AnswerSizes() {
+        std::lock_guard lock(mutex_);
+        return answerSizes_;
+    }
+
+private:
+    void Serve() {
+        while (!stop_) {
+            const int client = ::accept(listener_, nullptr, nullptr);
+            if (client < 0) return;
+            const int meter = Connect(target_);
+            int one = 1;
+            ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            if (meter >= 0) Pump(client, meter);
+            ::close(client);
+            if (meter >= 0) ::close(meter);
+        }
+    }
+    void Pump(int client, int meter) {
+        pollfd fds[2] = {{client, POLLIN, 0}, {meter, POLLIN, 0}};
+        char buffer[4096];
+        while (!stop_ && ::poll(fds, 2, 100) >= 0) {
+            for (int i = 0; i < 2; ++i) {
+                if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                const ssize_t n = ::recv(fds[i].fd, buffer, sizeof buffer, 0);
+                if (n <= 0) return;
+                {
+                    std::lock_guard lock(mutex_);
+                    if (i == 0) {
+                        if (!firstRequest_) firstRequest_ = Clock::now();
+                        requests_.emplace_back(buffer, static_cast<std::size_t>(n));
+                        answerSizes_.push_back(0);
+                    } else if (!answerSizes_.empty()) {
+                        answerSizes_.back() += static_cast<std::size_t>(n);
+                    }
+                }
+                ::send(fds[1 - i].fd, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL);
+            }
+        }
+    }
+
+    uint16_t target_;
+    uint16_t port_ = 0;
+    int listener_ = -1;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::optional<Clock::time_point> firstRequest_;
+    std::vector<std::string> requests_;
+    std::vector<std::size_t> answerSizes_;
+};
+
+bool ReadExactly(int fd, std::size_t size) {
+    char buffer[512];
+    while (size > 0) {
+        const ssize_t n = ::recv(fd, buffer, std::min(size, sizeof buffer), 0);
+        if (n <= 0) return false;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The raw client: connect, then each request and its whole answer in turn.
+double RawSearchMs(uint16_t port, const std::vector<std::string>& requests,
+                   const std::vector<std::size_t>& answerSizes) {
+    const auto start = Clock::now();
+    const int fd = Connect(port);
+    if (fd < 0) return -1;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        if (::send(fd, requests[i].data(), requests[i].size(), MSG_NOSIGNAL) !=
+                static_cast<ssize_t>(requests[i].size()) ||
+            !ReadExactly(fd, answerSizes[i])) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    ::close(fd);
+    return Ms(Clock::now() - start);
+}
+
+// A base whose last node's devices are the meter at 127.0.0.1:port (device
+// d answers as d + 1 on other ports, never asked); the node of the choice
+// before is the first one.
+bool WriteBase(const std::filesystem::path& folder, int nodes, uint16_t port) {
+    std::filesystem::create_directories(folder);
+    CNodeList list;
+    for (int n = 0; n < nodes; ++n) {
+        CNodeRecord* node = list.AddNode();
+        node->SetName("node " + std::to_string(n));
+        node->SetConnectionType(nodebase::kTypeTcp);
+        node->SetSelected(n == 0 ? 1 : 0);
+        const int devices = nodes == 1 ? 1 : kDevices;
+        for (int d = 0; d < devices; ++d) {
+            CDeviceRecord device;
+            device.SetName("meter " + std::to_string(d));
+            device.SetNetNumber("1");
+            device.SetIpAddress(n == nodes - 1 ? "127.0.0.1" : "10.0.0.1");
+            device.SetIpPort(std::to_string(port));
+            device.SetSelected(d == 0 ? 1 : 0);
+            node->AddDevice(device);
+        }
+    }
+    return nodebase::WriteNodeBaseFile(nodebase::NodeBaseFilePath(folder.string()), list).Ok();
+}
+
+bool SearchRuns(CMainDlg& dlg) { return dlg.WorkerCommand == kWorkerRunJob || dlg.Busy != 0; }
+
+// "База узлов учета..." with OK on device `device` of the last node; the
+// moment of the OK click.
+bool ChooseInBase(CMainDlg& dlg, fw::CDialog& main, const std::filesystem::path& folder,
+                  int nodes, int device, Clock::time_point& okAt) {
+    dlg.NodeBaseDir = folder.string();
+    bool clicked = false;
+    fw::SetDialogHook([&](fw::CDialog& d, int templateId) {
+        if (templateId != res::IDD_NODE_BASE) return;
+        // The last node by its position: a walk by sibling handles over a
+        // large base would take longer than everything measured here.
+        fw::CTreeCtrl& tree = *d.GetTreeCtrl(ids::IDC_TREE);
+        const fw::HTREEITEM root = tree.GetRootItem();
+        fw::HTREEITEM item =
+            root && root->childCount() == nodes ? tree.GetChildItem(root->child(nodes - 1)) : nullptr;
+        for (int i = 0; item && i < device; ++i) item = tree.GetNextSiblingItem(item);
+        if (!item || !fw::test::ClickTreeItem(d, ids::IDC_TREE, item)) {
+            fw::test::Click(d, fw::IDCANCEL);
+            return;
+        }
+        okAt = Clock::now();
+        clicked = fw::test::Click(d, fw::IDOK);
+    });
+    const bool sent = fw::test::InvokeMenuCommand(main, res::ID_NODE_BASE);
+    fw::SetDialogHook({});
+    return sent && clicked;
+}
+
+struct Figures {
+    std::vector<double> rawWrite, okToRequest, okToRequestSame;
+    std::vector<double> rawSearch, okToPainted;
+    bool ok = true;
+};
+
+void WaitForSearchEnd(CMainDlg& dlg) {
+    fw::test::WaitUntil([&] { return !SearchRuns(dlg); }, 20000);
+}
+
+void LargeBaseRound(CMainDlg& dlg, fw::CDialog& main, Relay& relay,
+                    const std::filesystem::path& folder, int nodes, int device,
+                    std::vector<double>& into, Figures& f) {
+    relay.Reset();
+    Clock::time_point okAt;
+    f.ok = f.ok && ChooseInBase(dlg, main, folder, nodes, device, okAt);
+    f.ok = f.ok && fw::test::WaitUntil([&] { return relay.FirstRequest().has_value(); }, 20000);
+    if (const auto first = relay.FirstRequest()) into.push_back(Ms(*first - okAt));
+    WaitForSearchEnd(dlg);
+}
+
+void OneNodeRound(CMainDlg& dlg, fw::CDialog& main, const std::filesystem::path& folder,
+                  Figures& f) {
+    Clock::time_point okAt;
+    f.ok = f.ok && ChooseInBase(dlg, main, folder, 1, 0, okAt);
+    // What the worker queues for the screen is put there as it comes; the
+    // window is painted once the search has ended.
+    while (SearchRuns(dlg)) {
+        fw::ServeSentCalls();
+        std::this_thread::yield();
+    }
+    fw::ServeSentCalls();
+    fw::test::ProcessEvents();
+    fw::test::Render(main);
+    f.okToPainted.push_back(Ms(Clock::now() - okAt));
+    f.ok = f.ok && dlg.DeviceFound == 1;
+}
+
+Figures Measure(CMainDlg& dlg, const testsupport::TempFolder& folder, uint16_t meterPort,
+                int nodes, int rounds) {
+    Figures f;
+    Relay relay(meterPort);
+    const std::filesystem::path large = folder.Path() / "large";
+    const std::filesystem::path one = folder.Path() / "one";
+    const std::filesystem::path recorded = folder.Path() / "recorded";
+    f.ok = WriteBase(large, nodes, relay.Port()) && WriteBase(one, 1, meterPort) &&
+           WriteBase(recorded, 1, relay.Port());
+    const std::string largeFile = nodebase::NodeBaseFilePath(large.string());
+    const std::string rawCopy = folder / "raw-copy.dat";
+    fw::SetDialogHook([&](fw::CDialog& main, int templateId) {
+        if (templateId != res::IDD_MAIN) return;
+        // The requests of one search, as the program sends them.
+        relay.Reset();
+        Clock::time_point okAt;
+        f.ok = f.ok && ChooseInBase(dlg, main, recorded, 1, 0, okAt);
+        WaitForSearchEnd(dlg);
+        const std::vector<std::string> requests = relay.Requests();
+        const std::vector<std::size_t> answerSizes = relay.AnswerSizes();
+        f.ok = f.ok && dlg.DeviceFound == 1 && !requests.empty();
+        // Warm-up of both large-base sides.
+        std::vector<double> ignored;
+        LargeBaseRound(dlg, main, relay, large, nodes, 1, ignored, f);
+        benchfig::RawDurableWrite(rawCopy, benchfig::RawRead(largeFile));
+        for (int round = 0; round < rounds && f.ok; ++round) {
+            const std::string bytes = benchfig::RawRead(largeFile);
+            const auto start = Clock::now();
+            f.ok = f.ok && benchfig::RawDurableWrite(rawCopy, bytes);
+            f.rawWrite.push_back(Ms(Clock::now() - start));
+            // Another device than the one in the file: the file changes.
+            LargeBaseRound(dlg, main, relay, large, nodes, round % 2, f.okToRequest, f);
+            LargeBaseRound(dlg, main, relay, large, nodes, round % 2, f.okToRequestSame, f);
+
+            f.rawSearch.push_back(RawSearchMs(meterPort, requests, answerSizes));
+            OneNodeRound(dlg, main, one, f);
+            std::printf("round %d: raw write %.1f ms, OK -> request %.1f ms (same choice %.1f ms); "
+                        "raw search %.2f ms, OK -> painted %.2f ms\n",
+                        round + 1, f.rawWrite.back(), f.okToRequest.back(),
+                        f.okToRequestSame.back(), f.rawSearch.back(), f.okToPainted.back());
+        }
+        fw::test::Click(main, fw::IDCANCEL);
+    });
+    dlg.DoModal();
+    fw::SetDialogHook({});
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int nodes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50000;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    res::RegisterAll();
+
+    testsupport::TempFolder folder;
+    testsupport::EmulatorProcess emu;
+    std::string error;
+    if (!testsupport::PrepareEmulatedTcpRun(
+            folder, emu, testsupport::EmulatorOptions().Frozen().NoEventLog(), &error)) {
+        std::fprintf(stderr, "emulator did not start: %s\n", error.c_str());
+        return 1;
+    }
+    CMainDlg dlg;
+    dlg.ProgramDir = folder.Path().string();
+    dlg.ShutdownPauseMs = 0;
+    const Figures f = Measure(dlg, folder, emu.Port(), nodes, rounds);
+    std::printf("%d nodes x %d devices, %llu bytes; %zu rounds\n", nodes, kDevices,
+                static_cast<unsigned long long>(std::filesystem::file_size(
+                    nodebase::NodeBaseFilePath(folder / "large"))),
+                f.rawWrite.size());
+    benchfig::Print("raw: durable write of the file's bytes", f.rawWrite, "ms");
+    benchfig::Print("program: OK -> first request", f.okToRequest, "ms");
+    benchfig::Print("ratio OK -> request / raw write", benchfig::Ratios(f.okToRequest, f.rawWrite),
+                    "");
+    benchfig::Print("program: OK -> first request, same choice", f.okToRequestSame, "ms");
+    benchfig::Print("raw: connect + the search's requests", f.rawSearch, "ms");
+    benchfig::Print("program: OK -> search done, window painted", f.okToPainted, "ms");
+    benchfig::Print("ratio search end to end / raw", benchfig::Ratios(f.okToPainted, f.rawSearch),
+                    "");
+    if (!f.ok) std::printf("a round failed\n");
+    return f.ok ? 0 : 1;
+}
