@@ -66,7 +66,7 @@ int CreateTempFile(IFileOperations& operations, const std::string& path, Handle&
 // failing step and its error.
 std::pair<FileStep, int> FillTempFile(IFileOperations& operations, Handle handle,
                                       const IFileOperations::Existing& existing,
-                                      std::string_view bytes) {
+                                      const ByteSource& content) {
     std::pair<FileStep, int> failure{FileStep::None, 0};
     const auto note = [&failure](FileStep step, int error) {
         if (error && !failure.second) failure = {step, error};
@@ -74,7 +74,13 @@ std::pair<FileStep, int> FillTempFile(IFileOperations& operations, Handle handle
     };
     bool ok =
         !existing.exists || note(FileStep::KeepRights, operations.KeepRights(handle, existing));
-    ok = ok && note(FileStep::Write, operations.Write(handle, bytes));
+    // The first piece is written even when empty: an empty file is written too.
+    for (bool first = true; ok; first = false) {
+        const std::string_view piece = content();
+        if (piece.empty() && !first) break;
+        ok = note(FileStep::Write, operations.Write(handle, piece));
+        if (piece.empty()) break;
+    }
     ok = ok && note(FileStep::SyncFile, operations.SyncFile(handle));
     note(FileStep::Close, operations.Close(handle));
     return failure;
@@ -82,7 +88,20 @@ std::pair<FileStep, int> FillTempFile(IFileOperations& operations, Handle handle
 
 }  // namespace
 
-AtomicWriteResult WriteFileAtomically(const std::string& requestedPath, std::string_view bytes,
+AtomicWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes,
+                                      IFileOperations& operations) {
+    bool given = false;
+    return WriteFileAtomically(
+        path,
+        [&]() -> std::string_view {
+            if (given) return {};
+            given = true;
+            return bytes;
+        },
+        operations);
+}
+
+AtomicWriteResult WriteFileAtomically(const std::string& requestedPath, const ByteSource& content,
                                       IFileOperations& operations) {
     const std::string path = ResolvedPath(requestedPath);
     IFileOperations::Existing existing;
@@ -94,7 +113,7 @@ AtomicWriteResult WriteFileAtomically(const std::string& requestedPath, std::str
     if (const int error = CreateTempFile(operations, path, handle, temp))
         return Failure(Outcome::OpenFailed, FileStep::Create, error);
 
-    auto [step, error] = FillTempFile(operations, handle, existing, bytes);
+    auto [step, error] = FillTempFile(operations, handle, existing, content);
     if (!error) {
         step = FileStep::Rename;
         error = operations.Rename(temp, path, existing.exists);

@@ -34,5 +34,9 @@ struct AtomicWriteResult {
 // is replaced, not the link.
 AtomicWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes,
                                       IFileOperations& operations = SystemFileOperations());
+// The same with the content given piece by piece (one Write each), for
+// content too large to be built whole first.
+AtomicWriteResult WriteFileAtomically(const std::string& path, const ByteSource& content,
+                                      IFileOperations& operations = SystemFileOperations());
 
 }  // namespace fw

@@ -4,10 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace fw {
+
+// A file's content a piece at a time: each call gives the next piece, an
+// empty one at the end. A piece stays valid until the next call.
+using ByteSource = std::function<std::string_view()>;
 
 // The writer's steps in the order it takes them.
 enum class FileStep {

@@ -5,10 +5,13 @@
 // No Qt here, so code below the windows can use it.
 #pragma once
 
+#include "base/FileOperations.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace fw {
 
@@ -37,5 +40,13 @@ struct RegularFileOpen {
 // Opens `path` for binary reading; a symbolic link is followed and its target
 // must be a regular file.
 RegularFileOpen OpenRegularFile(const std::string& path, uint64_t maxSize = kMaxDataFileSize);
+
+// True when `path` is a regular file whose whole content is exactly `bytes`.
+// The sizes are compared first and the content stops at its first
+// difference, so a changed file costs little more than its size. Any error
+// gives false.
+bool FileHoldsBytes(const std::string& path, std::string_view bytes);
+// The same with the content given piece by piece, `size` bytes in all.
+bool FileHoldsBytes(const std::string& path, uint64_t size, const ByteSource& content);
 
 }  // namespace fw

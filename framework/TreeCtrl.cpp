@@ -8,12 +8,25 @@
 #include <QBitmap>
 #include <QTreeWidget>
 
+#include <cstdint>
+#include <tuple>
+#include <utility>
+
 namespace fw {
 namespace {
 
 constexpr int kDataRole = Qt::UserRole;
-constexpr int kImageRole = Qt::UserRole + 1;
-constexpr int kSelectedImageRole = Qt::UserRole + 2;
+// Both image indexes in one value: every role is an allocation of its own in
+// an item, and a large tree has tens of thousands of items.
+constexpr int kImagesRole = Qt::UserRole + 1;
+
+qlonglong PackImages(int image, int selectedImage) {
+    return (qlonglong(uint32_t(image)) << 32) | qlonglong(uint32_t(selectedImage));
+}
+std::pair<int, int> UnpackImages(const QTreeWidgetItem* item) {
+    const qlonglong packed = item->data(0, kImagesRole).toLongLong();
+    return {int(uint32_t(packed >> 32)), int(uint32_t(packed))};
+}
 
 QTreeWidget* Tree(QWidget* w) { return static_cast<QTreeWidget*>(w); }
 
@@ -85,15 +98,15 @@ void CTreeCtrl::SetImageList(const CImageList& images) {
         m_icons.clear();
         if (images.GetImageCount() > 0) Tree(Widget())->setIconSize(images.Image(0).size());
         // Items inserted before keep their indexes; give them their pictures.
-        for (QTreeWidgetItemIterator it(Tree(Widget())); *it; ++it)
-            ApplyIcon(*it, (*it)->data(0, kImageRole).toInt(),
-                      (*it)->data(0, kSelectedImageRole).toInt());
+        for (QTreeWidgetItemIterator it(Tree(Widget())); *it; ++it) {
+            const auto [image, selectedImage] = UnpackImages(*it);
+            ApplyIcon(*it, image, selectedImage);
+        }
     });
 }
 
 void CTreeCtrl::ApplyIcon(HTREEITEM item, int image, int selectedImage) {
-    item->setData(0, kImageRole, image);
-    item->setData(0, kSelectedImageRole, selectedImage);
+    item->setData(0, kImagesRole, PackImages(image, selectedImage));
     auto cached = m_icons.find({image, selectedImage});
     if (cached == m_icons.end()) {
         QIcon icon;
@@ -109,7 +122,8 @@ HTREEITEM CTreeCtrl::InsertItem(const QString& text, int image, int selectedImag
                                 intptr_t data) {
     return CallOnUi([&]() -> HTREEITEM {
         auto* item = new QTreeWidgetItem(QStringList{text});
-        item->setData(0, kDataRole, QVariant::fromValue<qlonglong>(data));
+        // No data is read as 0: the role is kept only when there is some.
+        if (data != 0) item->setData(0, kDataRole, QVariant::fromValue<qlonglong>(data));
         ApplyIcon(item, image, selectedImage);
         // The rows already due come before the new one.
         FillPending(parent);
@@ -307,8 +321,7 @@ bool CTreeCtrl::SetItemData(HTREEITEM item, intptr_t data) {
 bool CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selectedImage) const {
     return CallOnUi([&] {
         if (!item) return false;
-        image = item->data(0, kImageRole).toInt();
-        selectedImage = item->data(0, kSelectedImageRole).toInt();
+        std::tie(image, selectedImage) = UnpackImages(item);
         return true;
     });
 }

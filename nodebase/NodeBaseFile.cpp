@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -123,34 +124,59 @@ bool ContentsEqual(const fs::path& a, const fs::path& b) {
     return left.eof() && right.eof();
 }
 
-// The file's bytes, built whole so the atomic writer gets them in one piece.
-std::string FileBytes(const CNodeList& list) {
-    std::size_t size = kFileHeaderSize;
-    for (int n = 0; n < list.GetNodeCount(); ++n)
-        size += kNodeBlockHeaderSize +
-                std::size_t(list.GetNodeAt(n)->GetDeviceCount()) * CDeviceRecord::kSize;
-    std::string bytes;
-    bytes.reserve(size);
-    const auto append = [&bytes](const auto& part) { bytes.append(part.begin(), part.end()); };
+// The file's bytes a piece of whole node blocks at a time: neither the
+// comparison with the file nor the write needs the whole file in memory,
+// and a piece that fits the processor's cache is filled and used at once.
+class FileContent {
+public:
+    explicit FileContent(const CNodeList& list) : m_list(list) {}
 
-    std::array<uint8_t, kFileHeaderSize> header{};
-    WriteInt32(&header[kNodeCountOffset], list.GetNodeCount());
-    append(header);
-    std::array<uint8_t, kNodeBlockHeaderSize> block{};
-    for (int n = 0; n < list.GetNodeCount(); ++n) {
-        const CNodeRecord& node = *list.GetNodeAt(n);
+    uint64_t Size() const {
+        uint64_t size = kFileHeaderSize;
+        for (int n = 0; n < m_list.GetNodeCount(); ++n)
+            size += kNodeBlockHeaderSize +
+                    uint64_t(m_list.GetNodeAt(n)->GetDeviceCount()) * CDeviceRecord::kSize;
+        return size;
+    }
+
+    // The next piece; empty after the last node.
+    std::string_view Next() {
+        constexpr std::size_t kPiece = std::size_t(1) << 20;
+        m_piece.clear();
+        if (m_node < 0) {
+            std::array<uint8_t, kFileHeaderSize> header{};
+            WriteInt32(&header[kNodeCountOffset], m_list.GetNodeCount());
+            Append(header);
+            m_node = 0;
+        }
+        for (; m_node < m_list.GetNodeCount() && m_piece.size() < kPiece; ++m_node)
+            AppendNode(*m_list.GetNodeAt(m_node));
+        return m_piece;
+    }
+
+private:
+    template <class Bytes>
+    void Append(const Bytes& part) {
+        m_piece.append(reinterpret_cast<const char*>(part.data()), part.size());
+    }
+
+    void AppendNode(const CNodeRecord& node) {
+        std::array<uint8_t, kNodeBlockHeaderSize> block{};
         const auto& data = node.DataToBytes();
         std::copy(data.begin(), data.end(), block.begin());
         WriteInt32(&block[kDeviceCountOffset], node.GetDeviceCount());
-        append(block);
+        Append(block);
         for (int d = 0; d < node.GetDeviceCount(); ++d) {
             // GetDevice gives a copy: it is held while its bytes are read.
             const CDeviceRecord device = node.GetDevice(d);
-            append(device.ToBytes());
+            Append(device.ToBytes());
         }
     }
-    return bytes;
-}
+
+    const CNodeList& m_list;
+    int m_node = -1;  // the next node; -1 before the header
+    std::string m_piece;
+};
 
 }  // namespace
 
@@ -216,8 +242,17 @@ NodeBaseFileResult WriteNodeBaseFile(const std::string& path, const CNodeList& l
         result.outcome = Outcome::NotRegular;
         return result;
     }
-    const fw::AtomicWriteResult written =
-        fw::WriteFileAtomically(path, FileBytes(list), operations);
+    // The file already holds exactly these bytes (the same choice again, no
+    // edit): it is left as it is. Nothing can be lost by not rewriting
+    // identical bytes, and the operator does not wait for a flush to disk.
+    FileContent compared(list);
+    if (fw::FileHoldsBytes(path, compared.Size(), [&] { return compared.Next(); })) {
+        result.outcome = Outcome::Saved;
+        return result;
+    }
+    FileContent content(list);
+    const fw::AtomicWriteResult written = fw::WriteFileAtomically(
+        path, [&] { return content.Next(); }, operations);
     if (!written.Ok()) {
         SetSystemError(result, Outcome::WriteFailed, written.systemError);
         return result;

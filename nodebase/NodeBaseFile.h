@@ -36,7 +36,8 @@ NodeBaseFileResult ReadNodeBaseFile(const std::string& path, CNodeList& list);
 // a temporary file beside `path`, flushed, renamed over the old file, the
 // folder flushed), so a failure before the rename leaves the previous file
 // as it was. A file that cannot be opened for writing is not replaced
-// either. Every failure is WriteFailed with the system's error.
+// either. Every failure is WriteFailed with the system's error. A file that
+// already holds exactly the bytes to write is not rewritten (Saved).
 NodeBaseFileResult WriteNodeBaseFile(const std::string& path, const CNodeList& list,
                                      fw::IFileOperations& operations = fw::SystemFileOperations());
 

@@ -221,8 +221,8 @@ bool SearchRuns(CMainDlg& dlg) { return dlg.WorkerCommand == kWorkerRunJob || dl
 
 // "База узлов учета..." with OK on device `device` of the last node; the
 // moment of the OK click.
-bool ChooseInBase(CMainDlg& dlg, fw::CDialog& main, const std::filesystem::path& folder,
-                  int nodes, int device, Clock::time_point& okAt) {
+bool ChooseInBase(CMainDlg& dlg, fw::CDialog& main, const std::filesystem::path& folder, int nodes,
+                  int device, Clock::time_point& okAt) {
     dlg.NodeBaseDir = folder.string();
     bool clicked = false;
     fw::SetDialogHook([&](fw::CDialog& d, int templateId) {
@@ -231,8 +231,9 @@ bool ChooseInBase(CMainDlg& dlg, fw::CDialog& main, const std::filesystem::path&
         // large base would take longer than everything measured here.
         fw::CTreeCtrl& tree = *d.GetTreeCtrl(ids::IDC_TREE);
         const fw::HTREEITEM root = tree.GetRootItem();
-        fw::HTREEITEM item =
-            root && root->childCount() == nodes ? tree.GetChildItem(root->child(nodes - 1)) : nullptr;
+        fw::HTREEITEM item = root && root->childCount() == nodes
+                                 ? tree.GetChildItem(root->child(nodes - 1))
+                                 : nullptr;
         for (int i = 0; item && i < device; ++i) item = tree.GetNextSiblingItem(item);
         if (!item || !fw::test::ClickTreeItem(d, ids::IDC_TREE, item)) {
             fw::test::Click(d, fw::IDCANCEL);
@@ -284,8 +285,8 @@ void OneNodeRound(CMainDlg& dlg, fw::CDialog& main, const std::filesystem::path&
     f.ok = f.ok && dlg.DeviceFound == 1;
 }
 
-Figures Measure(CMainDlg& dlg, const testsupport::TempFolder& folder, uint16_t meterPort,
-                int nodes, int rounds) {
+Figures Measure(CMainDlg& dlg, const testsupport::TempFolder& folder, uint16_t meterPort, int nodes,
+                int rounds) {
     Figures f;
     Relay relay(meterPort);
     const std::filesystem::path large = folder.Path() / "large";
@@ -320,10 +321,11 @@ Figures Measure(CMainDlg& dlg, const testsupport::TempFolder& folder, uint16_t m
 
             f.rawSearch.push_back(RawSearchMs(meterPort, requests, answerSizes));
             OneNodeRound(dlg, main, one, f);
-            std::printf("round %d: raw write %.1f ms, OK -> request %.1f ms (same choice %.1f ms); "
-                        "raw search %.2f ms, OK -> painted %.2f ms\n",
-                        round + 1, f.rawWrite.back(), f.okToRequest.back(),
-                        f.okToRequestSame.back(), f.rawSearch.back(), f.okToPainted.back());
+            std::printf(
+                "round %d: raw write %.1f ms, OK -> request %.1f ms (same choice %.1f ms); "
+                "raw search %.2f ms, OK -> painted %.2f ms\n",
+                round + 1, f.rawWrite.back(), f.okToRequest.back(), f.okToRequestSame.back(),
+                f.rawSearch.back(), f.okToPainted.back());
         }
         fw::test::Click(main, fw::IDCANCEL);
     });
@@ -354,8 +356,8 @@ int main(int argc, char** argv) {
     dlg.ShutdownPauseMs = 0;
     const Figures f = Measure(dlg, folder, emu.Port(), nodes, rounds);
     std::printf("%d nodes x %d devices, %llu bytes; %zu rounds\n", nodes, kDevices,
-                static_cast<unsigned long long>(std::filesystem::file_size(
-                    nodebase::NodeBaseFilePath(folder / "large"))),
+                static_cast<unsigned long long>(
+                    std::filesystem::file_size(nodebase::NodeBaseFilePath(folder / "large"))),
                 f.rawWrite.size());
     benchfig::Print("raw: durable write of the file's bytes", f.rawWrite, "ms");
     benchfig::Print("program: OK -> first request", f.okToRequest, "ms");

@@ -89,7 +89,7 @@ ProgramRound RunProgram(const std::string& path, int nodes) {
 // One side alone in this process, for its peak memory.
 int RunAlone(const char* side, const std::string& path, int nodes) {
     const bool ok = std::strcmp(side, "raw") == 0 ? !benchfig::RawRead(path).empty()
-                                                   : RunProgram(path, nodes).ok;
+                                                  : RunProgram(path, nodes).ok;
     std::printf("peak-rss-mb %.1f\n", benchfig::OwnPeakRssMb());
     return ok ? 0 : 1;
 }
@@ -119,9 +119,11 @@ int main(int argc, char** argv) {
     std::vector<double> raw, load, open, loadOpen, close, freed, rssRaw, rssProgram;
     bool ok = true;
     RunProgram(path, nodes);  // warm-up: the file in the page cache, the code paged in
+    std::string rawBytes;
+    benchfig::RawRead(path, rawBytes);
     for (int round = 0; round < rounds; ++round) {
         const auto start = Clock::now();
-        ok = ok && !benchfig::RawRead(path).empty();
+        ok = ok && benchfig::RawRead(path, rawBytes);
         raw.push_back(Ms(Clock::now() - start));
         const ProgramRound p = RunProgram(path, nodes);
         ok = ok && p.ok;

@@ -3,10 +3,10 @@
 // the machine's speed touches both sides of a pair alike).
 #pragma once
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,11 +71,11 @@ inline double ChildPeakRssMb(const std::string& command) {
     return ::pclose(child) == 0 ? mb : -1;
 }
 
-// The raw side of a file: read whole with plain reads.
-inline std::string RawRead(const std::string& path) {
-    std::string bytes;
+// The raw side of a file: read whole with plain reads into `bytes`, whose
+// memory is kept from one round to the next.
+inline bool RawRead(const std::string& path, std::string& bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return bytes;
+    if (fd < 0) return false;
     struct stat info {};
     if (::fstat(fd, &info) == 0) bytes.resize(static_cast<std::size_t>(info.st_size));
     std::size_t got = 0;
@@ -84,8 +84,15 @@ inline std::string RawRead(const std::string& path) {
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
-    bytes.resize(got);
     ::close(fd);
+    const bool whole = got == bytes.size();
+    bytes.resize(got);
+    return whole && got > 0;
+}
+
+inline std::string RawRead(const std::string& path) {
+    std::string bytes;
+    RawRead(path, bytes);
     return bytes;
 }
 

@@ -41,8 +41,8 @@ bool PrepareEmulatedTcpRun(const TempFolder& folder, EmulatorProcess& emu, bool 
     return PrepareEmulatedTcpRun(folder, emu, EmulatorOptions().Frozen(frozen), error);
 }
 
-bool PrepareEmulatedTcpRun(const TempFolder& folder, EmulatorProcess& emu,
-                           EmulatorOptions options, std::string* error) {
+bool PrepareEmulatedTcpRun(const TempFolder& folder, EmulatorProcess& emu, EmulatorOptions options,
+                           std::string* error) {
     EmulatorProcess::LinkTransportInto(folder.Path().string());
     fw::SetProfilePath(folder / "talvik.INI");
     fw::WriteProfileInt("Vortak", "AutoUpdateCurrent", 0);

@@ -24,7 +24,7 @@ bool PrepareEmulatedTcpRun(const TempFolder& folder, EmulatorProcess& emu, bool 
                            std::string* error);
 // The same with the emulator's own options (its line is made TCP).
 struct EmulatorOptions;
-bool PrepareEmulatedTcpRun(const TempFolder& folder, EmulatorProcess& emu,
-                           EmulatorOptions options, std::string* error);
+bool PrepareEmulatedTcpRun(const TempFolder& folder, EmulatorProcess& emu, EmulatorOptions options,
+                           std::string* error);
 
 }  // namespace testsupport

@@ -34,9 +34,9 @@ struct EmulatorOptions {
     std::string serialPath;  // for EmulatorLine::Serial
     int address = 1;
     int firmware = 21;
-    std::optional<uint32_t> password;                 // the emulator's default is 12
-    bool frozen = false;                              // values stay still (deterministic reads)
-    bool eventLog = true;  // false: no event log (benches; LogLines is then empty)
+    std::optional<uint32_t> password;  // the emulator's default is 12
+    bool frozen = false;               // values stay still (deterministic reads)
+    bool eventLog = true;              // false: no event log (benches; LogLines is then empty)
     std::vector<std::pair<int, std::string>> values;  // --set PARAM=VALUE
     // Any further options, e.g. {"--bad-crc", "1"}, {"--error=4:5"}, {"--dial-result", "BUSY"}.
     std::vector<std::string> extraArgs;
