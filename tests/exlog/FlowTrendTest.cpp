@@ -24,6 +24,20 @@ TEST(FlowTrend, HoldsPointsInOrderUpToItsCapacity) {
     EXPECT_EQ(trend.LastTimeUs(), 0);
 }
 
+// Cleared while still growing, then filled past its capacity: the newest
+// points, oldest first.
+TEST(FlowTrend, ClearedWhileGrowingThenWrapsInOrder) {
+    FlowTrend trend(4);
+    for (int i = 1; i <= 2; ++i) trend.Add({i * kSecond, 0, 0});
+    trend.Clear();
+    for (int i = 10; i <= 15; ++i) trend.Add({i * kSecond, static_cast<float>(i), 0});
+    const std::vector<TrendPoint> points = trend.Points(0, 100 * kSecond);
+    std::vector<float> flows;
+    for (const TrendPoint& p : points) flows.push_back(p.flowLs);
+    EXPECT_EQ(flows, (std::vector<float>{12, 13, 14, 15}));
+    EXPECT_EQ(trend.Capacity(), 4u);
+}
+
 TEST(FlowTrend, FiguresOfTheSpanOnly) {
     FlowTrend trend;
     for (const float flow : {9.0f, 1.0f, 2.0f, 3.0f})

@@ -61,6 +61,36 @@ TEST(LogRing, DropsTheOldestRowsBeyondItsCapacity) {
     EXPECT_EQ(ring.Rows(3, 4).size(), 1u);
 }
 
+// The ring grows with its rows: cleared while it is still growing or after
+// it has wrapped, it holds the newest rows under their numbers either way.
+TEST(LogRing, ClearedWhileGrowingOrFullKeepsNumbersAndBound) {
+    for (const int before : {2, 7}) {
+        SCOPED_TRACE(before);
+        LogRing ring(5);
+        for (int p = 1; p <= before; ++p) ring.Append(Request(p));
+        ring.Clear();
+        EXPECT_EQ(ring.First(), uint64_t(before));
+        for (int p = 1; p <= 8; ++p) ring.Append(Request(100 + p));
+        EXPECT_EQ(ring.End() - ring.First(), 5u);
+        std::vector<int> held;
+        for (const LogRow& row : ring.Rows(0, 100)) held.push_back(row.parameter);
+        EXPECT_EQ(held, (std::vector<int>{104, 105, 106, 107, 108}));
+        EXPECT_EQ(ring.Row(ring.End() - 1)->parameter, 108);
+        EXPECT_EQ(ring.Capacity(), 5u);
+    }
+}
+
+// An engine whose log is never filled pays for the rows it holds only.
+TEST(LogRing, AnEmptyRingTakesNoRoomForItsCapacity) {
+    const long before = ResidentBytes();
+    LogRing ring;
+    EXPECT_EQ(ring.Capacity(), LogRing::kDefaultCapacity);
+    ring.Append(Request(5));
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(ResidentBytes() - before, 1L << 20);
+#endif
+}
+
 TEST(LogRing, FindsTheFailedRowsStillHeld) {
     LogRing ring(4);
     for (const bool failed : {true, false, true, false, false, true})

@@ -14,6 +14,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTreeWidgetItem>
+
+#include <functional>
 
 namespace fwtest {
 namespace {
@@ -249,6 +252,65 @@ TEST_F(Controls, TreeBuildsNavigatesAndMovesTheSelectionOnDelete) {
               (std::vector<QString>{QString::fromUtf8("Прибор"), QString::fromUtf8("Узел 2"),
                                     QString::fromUtf8("Узел один"), QString::fromUtf8("Узел 2"),
                                     QString::fromUtf8("Все узлы")}));
+}
+
+// Children on demand: each way of reaching the children of a marked item
+// fills it once, before anything else is inserted under it.
+TEST_F(Controls, TreeFillsPendingChildrenOnceWhenTheyAreFirstNeeded) {
+    CDialog dlg(kMainTemplate);
+    const struct {
+        const char* how;
+        std::function<void(CTreeCtrl&, HTREEITEM)> reach;
+    } cases[] = {
+        {"Expand", [](CTreeCtrl& t, HTREEITEM item) { t.Expand(item); }},
+        {"Expand toggle", [](CTreeCtrl& t, HTREEITEM item) { t.Expand(item, TVE_TOGGLE); }},
+        {"opened by the user", [](CTreeCtrl&, HTREEITEM item) { item->setExpanded(true); }},
+        {"GetChildItem", [](CTreeCtrl& t, HTREEITEM item) { t.GetChildItem(item); }},
+        {"GetCount", [](CTreeCtrl& t, HTREEITEM) { t.GetCount(); }},
+        {"a child inserted",
+         [](CTreeCtrl& t, HTREEITEM item) { t.InsertItem("новый", 0, 0, item); }},
+    };
+    RunWith(dlg, [&](CDialog& d) {
+        CTreeCtrl& tree = *d.GetTreeCtrl(kTree);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.how);
+            tree.DeleteAllItems();
+            int fills = 0;
+            tree.SetChildrenFiller([&](HTREEITEM item) {
+                ++fills;
+                tree.InsertItem("первый", 0, 0, item);
+                tree.InsertItem("второй", 0, 0, item);
+            });
+            const HTREEITEM root = tree.InsertItem("Все узлы", 0, 1);
+            const HTREEITEM node = tree.InsertItem("Узел", 0, 1, root);
+            ASSERT_TRUE(tree.SetChildrenPending(node));
+            EXPECT_TRUE(tree.ItemHasChildren(node)) << "the button shows before the rows exist";
+            EXPECT_EQ(node->childCount(), 0);
+            EXPECT_EQ(fills, 0);
+
+            tree.Expand(root);
+            c.reach(tree, node);
+            EXPECT_EQ(fills, 1);
+            ASSERT_GE(node->childCount(), 2);
+            EXPECT_EQ(tree.GetItemTextQ(node->child(0)), QStringLiteral("первый"));
+            EXPECT_EQ(tree.GetItemTextQ(node->child(1)), QStringLiteral("второй"));
+            tree.Expand(node, TVE_COLLAPSE);
+            tree.Expand(node);
+            EXPECT_EQ(tree.GetChildItem(node), node->child(0));
+            EXPECT_EQ(fills, 1) << "filled once";
+        }
+        // A marked item deleted unfilled is never filled.
+        int fills = 0;
+        tree.DeleteAllItems();
+        tree.SetChildrenFiller([&](HTREEITEM) { ++fills; });
+        const HTREEITEM root = tree.InsertItem("Все узлы", 0, 1);
+        const HTREEITEM node = tree.InsertItem("Узел", 0, 1, root);
+        tree.SetChildrenPending(node);
+        tree.DeleteItem(node);
+        EXPECT_EQ(tree.GetCount(), 1);
+        EXPECT_EQ(fills, 0);
+        d.EndDialog(IDOK);
+    });
 }
 
 TEST(DottedAddress, ParsesAsInetAddr) {

@@ -6,6 +6,8 @@
 #include "res/ResourceIds.h"
 #include "tests/nodebase/WindowTestSupport.h"
 
+#include <QTreeWidgetItem>
+
 using namespace nbtest;
 namespace ids = res::nodebase;
 using fw::test::Click;
@@ -289,6 +291,53 @@ TEST_F(NodeBaseDlgTest, AddingANodeAndADeviceAndChoosingItSavesThem) {
                                       {{W("Расходомер 1"), "1", "10.0.0.5", "950", "", 1}}}});
     EXPECT_EQ(ReadFileBytes(FilePath()), expected);
     EXPECT_EQ(expected.size(), 1770u);
+}
+
+// A node not chosen last gets its device rows when it is first opened or
+// when a device is added to it; the rows keep the node's order.
+TEST_F(NodeBaseDlgTest, DeviceRowsOfANodeComeWhenItIsOpenedInTheNodesOrder) {
+    WriteBase(ThreeNodes());
+    fw::test::CModalScript script;
+    script.On(kBase, [](fw::CDialog& d) {
+        fw::CTreeCtrl& tree = Tree(d);
+        // By position: a search by path opens what it passes through.
+        const fw::HTREEITEM root = tree.GetRootItem();
+        ASSERT_EQ(root->childCount(), 3);
+        const fw::HTREEITEM boiler = root->child(0);
+        const fw::HTREEITEM n2 = root->child(1);
+        EXPECT_TRUE(tree.ItemHasChildren(n2));
+        EXPECT_EQ(n2->childCount(), 0) << "no row before the node is opened";
+
+        fw::test::DoubleClickTreeItem(d, ids::IDC_TREE, boiler);
+        EXPECT_TRUE(tree.IsExpanded(boiler));
+        ASSERT_EQ(boiler->childCount(), 2);
+        EXPECT_EQ(tree.GetItemTextQ(boiler->child(0)), "a");
+        EXPECT_EQ(tree.GetItemTextQ(boiler->child(1)), "b");
+
+        ASSERT_TRUE(fw::test::ClickTreeItem(d, ids::IDC_TREE, n2));
+        EXPECT_EQ(n2->childCount(), 0);
+        Click(d, ids::IDC_ADD);  // to the node never opened
+        EXPECT_TRUE(tree.IsExpanded(n2));
+        ASSERT_EQ(n2->childCount(), 2);
+        EXPECT_EQ(tree.GetItemTextQ(n2->child(0)), "c");
+        EXPECT_EQ(tree.GetItemTextQ(n2->child(1)), "x");
+        Select(d, {"n2", "x"});
+        EXPECT_EQ(Info(d), "Имя: x\r\nСетевой адрес: 7\r\nКомментарий: \r\n");
+        Click(d, fw::IDOK);
+    });
+    script.On(kDeviceEdit, [](fw::CDialog& e) {
+        fw::test::TypeText(e, res::deviceedit::IDC_NAME, "x");
+        fw::test::TypeText(e, res::deviceedit::IDC_NET_NUMBER, "7");
+        Click(e, fw::IDOK);
+    });
+    EXPECT_TRUE(Run(script));
+    EXPECT_EQ(chosenDevice.Name(), "x");
+    std::vector<NodeBytes> expected = ThreeNodes();
+    expected[1].selected = 1;
+    // The editor writes its address field as it stands, greyed out or not.
+    expected[1].devices.push_back({"x", "7", "0.0.0.0", "", "", 1});
+    expected[2].selected = 0;
+    EXPECT_EQ(ReadFileBytes(FilePath()), MakeFile(expected));
 }
 
 TEST_F(NodeBaseDlgTest, DeletingAsksAndNoKeepsEverything) {

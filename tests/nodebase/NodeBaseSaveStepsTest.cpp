@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -138,3 +141,79 @@ INSTANTIATE_TEST_SUITE_P(EachStep, NodeBaseSaveFailure, ::testing::ValuesIn(kFai
                          [](const ::testing::TestParamInfo<FailureCase>& info) {
                              return std::string(StepName(info.param.step));
                          });
+
+// Bytes the file already holds are not written again: no step at all, the
+// file (its inode and time) left as it is. Any other content is written,
+// whether it differs in its first node, its last byte or its length.
+TEST_F(NodeBaseSaveSteps, TheFileIsNotRewrittenWhenItHoldsTheBytesAlready) {
+    const Bytes bytes = SavedBytes(twoNodes);
+    WriteFileBytes(FilePath(), bytes);
+    const auto inode = [this] {
+        struct stat info {};
+        return ::stat(FilePath().c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    const auto before = inode();
+    RecordingFileOperations same;
+    EXPECT_EQ(nodebase::WriteNodeBaseFile(FilePath(), twoNodes, same).outcome, Outcome::Saved);
+    EXPECT_TRUE(same.Steps().empty());
+    EXPECT_EQ(inode(), before);
+
+    const auto changed = [&bytes](auto change) {
+        Bytes b = bytes;
+        change(b);
+        return b;
+    };
+    const struct {
+        const char* what;
+        Bytes onDisk;
+    } cases[] = {
+        {"first node's name", changed([](Bytes& b) { b[1204] ^= 1; })},
+        {"last byte", changed([](Bytes& b) { b.back() ^= 1; })},
+        {"one byte more", changed([](Bytes& b) { b.push_back(0); })},
+        {"one byte less", changed([](Bytes& b) { b.pop_back(); })},
+        {"empty", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(FilePath(), c.onDisk);
+        RecordingFileOperations operations;
+        EXPECT_EQ(nodebase::WriteNodeBaseFile(FilePath(), twoNodes, operations).outcome,
+                  Outcome::Saved);
+        EXPECT_FALSE(operations.Steps().empty());
+        EXPECT_EQ(ReadFileBytes(FilePath()), bytes);
+    }
+}
+
+// A base larger than one piece of the writer: the pieces follow one another
+// in order, and the same base saved again is left alone.
+TEST_F(NodeBaseSaveSteps, ALargeBaseIsWrittenPieceByPieceInOrder) {
+    CNodeList large;
+    Bytes expected(1204, 0);
+    const int32_t nodes = 6000;  // about 4.6 MB
+    std::memcpy(&expected[200], &nodes, 4);
+    for (int n = 0; n < nodes; ++n) {
+        CNodeRecord* node = large.AddNode();
+        node->SetName("node " + std::to_string(n));
+        CDeviceRecord device;
+        device.SetName("meter " + std::to_string(n));
+        node->AddDevice(device);
+        node->AddDevice(device);
+        const auto& data = node->DataToBytes();
+        expected.insert(expected.end(), data.begin(), data.end());
+        const int32_t devices = 2;
+        const auto* count = reinterpret_cast<const uint8_t*>(&devices);
+        expected.insert(expected.end(), count, count + 4);
+        expected.insert(expected.end(), 100, 0);
+        for (int d = 0; d < 2; ++d)
+            expected.insert(expected.end(), device.ToBytes().begin(), device.ToBytes().end());
+    }
+    RecordingFileOperations operations;
+    EXPECT_EQ(nodebase::WriteNodeBaseFile(FilePath(), large, operations).outcome, Outcome::Saved);
+    const std::vector<FileStep> steps = operations.Steps();
+    EXPECT_GT(std::count(steps.begin(), steps.end(), FileStep::Write), 1);
+    EXPECT_EQ(ReadFileBytes(FilePath()), expected);
+
+    RecordingFileOperations again;
+    EXPECT_EQ(nodebase::WriteNodeBaseFile(FilePath(), large, again).outcome, Outcome::Saved);
+    EXPECT_TRUE(again.Steps().empty());
+}
