@@ -1,17 +1,22 @@
-// Polling over TCP on 127.0.0.1 against the meter emulator, raw and
-// configurator rounds taken in turn in one run:
+// Polling over TCP on 127.0.0.1 against the meter emulator (frozen values,
+// no event log: the same emulator serves both sides), raw and configurator
+// taken in turn in short slices, the order swapped every round so neither
+// side always runs first:
 //  - raw: request/answer pairs of the flow and the converter code per second
 //    from a bare socket client;
 //  - configurator: polling passes per second of the real main window (its
 //    engine, worker and window thread on the offscreen platform, and the real
 //    Transport.so from the build folder), and its CPU use meanwhile;
 //  - idle: the configurator's CPU use with polling off;
-//  - search: a device search's time against its requests times the raw
-//    round trip.
+//  - search: a device search on the open line against a bare client sending
+//    the same requests (recorded from the configurator's own search).
 // Each round's figures and their min / median / max are printed; the run
-// ends with the four summary lines (medians).
+// ends with the summary lines (medians). Both sides run in this process and
+// its emulator child: pin them together (taskset -c 12,13 polling_bench);
+// the processors allowed are printed first.
 //
-//   polling_bench [seconds per round, default 1] [rounds, default 5]
+//   polling_bench [seconds per slice, default 0.5] [rounds, default 12]
+#include "bench/support/Relay.h"
 #include "exchange/ChannelSettings.h"
 #include "framework/Dialog.h"
 #include "framework/UiThread.h"
@@ -31,6 +36,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -106,11 +112,9 @@ double RawPassesPerSecond(uint16_t port, double seconds) {
     return rate;
 }
 
-long Answers(testsupport::EmulatorProcess& emu) {
-    const auto state = emu.State();
-    const auto it = state.find("answers");
-    return it == state.end() ? 0 : std::stol(it->second);
-}
+// Requests the configurator has made: its exchange log counts every one
+// (the emulator keeps no event log here, so that it answers both sides alike).
+uint64_t Requests(CMainDlg& dlg) { return dlg.ExchangeJournal().Rows().Stats().requests; }
 
 // Min, median and max of a set of figures.
 struct Spread {
@@ -136,7 +140,8 @@ struct Figures {
     std::vector<double> polling;     // passes/s
     std::vector<double> ratio;       // polling / raw, round by round
     std::vector<double> cpuPolling;  // share of one core
-    std::vector<double> search;      // search time / (requests x raw round trip)
+    std::vector<double> search;      // search time / raw replay time, pair by pair
+    std::vector<double> searchMs, rawSearchMs;
     double cpuIdle = 0;
     bool found = false;
 };
@@ -155,8 +160,8 @@ bool WaitForJobEnd(CMainDlg& dlg) {
 }
 
 // One polling round of the window: passes per second and CPU share.
-void PollingRound(CMainDlg& dlg, testsupport::EmulatorProcess& emu, double seconds, Figures& f) {
-    const long before = Answers(emu);
+void PollingRound(CMainDlg& dlg, double seconds, Figures& f) {
+    const uint64_t before = Requests(dlg);
     const double cpu = CpuSeconds();
     const auto start = Clock::now();
     dlg.PollCurrent = 1;
@@ -164,16 +169,17 @@ void PollingRound(CMainDlg& dlg, testsupport::EmulatorProcess& emu, double secon
     dlg.PollCurrent = 0;
     const double wall = Seconds(Clock::now() - start);
     f.cpuPolling.push_back((CpuSeconds() - cpu) / wall);
-    f.polling.push_back(static_cast<double>(Answers(emu) - before) / 2.0 / wall);
+    f.polling.push_back(static_cast<double>(Requests(dlg) - before) / 2.0 / wall);
     // The pass in progress ends before the next round.
     fw::test::WaitUntil([&] { return !dlg.PollingPassRuns(); }, 10000);
 }
 
-// One device search on the open line: its time against its requests at
-// the raw round trip (two requests per raw pass).
-void SearchRound(CMainDlg& dlg, testsupport::EmulatorProcess& emu, double rawPassesPerSecond,
-                 Figures& f) {
-    const long before = Answers(emu);
+// One device search on the open line against the raw client's replay of the
+// same requests, one right after the other.
+void SearchRound(CMainDlg& dlg, testsupport::EmulatorProcess& emu,
+                 const std::vector<std::string>& requests,
+                 const std::vector<std::size_t>& answerSizes, Figures& f) {
+    const double raw = benchfig::RawSearchMs(emu.Port(), requests, answerSizes);
     const auto start = Clock::now();
     dlg.StartDeviceSearch();
     // The window thread puts on the screen what the worker queues as it
@@ -184,11 +190,11 @@ void SearchRound(CMainDlg& dlg, testsupport::EmulatorProcess& emu, double rawPas
         std::this_thread::yield();
     }
     fw::ServeSentCalls();
-    const double wall = Seconds(Clock::now() - start);
+    const double wall = Seconds(Clock::now() - start) * 1000.0;
     WaitForJobEnd(dlg);
-    const long requests = Answers(emu) - before;
-    if (requests > 0 && rawPassesPerSecond > 0)
-        f.search.push_back(wall / (static_cast<double>(requests) / (2.0 * rawPassesPerSecond)));
+    f.rawSearchMs.push_back(raw);
+    f.searchMs.push_back(wall);
+    if (raw > 0) f.search.push_back(wall / raw);
 }
 
 Figures Measure(testsupport::EmulatorProcess& emu, const std::string& programDir, double seconds,
@@ -200,10 +206,22 @@ Figures Measure(testsupport::EmulatorProcess& emu, const std::string& programDir
     fw::SetDialogHook([&](fw::CDialog& d, int templateId) {
         if (templateId != res::IDD_MAIN) return;
         dlg.PollCurrent = 0;
+        // The search's requests as the configurator sends them, through a
+        // relay; then the line to the emulator itself.
+        std::vector<std::string> requests;
+        std::vector<std::size_t> answerSizes;
+        {
+            benchfig::Relay relay(emu.Port());
+            testsupport::ChooseEmulatedTcpMeter(dlg, relay.Port());
+            dlg.StartDeviceSearch();
+            WaitForJobEnd(dlg);
+            requests = relay.Requests();
+            answerSizes = relay.AnswerSizes();
+        }
         testsupport::ChooseEmulatedTcpMeter(dlg, emu.Port());
         dlg.StartDeviceSearch();
         WaitForJobEnd(dlg);
-        f.found = dlg.DeviceFound == 1;
+        f.found = dlg.DeviceFound == 1 && !requests.empty();
         if (!f.found) {
             fw::test::Click(d, fw::IDCANCEL);
             return;
@@ -216,16 +234,22 @@ Figures Measure(testsupport::EmulatorProcess& emu, const std::string& programDir
         f.cpuIdle = (CpuSeconds() - cpu) / Seconds(Clock::now() - start);
 
         for (int round = 0; round < rounds; ++round) {
-            const double raw = RawPassesPerSecond(emu.Port(), seconds);
+            double raw = 0;
+            if (round % 2 == 0) {
+                raw = RawPassesPerSecond(emu.Port(), seconds);
+                PollingRound(dlg, seconds, f);
+            } else {
+                PollingRound(dlg, seconds, f);
+                raw = RawPassesPerSecond(emu.Port(), seconds);
+            }
             f.raw.push_back(raw);
-            PollingRound(dlg, emu, seconds, f);
             f.ratio.push_back(raw > 0 ? f.polling.back() / raw : 0.0);
-            SearchRound(dlg, emu, raw, f);
+            SearchRound(dlg, emu, requests, answerSizes, f);
             std::printf(
                 "round %d: raw %9.1f passes/s, configurator %9.1f passes/s, ratio %.3f, "
-                "CPU %5.1f %%, search/raw %.2f\n",
+                "CPU %5.1f %%, search %.2f ms / raw %.2f ms\n",
                 round + 1, raw, f.polling.back(), f.ratio.back(), f.cpuPolling.back() * 100.0,
-                f.search.empty() ? 0.0 : f.search.back());
+                f.searchMs.back(), f.rawSearchMs.back());
         }
         fw::test::Click(d, fw::IDCANCEL);
     });
@@ -237,8 +261,16 @@ Figures Measure(testsupport::EmulatorProcess& emu, const std::string& programDir
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 0.5;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 12;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        std::string cpus;
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &allowed)) cpus += (cpus.empty() ? "" : ",") + std::to_string(c);
+        std::printf("processors allowed (both sides and the emulator): %s\n", cpus.c_str());
+    }
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     res::RegisterAll();
@@ -246,7 +278,8 @@ int main(int argc, char** argv) {
     testsupport::TempFolder folder;
     testsupport::EmulatorProcess emu;
     std::string error;
-    if (!testsupport::PrepareEmulatedTcpRun(folder, emu, /*frozen=*/true, &error)) {
+    if (!testsupport::PrepareEmulatedTcpRun(
+            folder, emu, testsupport::EmulatorOptions().Frozen().NoEventLog(), &error)) {
         std::fprintf(stderr, "emulator did not start: %s\n", error.c_str());
         return 1;
     }
@@ -260,10 +293,12 @@ int main(int argc, char** argv) {
     PrintSpread("configurator polling over TCP:", f.polling, "passes/s");
     PrintSpread("ratio configurator / raw:", f.ratio, "");
     PrintSpread("configurator CPU, polling on:", f.cpuPolling, "share of a core");
-    PrintSpread("search / (requests x raw trip):", f.search, "");
+    PrintSpread("raw search replay:", f.rawSearchMs, "ms");
+    PrintSpread("configurator search on the open line:", f.searchMs, "ms");
+    PrintSpread("ratio search / raw replay:", f.search, "");
     std::printf("polling/raw ratio: %.3f\n", SpreadOf(f.ratio).median);
     std::printf("idle CPU %%: %.2f\n", f.cpuIdle * 100.0);
     std::printf("polling CPU %%: %.1f\n", SpreadOf(f.cpuPolling).median * 100.0);
-    std::printf("search/raw ratio: %.2f\n", SpreadOf(f.search).median);
+    std::printf("search/raw replay ratio: %.2f\n", SpreadOf(f.search).median);
     return 0;
 }

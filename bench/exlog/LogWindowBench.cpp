@@ -1,12 +1,15 @@
 // Polling over TCP on 127.0.0.1 with the exchange log window (and the flow
 // trend window) open, against the same polling with both closed, printed as
-// a ratio; measured in alternating rounds so that a drift of the machine
-// hits both sides alike. Also the time of one append to the log's ring.
+// a ratio; measured in short alternating slices, the order swapped every
+// round, so that a drift of the machine hits both sides alike, with min /
+// median / max of each side and of the ratio pair by pair. The emulator
+// keeps no event log. Also the time of one append to the log's ring.
 //
-//   exlog_bench [seconds per round, default 2] [rounds, default 3]
+//   exlog_bench [seconds per slice, default 0.5] [rounds, default 10]
 //
 // The configurator here is the real main window (offscreen platform), its
 // engine and worker, and the real Transport.so from the build folder.
+#include "bench/support/Figures.h"
 #include "exlog/LogRing.h"
 #include "framework/Dialog.h"
 #include "framework/testing/TestDriver.h"
@@ -27,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -69,8 +73,8 @@ double AppendNs() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 0.5;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     res::RegisterAll();
@@ -78,12 +82,13 @@ int main(int argc, char** argv) {
     testsupport::TempFolder folder;
     testsupport::EmulatorProcess emu;
     std::string error;
-    if (!testsupport::PrepareEmulatedTcpRun(folder, emu, /*frozen=*/false, &error)) {
+    if (!testsupport::PrepareEmulatedTcpRun(folder, emu,
+                                            testsupport::EmulatorOptions().NoEventLog(), &error)) {
         std::fprintf(stderr, "emulator did not start: %s\n", error.c_str());
         return 1;
     }
 
-    double closedSum = 0, openSum = 0;
+    std::vector<double> closed, open;
     bool found = false;
     CMainDlg dlg;
     dlg.ProgramDir = folder.Path().string();
@@ -98,13 +103,17 @@ int main(int argc, char** argv) {
         if (found) {
             dlg.PollCurrent = 1;
             PollingRate(dlg, 0.5);  // warm up
-            for (int r = 0; r < rounds; ++r) {
-                closedSum += PollingRate(dlg, seconds);
+            const auto openWindows = [&] {
                 fw::test::InvokeMenuCommand(dlg, res::ID_EXCHANGE_LOG);
                 fw::test::InvokeMenuCommand(dlg, res::ID_FLOW_TREND);
-                openSum += PollingRate(dlg, seconds);
+                open.push_back(PollingRate(dlg, seconds));
                 dlg.ExchangeLogWindow()->close();
                 dlg.FlowTrendWindow()->close();
+            };
+            for (int r = 0; r < rounds; ++r) {
+                if (r % 2) openWindows();
+                closed.push_back(PollingRate(dlg, seconds));
+                if (r % 2 == 0) openWindows();
             }
             dlg.PollCurrent = 0;
         }
@@ -116,10 +125,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the configurator did not find the emulated meter\n");
         return 1;
     }
-    const double closed = closedSum / rounds, open = openSum / rounds;
-    std::printf("polling, log windows closed:    %10.1f requests/s\n", closed);
-    std::printf("polling, log windows open:      %10.1f requests/s\n", open);
-    std::printf("ratio open / closed:            %10.3f\n", closed > 0 ? open / closed : 0.0);
+    benchfig::Print("polling, log windows closed", closed, "requests/s");
+    benchfig::Print("polling, log windows open", open, "requests/s");
+    benchfig::Print("ratio open / closed", benchfig::Ratios(open, closed), "");
     std::printf("one append to the log's ring:   %10.1f ns\n", AppendNs());
     return 0;
 }

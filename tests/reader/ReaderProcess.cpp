@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,9 +58,11 @@ ReaderResult ReaderProcess::Wait(std::chrono::milliseconds timeout) {
     const auto until = std::chrono::steady_clock::now() + timeout;
     int status = 0;
     while (pid_ > 0) {
-        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+        rusage usage{};
+        const pid_t done = ::wait4(pid_, &status, WNOHANG, &usage);
         if (done == pid_) {
             result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            result.peakRssKb = usage.ru_maxrss;
             pid_ = -1;
             break;
         }

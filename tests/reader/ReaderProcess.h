@@ -11,9 +11,10 @@
 namespace readertest {
 
 struct ReaderResult {
-    int status = -1;  // exit status; -1 when it did not end by itself in time
-    std::string out;  // standard output
-    std::string err;  // standard error
+    int status = -1;     // exit status; -1 when it did not end by itself in time
+    std::string out;     // standard output
+    std::string err;     // standard error
+    long peakRssKb = 0;  // the kernel's figure for the ended process (0 when killed)
 };
 
 class ReaderProcess {
