@@ -8,25 +8,40 @@
 #include <QBitmap>
 #include <QTreeWidget>
 
-#include <cstdint>
-#include <tuple>
 #include <utility>
 
 namespace fw {
 namespace {
 
 constexpr int kDataRole = Qt::UserRole;
-// Both image indexes in one value: every role is an allocation of its own in
-// an item, and a large tree has tens of thousands of items.
-constexpr int kImagesRole = Qt::UserRole + 1;
 
-qlonglong PackImages(int image, int selectedImage) {
-    return (qlonglong(uint32_t(image)) << 32) | qlonglong(uint32_t(selectedImage));
-}
-std::pair<int, int> UnpackImages(const QTreeWidgetItem* item) {
-    const qlonglong packed = item->data(0, kImagesRole).toLongLong();
-    return {int(uint32_t(packed >> 32)), int(uint32_t(packed))};
-}
+// An item that keeps its picture indexes and its (shared) icon in itself: a
+// role set on a plain item is a list entry allocated of its own, and a large
+// tree has tens of thousands of items to make and to free.
+class TreeItem : public QTreeWidgetItem {
+public:
+    explicit TreeItem(const QString& text) : QTreeWidgetItem(QStringList{text}) {}
+
+    QVariant data(int column, int role) const override {
+        if (column == 0 && role == Qt::DecorationRole && !m_icon.isNull()) return m_icon;
+        return QTreeWidgetItem::data(column, role);
+    }
+    void SetPictures(int image, int selectedImage, const QIcon& icon) {
+        m_image = image;
+        m_selectedImage = selectedImage;
+        m_icon = icon;
+        emitDataChanged();
+    }
+    int Image() const { return m_image; }
+    int SelectedImage() const { return m_selectedImage; }
+
+private:
+    int m_image = -1;
+    int m_selectedImage = -1;
+    QIcon m_icon;
+};
+
+TreeItem* Item(HTREEITEM item) { return static_cast<TreeItem*>(item); }
 
 QTreeWidget* Tree(QWidget* w) { return static_cast<QTreeWidget*>(w); }
 
@@ -98,15 +113,12 @@ void CTreeCtrl::SetImageList(const CImageList& images) {
         m_icons.clear();
         if (images.GetImageCount() > 0) Tree(Widget())->setIconSize(images.Image(0).size());
         // Items inserted before keep their indexes; give them their pictures.
-        for (QTreeWidgetItemIterator it(Tree(Widget())); *it; ++it) {
-            const auto [image, selectedImage] = UnpackImages(*it);
-            ApplyIcon(*it, image, selectedImage);
-        }
+        for (QTreeWidgetItemIterator it(Tree(Widget())); *it; ++it)
+            ApplyIcon(*it, Item(*it)->Image(), Item(*it)->SelectedImage());
     });
 }
 
 void CTreeCtrl::ApplyIcon(HTREEITEM item, int image, int selectedImage) {
-    item->setData(0, kImagesRole, PackImages(image, selectedImage));
     auto cached = m_icons.find({image, selectedImage});
     if (cached == m_icons.end()) {
         QIcon icon;
@@ -115,13 +127,13 @@ void CTreeCtrl::ApplyIcon(HTREEITEM item, int image, int selectedImage) {
         if (valid(selectedImage)) icon.addPixmap(m_images.Image(selectedImage), QIcon::Selected);
         cached = m_icons.emplace(std::make_pair(image, selectedImage), icon).first;
     }
-    item->setIcon(0, cached->second);
+    Item(item)->SetPictures(image, selectedImage, cached->second);
 }
 
 HTREEITEM CTreeCtrl::InsertItem(const QString& text, int image, int selectedImage, HTREEITEM parent,
                                 intptr_t data) {
     return CallOnUi([&]() -> HTREEITEM {
-        auto* item = new QTreeWidgetItem(QStringList{text});
+        auto* item = new TreeItem(text);
         // No data is read as 0: the role is kept only when there is some.
         if (data != 0) item->setData(0, kDataRole, QVariant::fromValue<qlonglong>(data));
         ApplyIcon(item, image, selectedImage);
@@ -321,7 +333,8 @@ bool CTreeCtrl::SetItemData(HTREEITEM item, intptr_t data) {
 bool CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selectedImage) const {
     return CallOnUi([&] {
         if (!item) return false;
-        std::tie(image, selectedImage) = UnpackImages(item);
+        image = Item(item)->Image();
+        selectedImage = Item(item)->SelectedImage();
         return true;
     });
 }

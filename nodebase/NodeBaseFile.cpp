@@ -166,11 +166,7 @@ private:
         std::copy(data.begin(), data.end(), block.begin());
         WriteInt32(&block[kDeviceCountOffset], node.GetDeviceCount());
         Append(block);
-        for (int d = 0; d < node.GetDeviceCount(); ++d) {
-            // GetDevice gives a copy: it is held while its bytes are read.
-            const CDeviceRecord device = node.GetDevice(d);
-            Append(device.ToBytes());
-        }
+        for (int d = 0; d < node.GetDeviceCount(); ++d) Append(node.DeviceBytes(d));
     }
 
     const CNodeList& m_list;

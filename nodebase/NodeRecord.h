@@ -56,6 +56,10 @@ public:
     int GetDeviceCount() const { return static_cast<int>(m_devices.size()); }
     // Out-of-range indexes: GetDevice gives an empty record, the others do nothing.
     CDeviceRecord GetDevice(int index) const;
+    // The 254 bytes of a device in place, for the file writer; index in range.
+    const CDeviceRecord::Bytes& DeviceBytes(int index) const {
+        return m_devices[static_cast<std::size_t>(index)].ToBytes();
+    }
     void SetDevice(int index, const CDeviceRecord& device);
     void AddDevice(const CDeviceRecord& device);
     void RemoveDeviceAt(int index);

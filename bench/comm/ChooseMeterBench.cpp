@@ -220,6 +220,10 @@ int main(int argc, char** argv) {
     benchfig::Print("program: OK -> first request", f.okToRequest, "ms");
     benchfig::Print("ratio OK -> request / raw write", benchfig::Ratios(f.okToRequest, f.rawWrite),
                     "");
+    std::vector<double> less20;
+    for (const double ms : f.okToRequest) less20.push_back(ms - 20.0);
+    benchfig::Print("ratio (OK -> request - 20 ms) / raw write",
+                    benchfig::Ratios(less20, f.rawWrite), "");
     benchfig::Print("program: OK -> first request, same choice", f.okToRequestSame, "ms");
     benchfig::Print("raw: connect + the search's requests", f.rawSearch, "ms");
     benchfig::Print("program: OK -> search done, window painted", f.okToPainted, "ms");
