@@ -4,7 +4,8 @@
 //  - program: the file loaded into the list (CNodeBase::Load), the window
 //    opened on it until it is up with its tree built and its first events
 //    served, and closed (the window destroyed, then the list emptied);
-//  - peak resident memory of a process that does only the one or the other.
+//  - peak resident memory of a process that does only the one or the other,
+//    and of one that only loads the list (the records' own share).
 // Each figure as min / median / max and the ratio program / raw pair by pair.
 //
 //   bench_nodebase_window [nodes, default 50000] [rounds, default 7]
@@ -88,8 +89,15 @@ ProgramRound RunProgram(const std::string& path, int nodes) {
 
 // One side alone in this process, for its peak memory.
 int RunAlone(const char* side, const std::string& path, int nodes) {
-    const bool ok = std::strcmp(side, "raw") == 0 ? !benchfig::RawRead(path).empty()
-                                                  : RunProgram(path, nodes).ok;
+    bool ok = false;
+    if (std::strcmp(side, "raw") == 0) {
+        ok = !benchfig::RawRead(path).empty();
+    } else if (std::strcmp(side, "list") == 0) {
+        CNodeBase base;
+        ok = base.Load(path).Ok();
+    } else {
+        ok = RunProgram(path, nodes).ok;
+    }
     std::printf("peak-rss-mb %.1f\n", benchfig::OwnPeakRssMb());
     return ok ? 0 : 1;
 }
@@ -99,8 +107,10 @@ int RunAlone(const char* side, const std::string& path, int nodes) {
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (argc == 5 && std::strcmp(argv[1], "--alone") == 0) {
-        // The raw side is a bare process: no toolkit, only the read.
-        if (std::strcmp(argv[2], "raw") == 0) return RunAlone(argv[2], argv[3], 0);
+        // The raw side is a bare process: no toolkit, only the read; so is
+        // the list alone, the share of the records in the program's figure.
+        if (std::strcmp(argv[2], "raw") == 0 || std::strcmp(argv[2], "list") == 0)
+            return RunAlone(argv[2], argv[3], 0);
         QApplication app(argc, argv);
         res::RegisterAll();
         return RunAlone(argv[2], argv[3], std::atoi(argv[4]));
@@ -116,7 +126,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not write the node base\n");
         return 1;
     }
-    std::vector<double> raw, load, open, loadOpen, close, freed, rssRaw, rssProgram;
+    std::vector<double> raw, load, open, loadOpen, close, freed, rssRaw, rssList, rssProgram;
     bool ok = true;
     RunProgram(path, nodes);  // warm-up: the file in the page cache, the code paged in
     std::string rawBytes;
@@ -139,6 +149,7 @@ int main(int argc, char** argv) {
         const std::string alone = "'" + self + "' --alone ";
         const std::string args = " '" + path + "' " + count + " 2>/dev/null";
         rssRaw.push_back(benchfig::ChildPeakRssMb(alone + "raw" + args));
+        rssList.push_back(benchfig::ChildPeakRssMb(alone + "list" + args));
         rssProgram.push_back(benchfig::ChildPeakRssMb(alone + "program" + args));
     }
     std::printf("node base window: %d nodes x %d devices, %llu bytes, %d rounds\n", nodes, kDevices,
@@ -151,6 +162,7 @@ int main(int argc, char** argv) {
     benchfig::Print("program: window close", close, "ms");
     benchfig::Print("program: list emptied after the close", freed, "ms");
     benchfig::Print("raw: peak RSS, file read whole", rssRaw, "MB");
+    benchfig::Print("the list alone: peak RSS, load only", rssList, "MB");
     benchfig::Print("program: peak RSS, load + open + close", rssProgram, "MB");
     benchfig::Print("ratio peak RSS program / raw", benchfig::Ratios(rssProgram, rssRaw), "");
     if (!ok) std::printf("a round failed\n");
