@@ -106,7 +106,7 @@ bool ChooseInBase(CMainDlg& dlg, fw::CDialog& main, const std::filesystem::path&
 
 struct Figures {
     std::vector<double> rawWrite, okToRequest, okToRequestSame;
-    std::vector<double> rawSearch, okToPainted;
+    std::vector<double> rawSearch, okToPainted, okToSearch, searchFilled, paint;
     bool ok = true;
 };
 
@@ -129,6 +129,7 @@ void OneNodeRound(CMainDlg& dlg, fw::CDialog& main, const std::filesystem::path&
                   Figures& f) {
     Clock::time_point okAt;
     f.ok = f.ok && ChooseInBase(dlg, main, folder, 1, 0, okAt);
+    const auto started = Clock::now();
     // What the worker queues for the screen is put there as it comes; the
     // window is painted once the search has ended.
     while (SearchRuns(dlg)) {
@@ -137,8 +138,15 @@ void OneNodeRound(CMainDlg& dlg, fw::CDialog& main, const std::filesystem::path&
     }
     fw::ServeSentCalls();
     fw::test::ProcessEvents();
+    const auto filled = Clock::now();
     fw::test::Render(main);
-    f.okToPainted.push_back(Ms(Clock::now() - okAt));
+    const auto painted = Clock::now();
+    f.okToPainted.push_back(Ms(painted - okAt));
+    // Where the time goes: the command up to the search's start (window
+    // closed, file left or saved), the search with the window filled, the paint.
+    f.okToSearch.push_back(Ms(started - okAt));
+    f.searchFilled.push_back(Ms(filled - started));
+    f.paint.push_back(Ms(painted - filled));
     f.ok = f.ok && dlg.DeviceFound == 1;
 }
 
@@ -227,6 +235,9 @@ int main(int argc, char** argv) {
     benchfig::Print("program: OK -> first request, same choice", f.okToRequestSame, "ms");
     benchfig::Print("raw: connect + the search's requests", f.rawSearch, "ms");
     benchfig::Print("program: OK -> search done, window painted", f.okToPainted, "ms");
+    benchfig::Print("  of it: OK -> search started", f.okToSearch, "ms");
+    benchfig::Print("  of it: search, window filled", f.searchFilled, "ms");
+    benchfig::Print("  of it: paint", f.paint, "ms");
     benchfig::Print("ratio search end to end / raw", benchfig::Ratios(f.okToPainted, f.rawSearch),
                     "");
     if (!f.ok) std::printf("a round failed\n");
