@@ -75,6 +75,13 @@ bool CExchange::AnalyseAnswer() {
             if (PasswordAccepted == 1 && count <= 1) return false;
             values_.Restore();
             ShowValues(kJobSearch);
+            // The meter's answer to the password itself tells the user more
+            // than "no access".
+            if (writeAnswer && param == params::kPassword) {
+                if (const int status = StatusTextControl) SetControlText(status, kPasswordRefused);
+                ShowError(kPasswordRefused);
+                return false;
+            }
         }
         ShowError(AnswerCodeText(code));
         return false;
@@ -242,6 +249,7 @@ bool CExchange::DecodeAnswer(bool writeAnswer) {
             NetAddressAccepted(NewNetAddress);
         } else if (param == params::kPassword) {
             PasswordAccepted = 1;
+            if (const int status = StatusTextControl) SetControlText(status, kPasswordAccepted);
         } else if (!params::FindParam(param)) {
             ShowApplicationError(kInvalidAnalysis);
             return false;

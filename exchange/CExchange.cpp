@@ -264,8 +264,11 @@ ChannelSettings CExchange::GetChannelSettings() const {
 }
 
 void CExchange::SetChannelSettings(const ChannelSettings& settings) {
-    std::lock_guard lock(channelLock_);
-    channel_ = settings;
+    {
+        std::lock_guard lock(channelLock_);
+        channel_ = settings;
+    }
+    wake_.Notify();  // a new poll period takes effect at once
 }
 
 void CExchange::LoadChannelSettings() { SetChannelSettings(::LoadChannelSettings(*this)); }
@@ -359,6 +362,7 @@ bool CExchange::ProcessRequestList() {
     }
 
     if (ok && JobKind == kJobCalibration && CalibCoeffOpen) ShowCoefficients();
+    if (ok && RequestCommand == kCommandWrite) ConfirmWrite();
     SetControlsBusy(false);
     ShowStatusPicture(ok ? res::IDB_STATUS_OK : res::IDB_STATUS_ERROR);
     StartTimer(id::ID_TIMER_STATUS_IDLE, kStatusIdlePeriodMs);
@@ -367,6 +371,17 @@ bool CExchange::ProcessRequestList() {
     // The button belongs to this job only; later requests (polling) leave it alone.
     TriggerControl = 0;
     return ok;
+}
+
+void CExchange::ConfirmWrite() {
+    // The written fields show the values as the meter now holds them, and
+    // the status text says the write went through (the password says so itself).
+    std::vector<uint16_t> written;
+    for (const uint16_t param : RequestList)
+        if (param != params::kPassword) written.push_back(param);
+    if (written.empty()) return;
+    ShowWrittenValues(written);
+    if (const int status = StatusTextControl) SetControlText(status, kWritten);
 }
 
 bool CExchange::SendRequest() {

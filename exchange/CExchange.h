@@ -51,6 +51,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -118,6 +119,9 @@ public:
     // search, or the restore after an access refusal) also every value field
     // and the units list. Reads the values through GetValueStore().
     virtual void ShowValues(uint8_t jobKind) = 0;
+    // After a write the meter took: the fields of these parameters show the
+    // values as the value store now holds them (the others keep the user's edits).
+    virtual void ShowWrittenValues(const std::vector<uint16_t>& /*params*/) {}
     // Empties the fourteen value fields and the units list's selection.
     virtual void ClearFields() = 0;
     // Paints the fourteen value fields in the unknown colour (window thread,
@@ -281,6 +285,17 @@ public:
     params::ValueStore& GetValueStore() { return values_; }
     const params::ValueStore& GetValueStore() const { return values_; }
 
+    // ===== How current the shown values are (any thread) =====
+    using TimePoint = std::chrono::steady_clock::time_point;
+    // When the last polling pass got both answers; none before the first
+    // pass of this connection (and after the line was closed).
+    std::optional<TimePoint> LastPolledAt() const;
+    // When a modem began to dial for the connection being opened; none otherwise.
+    std::optional<TimePoint> DiallingSince() const;
+    // How late the next pass may be before the polled values count as not
+    // current: the poll period and one pass's read time-outs.
+    std::chrono::milliseconds PolledValuesStaleAfter() const;
+
     // ===== The exchange log (any thread reads it) =====
     exlog::ExchangeLog& ExchangeJournal() { return journal_; }
 
@@ -346,6 +361,7 @@ protected:
     void RunRequestJob();  // SearchDevice or ProcessRequestList
     bool ProcessRequestList();
     bool SendRequest();  // backup, time stamp (firmware >= 21), Transact
+    void ConfirmWrite();  // a write list ended with success
     bool Transact();     // BuildRequest, CallExchange, AnalyseAnswer
     bool BuildRequest();
     bool AnalyseAnswer();
@@ -371,6 +387,8 @@ protected:
     // Waits until the poll period since the last pass's start is over; false
     // when something else is asked for meanwhile (the pass is skipped).
     bool WaitPollPeriod();
+    void MarkPolled(bool polled);      // a pass got both answers / the values are gone
+    void MarkDialling(bool dialling);  // a modem dials / stopped dialling
     bool EnsureConnected();
     bool OpenConnection();
     bool CloseLine();
@@ -449,7 +467,11 @@ private:
     std::atomic<int> searchRequest_{0};  // the search request going out, 0 outside a search
     std::atomic<int> searchTotal_{0};
     std::thread worker_;
-    std::chrono::steady_clock::time_point nextPollAt_{};  // worker only: see WaitPollPeriod
+    // Worker only: when the last polling pass began (see WaitPollPeriod).
+    std::chrono::steady_clock::time_point lastPassStartedAt_{};
+    // Steady-clock nanoseconds of LastPolledAt and DiallingSince, 0 for none.
+    std::atomic<int64_t> lastPolledNs_{0};
+    std::atomic<int64_t> diallingSinceNs_{0};
 
     JobControl jobs_{wake_, Busy, WorkerCommand};
     std::map<int, std::string> jobFieldTexts_;  // worker: the running job's field texts

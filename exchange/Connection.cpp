@@ -67,6 +67,7 @@ void CExchange::ForgetPreviousMeter() {
     // a line that fails to open must leave an empty window, not the old meter's.
     DeviceFound = 0;
     LinkAlive = 0;
+    MarkPolled(false);
     values_.ClearExceptAddress();
     values_.ClearFlags();
     values_.Backup();  // a later restore brings back nothing of the old meter
@@ -104,7 +105,10 @@ std::array<int32_t, 6> CExchange::GetExchangeOptions() const {
 }
 
 bool CExchange::CanBreakConnection() const {
-    return GetLastConnectParams().type == kConnectionModem && LinkState != 0;
+    const int32_t type = GetLastConnectParams().type;
+    if (type == kConnectionModem) return LinkState != 0;
+    // An IP line stays open after its search; it may be closed as well.
+    return (type == kConnectionTcp || type == kConnectionUdp) && !NeedConnect;
 }
 
 std::string CExchange::ConnectFailureText() {
@@ -175,7 +179,15 @@ bool CExchange::OpenConnection() {
     block.text1 = text1.data();
     block.text2 = text2.data();
     if (!jobs_.CheckIn()) return false;  // stopped before the line was opened
+    const bool dialling = block.type == kConnectionModem;
+    if (dialling) {
+        // Dialling may take the whole connect time-out: the user sees it working.
+        SetControlText(id::IDC_READOUT, kDialling);
+        ShowStatusPicture(res::IDB_STATUS_WAIT);
+        MarkDialling(true);
+    }
     const int32_t status = transport->Connect(block);
+    if (dialling) MarkDialling(false);
     jobs_.CheckOut();
     const std::vector<std::string> shown = ShowTransportMessages();
     if (status != 0) {
@@ -184,6 +196,7 @@ bool CExchange::OpenConnection() {
         if (std::find(shown.begin(), shown.end(), reason) == shown.end()) ShowInformation(reason);
         return false;
     }
+    lastPassStartedAt_ = {};  // a new connection polls at once
     std::lock_guard lock(connectionLock_);
     exchangeOptions_ = {AttemptsPerRequest(channel), PauseBetweenTriesMs(channel), 0, 0, 0, 0};
     return true;

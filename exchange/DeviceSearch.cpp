@@ -58,6 +58,7 @@ void CExchange::SearchDevice() {
     if (!EnsureConnected()) return;
     DeviceFound = 0;
     LinkAlive = 0;
+    MarkPolled(false);
     values_.ClearExceptAddress();
 
     SetControlText(id::IDC_VERSION_LABEL, "");
@@ -91,10 +92,11 @@ void CExchange::SearchDevice() {
     else
         SetControlText(id::IDC_READOUT, kDeviceNotFound);
 
-    SetControlsBusy(false);
-    ShowStatusPicture(ok ? res::IDB_STATUS_OK : res::IDB_STATUS_ERROR);
+    // Found or not before the controls come back: the write buttons follow it.
     NeedConnect = !ok;
     DeviceFound = ok ? 1 : 0;
+    SetControlsBusy(false);
+    ShowStatusPicture(ok ? res::IDB_STATUS_OK : res::IDB_STATUS_ERROR);
     StartTimer(id::ID_TIMER_STATUS_IDLE, kStatusIdlePeriodMs);
     RepaintWindow();
     if (trigger) SetControlText(trigger, "");
@@ -113,7 +115,9 @@ void CExchange::PollCurrentValues() {
     if (workerStop_ || !jobs_.BeginPass()) return;
     const bool shown = RunPollingPass();
     jobs_.FinishPass();
-    if (shown) ShowPolledValues();
+    if (!shown) return;
+    MarkPolled(true);
+    ShowPolledValues();
 }
 
 bool CExchange::RunPollingPass() {

@@ -17,6 +17,13 @@ inline constexpr const char* kDeviceNotFound = "ДАТЧИК НЕ НАЙДЕН\r
 inline constexpr const char* kTriggerBusy = "X";
 // Second line of the readout during a search.
 inline constexpr const char* kRequestProgressFormat = "Запрос %d из %d";
+// While a modem dials (the window adds the seconds so far).
+inline constexpr const char* kDialling = "Набор номера...";
+// The status text after a write the meter took.
+inline constexpr const char* kWritten = "Записано";
+// The status text after the meter's answer to the password.
+inline constexpr const char* kPasswordAccepted = "Пароль принят";
+inline constexpr const char* kPasswordRefused = "Пароль не принят";
 
 // Transport library
 inline constexpr const char* kLibraryNotLoaded = "Не удалось загрузить библиотеку транспорта!";

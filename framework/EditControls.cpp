@@ -256,6 +256,20 @@ QColor CRichEdit::GetBackgroundColor() const {
     return CallOnUi([&] { return m_background; });
 }
 
+void CRichEdit::SetTextColor(const QColor& color) {
+    PostToUi(this, [this, color] {
+        QPalette palette = m_rich->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            palette.setColor(group, QPalette::Text, color);
+        m_rich->setPalette(palette);
+        m_rich->viewport()->update();
+    });
+}
+
+QColor CRichEdit::GetTextColor() const {
+    return CallOnUi([&] { return m_rich->palette().color(QPalette::Active, QPalette::Text); });
+}
+
 namespace {
 
 QFont Merge(QFont font, const CharFormat& format) {

@@ -103,6 +103,9 @@ public:
 
     void SetBackgroundColor(const QColor& color);
     QColor GetBackgroundColor() const;
+    // The colour of text without a colour of its own.
+    void SetTextColor(const QColor& color);
+    QColor GetTextColor() const;
 
     // The format of text to come and of text set later (the default format).
     void SetDefaultCharFormat(const CharFormat& format);

@@ -3,12 +3,16 @@
 namespace mainwnd {
 
 ControlPlan PlanControls(bool enable, int softwareVersion, const FlagTable& known,
-                         const FlagTable& rejected) {
+                         const FlagTable& rejected, bool meterFound) {
     ControlPlan plan;
     const bool open = enable && softwareVersion >= kFirstFullFirmware;
     for (int id : kGroupA) plan.enabled[id] = enable;
     for (int id : kGroupB) plan.enabled[id] = open;
     plan.enabled[ids::IDC_UNITS] = false;  // the list only displays
+    if (!meterFound) {
+        for (const WriteButton& b : kWriteButtons) plan.enabled[b.buttonId] = false;
+        plan.enabled[ids::IDC_CALIB_COEFF] = false;
+    }
 
     if (!enable) return plan;  // colours stay as they are
 
@@ -23,7 +27,7 @@ ControlPlan PlanControls(bool enable, int softwareVersion, const FlagTable& know
     // A parameter the device refused cannot be written from its button.
     for (const WriteButton& b : kWriteButtons) {
         const bool applies = b.groupA ? enable : open;
-        if (applies && rejected[b.param]) plan.enabled[b.buttonId] = false;
+        if (applies && (rejected[b.param] || !meterFound)) plan.enabled[b.buttonId] = false;
     }
     return plan;
 }

@@ -18,7 +18,9 @@ struct ControlPlan {
     std::map<int, Rgb> background;  // field ID → new background
 };
 
+// Without a meter found (meterFound false) the write buttons and the
+// calibration button stay grey: there is nothing they could write or read.
 ControlPlan PlanControls(bool enable, int softwareVersion, const FlagTable& known,
-                         const FlagTable& rejected);
+                         const FlagTable& rejected, bool meterFound = true);
 
 }  // namespace mainwnd

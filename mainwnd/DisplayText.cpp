@@ -18,6 +18,14 @@ std::string ReadoutText(float flowLitresPerSecond, float converterCode) {
     return text;
 }
 
+std::string ReadoutTextWithoutValues() {
+    return "Расход:  --- л/с\r\n" + std::string(9, ' ') + "--- м^3/ч\r\nКод АЦП: ---";
+}
+
+std::string NoAnswerText(long long seconds) {
+    return "нет ответа " + std::to_string(seconds) + " с";
+}
+
 std::string FieldText(const params::DeviceValues& v, int param) {
     switch (param) {
         case params::kPulseWeight:

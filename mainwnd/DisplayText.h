@@ -22,6 +22,11 @@ using params::FlowToDisplay;
 // Three lines of the readout box: flow in l/s, flow in m³/h, converter code
 // truncated toward zero.
 std::string ReadoutText(float flowLitresPerSecond, float converterCode);
+// The readout before the first poll of a connection: no number that could
+// be taken for a real (zero) flow.
+std::string ReadoutTextWithoutValues();
+// The line under values that are not current: "нет ответа 12 с".
+std::string NoAnswerText(long long seconds);
 
 // "КРОНТ ПО %d".
 std::string VersionLabel(uint8_t softwareVersion);

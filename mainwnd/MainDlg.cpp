@@ -98,23 +98,14 @@ void CMainDlg::ReadNetAddressSetting() {
 // the worker goes on; the others wait, after everything queued before them.
 
 void CMainDlg::SetControlText(int controlId, const std::string& text) {
-    if (controlId == IDC_READOUT)
+    if (controlId == IDC_READOUT) {
         SetReadoutText(text);
-    else
-        SetDlgItemText(controlId, text);
-}
-
-void CMainDlg::SetReadoutText(const std::string& text) {
-    // Rewritten only when the text changes: the box lays itself out anew on
-    // every new text. One slot: a newer text replaces one not shown yet.
-    fw::PostToUi(
-        static_cast<fw::CDialog*>(this),
-        [this, text] {
-            if (m_readoutShown == text) return;
-            m_readoutShown = text;
-            SetDlgItemText(IDC_READOUT, text);
-        },
-        IDC_READOUT);
+        return;
+    }
+    SetDlgItemText(controlId, text);
+    // The engine's status text is hidden: what it says to the user (a write
+    // taken, the password's answer) shows under the readout for a while.
+    if (controlId == IDC_STATUS_TEXT && !text.empty()) ShowReadoutNote(text);
 }
 
 std::string CMainDlg::GetControlText(int controlId) { return GetDlgItemText(controlId); }

@@ -25,6 +25,7 @@
 #include <QPointer>
 
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -39,6 +40,7 @@ public:
     // Worker thread: readout box and version label; with jobKind 1 also the
     // value fields and the units list.
     void ShowValues(uint8_t jobKind) override;
+    void ShowWrittenValues(const std::vector<uint16_t>& params) override;
     // Worker thread: empties the fourteen value fields and the units list's
     // selection.
     void ClearFields() override;
@@ -107,9 +109,16 @@ protected:
                             const std::string& value) override;
 
 private:
-    // UI thread, queued from any thread: the readout box's text, written only
-    // when it changes.
-    void SetReadoutText(const std::string& text);
+    // The readout box (MainDlgReadout.cpp). Queued from any thread: its text
+    // (values: the polled flow and code, which may grow old); a newer text
+    // replaces one not shown yet.
+    void SetReadoutText(const std::string& text, bool values = false);
+    // A short note under the readout for a while ("Записано"), any thread.
+    void ShowReadoutNote(const std::string& note);
+    // UI thread: writes the readout as it stands now: its text, the dialling
+    // time, the note, and whether the values are still current (grey with
+    // their age when not). Called on every new text and by the tick timer.
+    void ShowReadout();
     // Any thread: false for a lamp's timer (1082, 1083) started less than one
     // flash ago, so a lamp flashes at most once per flash time; true for
     // every other timer.
@@ -159,8 +168,15 @@ private:
     // Set from the window's destruction on: waits for the worker only serve
     // its calls, no other events.
     bool m_destroying = false;
-    // The readout box's text as last written (UI thread).
+    // The readout box (UI thread): its text as last written, the text it is
+    // made of, whether that text shows polled values, whether it is grey,
+    // and the note with the time it goes.
     std::optional<std::string> m_readoutShown;
+    std::string m_readoutBase;
+    bool m_readoutValues = false;
+    bool m_readoutGrey = false;
+    std::string m_readoutNote;
+    std::chrono::steady_clock::time_point m_readoutNoteUntil{};
     // When each lamp's flash was last started (steady clock, ns), any thread.
     std::array<std::atomic<int64_t>, 2> m_lampFlashAt{};
 

@@ -153,6 +153,9 @@ void CMainDlg::OnPasswordCommand() {
 
 void CMainDlg::OnPollCurrentCommand() {
     const bool on = IsDlgButtonChecked(IDC_POLL_CURRENT) == fw::BST_CHECKED;
+    // A tick is the user's way to ask again after polling rested on a
+    // failure: with a meter found on an open line, polling starts at once.
+    if (on && DeviceFound == 1 && !NeedConnect) LinkAlive = 1;
     PollCurrent = on ? 1 : 0;
     WriteProfileInt(kProductSection, kAutoUpdateCurrentKey, on ? 1 : 0);
 }

@@ -109,7 +109,11 @@ void CMainDlg::ShowValues(uint8_t jobKind) {
     const params::ValueSnapshot snap = GetValueStore().Snapshot();
     const params::DeviceValues& v = snap.values;
 
-    SetReadoutText(mainwnd::ReadoutText(v.flow, v.adcCode));
+    // Before the first poll of a connection there is no flow to show.
+    if (snap.known[params::kFlow] && snap.known[params::kAdcCode])
+        SetReadoutText(mainwnd::ReadoutText(v.flow, v.adcCode), true);
+    else
+        SetReadoutText(mainwnd::ReadoutTextWithoutValues());
     SetDlgItemText(IDC_VERSION_LABEL, mainwnd::VersionLabel(v.firmware));
     if (jobKind != kJobSearch) return;  // polling and writes leave the user's edits alone
 
@@ -145,10 +149,22 @@ void CMainDlg::MarkFieldsUnknown() {
     });
 }
 
+void CMainDlg::ShowWrittenValues(const std::vector<uint16_t>& params) {
+    const params::ValueSnapshot snap = GetValueStore().Snapshot();
+    std::vector<std::pair<int, std::string>> texts;
+    for (const mainwnd::ValueField& f : mainwnd::kValueFields)
+        if (std::find(params.begin(), params.end(), f.param) != params.end() && snap.known[f.param])
+            texts.emplace_back(f.fieldId, mainwnd::FieldText(snap.values, f.param));
+    fw::PostToUi(static_cast<fw::CDialog*>(this), [this, texts] {
+        for (const auto& [id, text] : texts) SetDlgItemText(id, text);
+    });
+}
+
 void CMainDlg::UpdateControls(bool enable) {
     const params::ValueSnapshot snap = GetValueStore().Snapshot();
     const mainwnd::ControlPlan plan =
-        mainwnd::PlanControls(enable, snap.values.firmware, snap.known, snap.rejected);
+        mainwnd::PlanControls(enable, snap.values.firmware, snap.known, snap.rejected,
+                              DeviceFound == 1);
     fw::PostToUi(static_cast<fw::CDialog*>(this), [this, plan] {
         for (const auto& [id, on] : plan.enabled) EnableDlgItem(id, on);
         for (const auto& [id, colour] : plan.background)

@@ -55,9 +55,10 @@ void CMainDlg::OnTimer(int id) {
             KillTimer(id);
             SetActivityLamp(2, false);
             break;
+        case ID_TIMER_TICK:
+            ShowReadout();  // the dialling time and the age of old values
+            break;
         default:
-            // Timer 1 only keeps the modal loop turning; no control of this
-            // window has an update rule of its own.
             break;
     }
     fw::CDialog::OnTimer(id);

@@ -300,7 +300,8 @@ TEST_F(Connection, AFailedAbortEndsTheHangUpSilently) {
     EXPECT_TRUE(engine.Boxes().empty());
 }
 
-TEST_F(Connection, BreakingIsOfferedOnlyForAModemLineThatIsUp) {
+// A modem line that is up, or an IP line that is open, can be closed.
+TEST_F(Connection, BreakingIsOfferedForAModemLineThatIsUpAndAnOpenIpLine) {
     struct Case {
         std::string type;
         int32_t linkState;
@@ -309,7 +310,8 @@ TEST_F(Connection, BreakingIsOfferedOnlyForAModemLineThatIsUp) {
     const Case cases[] = {{kTypeModem1251, 1, true},
                           {kTypeModem1251, 0, false},
                           {kTypeDirect1251, 1, false},
-                          {"IP network(TCP)", 1, false}};
+                          {"IP network(TCP)", 0, true},
+                          {"IP network(UDP)", 0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type + " " + std::to_string(c.linkState));
         Choose("Узел", c.type, "1", "1", "127.0.0.1", "1");

@@ -50,9 +50,10 @@ TEST(MainWindowDisplay, SearchFillsEveryFieldInItsFormat) {
         EXPECT_EQ(dlg.GetComboBox(IDC_UNITS)->GetCurSel(), 4);  // "0.1 л"
         EXPECT_EQ(Text(dlg, IDC_VERSION_LABEL), "КРОНТ ПО 21");
         EXPECT_EQ(Text(dlg, IDC_BUILD_DATE), "12.03.2010");
-        // The search reads no current values: the readout shows the cleared store.
+        // The search reads no current values: the readout shows no number
+        // that could pass for a real (zero) flow.
         EXPECT_EQ(Text(dlg, IDC_READOUT),
-                  "Расход:  0.0000 л/с\r\n         0.0000 м^3/ч\r\nКод АЦП: 0");
+                  "Расход:  --- л/с\r\n         --- м^3/ч\r\nКод АЦП: ---");
         EXPECT_TRUE(h.Boxes().empty());
     });
 }
@@ -274,6 +275,10 @@ TEST(MainWindowDisplay, FontsPicturesAndReadoutLook) {
         for (const mainwnd::WriteButton& b : mainwnd::kWriteButtons)
             EXPECT_EQ(dlg.GetBitmapButton(b.buttonId)->CurrentPicture().toImage(), grey)
                 << b.buttonId;
+        // Enabled, but without a meter found they stay grey.
+        dlg.UpdateControls(true);
+        EXPECT_EQ(dlg.GetBitmapButton(IDC_WRITE_NET_ADDRESS)->CurrentPicture().toImage(), grey);
+        dlg.DeviceFound = 1;
         dlg.UpdateControls(true);
         EXPECT_EQ(dlg.GetBitmapButton(IDC_WRITE_NET_ADDRESS)->CurrentPicture().toImage(),
                   fw::LoadBitmap(res::IDB_WRITE_NORMAL).toImage());

@@ -134,7 +134,7 @@ TEST_F(MainWindowJourney, DecimalCommaWritesTheFraction) {
         h.FindMeter(dlg);
         GrantAccess(dlg);
         ASSERT_TRUE(h.WriteField(dlg, IDC_DEAD_ZONE, IDC_WRITE_DEAD_ZONE, "0,05"));
-        EXPECT_EQ(Text(dlg, IDC_DEAD_ZONE), "0.05");
+        EXPECT_EQ(Text(dlg, IDC_DEAD_ZONE), "0.050000");  // the value the meter now holds
         ASSERT_TRUE(h.emulator.WaitForLog("WRITE 4 ", std::chrono::seconds(2)));
         // The meter keeps litres per second: 0.05 m³/h.
         EXPECT_NEAR(LoggedWrite(h.emulator, 4) * 3.6, 0.05, 1e-5);
