@@ -192,8 +192,10 @@ bool CExchange::OpenConnection() {
     const std::vector<std::string> shown = ShowTransportMessages();
     if (status != 0) {
         if (Quiet == 1) return false;
-        const std::string reason = ConnectFailureText();
-        if (std::find(shown.begin(), shown.end(), reason) == shown.end()) ShowInformation(reason);
+        std::string reason = ConnectFailureText();
+        if (std::find(shown.begin(), shown.end(), reason) != shown.end()) return false;
+        if (ip) reason += std::string("\r\n") + kCheckIpFields;
+        ShowInformation(reason);
         return false;
     }
     lastPassStartedAt_ = {};  // a new connection polls at once

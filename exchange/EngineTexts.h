@@ -32,6 +32,9 @@ inline constexpr const char* kTransportNotCreated = "Ошибка при соз�
 inline constexpr const char* kNoTransportPointer =
     "Недопустимое значение указателя на интерфейс передачи (NULL)!";
 inline constexpr const char* kConnectFailed = "Не удалось установить соединение!";
+// After a failed IP connection: where the address and port come from.
+inline constexpr const char* kCheckIpFields =
+    "Проверьте IP-адрес и порт прибора в базе узлов учета.";
 inline constexpr const char* kTimeoutMark = "тайм-аут";
 
 // Requests and answers

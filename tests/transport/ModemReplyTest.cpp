@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <clocale>
 #include <string>
 
 namespace {
@@ -125,6 +126,21 @@ TEST(SystemReason, KeepsTheSystemsOwnTextInBrackets) {
         const std::string text = wire::SystemReason(error);
         EXPECT_EQ(text.substr(text.size() - own.size()), own) << error;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// On a Russian system the system's own text says what ours says: once is enough.
+TEST(SystemReason, ARussianSystemTextIsNotRepeated) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "ru_RU.UTF-8")) GTEST_SKIP() << "no Russian locale";
+    const std::string own = fw::SystemErrorText(ECONNREFUSED);
+    const std::string text = wire::SystemReason(ECONNREFUSED);
+    std::setlocale(LC_ALL, before.c_str());
+    if (own == "Connection refused") GTEST_SKIP() << "no Russian system messages";
+    EXPECT_EQ(text, "в соединении отказано");
 }
 
 }  // namespace
