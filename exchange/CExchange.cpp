@@ -133,6 +133,7 @@ void CExchange::StartWorker() {
 }
 
 void CExchange::Shutdown() {
+    if (shutDown_.exchange(true)) return;  // a second call changes nothing
     // No new job or polling pass begins; the one running ends on the abort.
     workerStop_ = true;
     ITransport* transport = transport_;

@@ -460,6 +460,7 @@ private:
     std::string journalFailure_;  // the transport's text of the last failed Exchange (worker)
 
     std::atomic<bool> ownerAttached_{false};
+    std::atomic<bool> shutDown_{false};
     CWakingAtomic<bool> workerStop_{wake_, false};   // WorkerLoop ends
     CWakingAtomic<bool> closeQueued_{wake_, false};  // BreakConnection asked to close the line
     std::atomic<bool> workerRunning_{false};
