@@ -176,11 +176,10 @@ bool JobControl::CheckIn() {
 }
 
 void JobControl::CheckOut() {
-    {
-        Guard guard(*this);
-        inCall_ = false;
-    }
-    changed_.notify_all();
+    // Nobody sleeps on the end of one call (the shutdown looks at it as it
+    // serves the window): no wake-up, which would cost every request a system call.
+    Guard guard(*this);
+    inCall_ = false;
 }
 
 JobControl::Phase JobControl::CurrentPhase() const {
