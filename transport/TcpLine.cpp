@@ -34,6 +34,7 @@ WaitResult TcpLine::Open(Clock::time_point deadline, std::string& error) {
         error = "Не удалось подключиться к " + Name() + ": " + wire::SystemReason(ec.value());
     } else {
         socket_.set_option(asio::ip::tcp::no_delay(true), ec);
+        socket_.non_blocking(true, ec);  // Send tries at once, never blocks
         return WaitResult::Done;
     }
     Close();
@@ -50,15 +51,25 @@ void TcpLine::Close() {
 
 IoOutcome TcpLine::Send(const std::vector<uint8_t>& bytes, Clock::time_point deadline) {
     IoOutcome out;
+    // A frame nearly always fits the socket's buffer: sent at once, one
+    // system call; only what does not fit waits as any operation does.
+    std::error_code ec;
+    const size_t first = socket_.send(asio::buffer(bytes), 0, ec);
+    out.transferred = ec ? 0 : first;
+    if (ec && ec != asio::error::would_block) {
+        out.error = ec;
+        return out;
+    }
+    if (out.transferred == bytes.size()) return out;
+    const auto rest = asio::buffer(bytes.data() + out.transferred, bytes.size() - out.transferred);
     size_t n = 0;
-    out.wait =
-        wait_.Run([&](auto handler) { asio::async_write(socket_, asio::buffer(bytes), handler); },
-                  [&] {
-                      std::error_code ignored;
-                      socket_.cancel(ignored);
-                  },
-                  deadline, out.error, n);
-    out.transferred = n;
+    out.wait = wait_.Run([&](auto handler) { asio::async_write(socket_, rest, handler); },
+                         [&] {
+                             std::error_code ignored;
+                             socket_.cancel(ignored);
+                         },
+                         deadline, out.error, n);
+    out.transferred += n;
     return out;
 }
 

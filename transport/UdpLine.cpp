@@ -20,6 +20,7 @@ bool UdpLine::Open(std::string& error) {
     socket_.open(peer_.protocol(), ec);
     // Connected: the kernel then delivers only the peer's datagrams.
     if (!ec) socket_.connect(peer_, ec);
+    if (!ec) socket_.non_blocking(true, ec);  // Send tries at once, never blocks
     if (ec) {
         error = "Не удалось открыть линию " + Name() + ": " + wire::SystemReason(ec.value());
         Close();
@@ -37,6 +38,18 @@ void UdpLine::Close() {
 
 IoOutcome UdpLine::Send(const std::vector<uint8_t>& bytes, Clock::time_point deadline) {
     IoOutcome out;
+    // A datagram is nearly always taken at once: one system call; a full
+    // buffer makes it wait as any operation does.
+    std::error_code ec;
+    const size_t sent = socket_.send(asio::buffer(bytes), 0, ec);
+    if (!ec) {
+        out.transferred = sent;
+        return out;
+    }
+    if (ec != asio::error::would_block) {
+        out.error = ec;
+        return out;
+    }
     size_t n = 0;
     out.wait = wait_.Run([&](auto handler) { socket_.async_send(asio::buffer(bytes), handler); },
                          [&] {
