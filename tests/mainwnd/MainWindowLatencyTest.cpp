@@ -193,4 +193,26 @@ TEST(MainWindowLateMeter, AStopWhileTheWriteIsPreparedKeepsTheWriteFromTheMeter)
     });
 }
 
+// The meter's converter closes the TCP connection during polling: the lost
+// line is told once (the transport's report and the failed exchange say the
+// same), and the last values go grey with their age.
+TEST(MainWindowLateMeter, ALostTcpLineIsToldOnceAndTheValuesGoGrey) {
+    MainWindowHarness h;
+    ASSERT_NO_FATAL_FAILURE(
+        h.StartEmulator(LateMeter(EmulatorLine::Tcp, 21, 2).Args({"--drop-after", "40"})));
+    h.UseRealTransport();
+    fw::WriteProfileInt("Vortak", "AutoUpdateCurrent", 1);
+    h.Run([&](TestMainDlg& dlg) {
+        testsupport::ChooseEmulatedTcpMeter(dlg, h.emulator.Port());
+        ASSERT_NO_FATAL_FAILURE(FindSlowMeter(h, dlg));
+        ASSERT_TRUE(fw::test::WaitUntil([&] { return dlg.LinkAlive == 0; }, 5000));
+        ASSERT_TRUE(fw::test::WaitUntil([&] { return !h.Boxes().empty(); }));
+        ASSERT_TRUE(fw::test::WaitUntil(
+            [&] { return Text(dlg, IDC_READOUT).find("нет ответа") != std::string::npos; }, 3000));
+        h.WaitForJobEnd(dlg);
+        ASSERT_EQ(h.BoxTexts().size(), 1u) << h.BoxTexts().front();
+        EXPECT_NE(h.BoxTexts().front().find("потеряна"), std::string::npos) << h.BoxTexts().front();
+    });
+}
+
 }  // namespace
