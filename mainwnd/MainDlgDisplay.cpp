@@ -162,9 +162,8 @@ void CMainDlg::ShowWrittenValues(const std::vector<uint16_t>& params) {
 
 void CMainDlg::UpdateControls(bool enable) {
     const params::ValueSnapshot snap = GetValueStore().Snapshot();
-    const mainwnd::ControlPlan plan =
-        mainwnd::PlanControls(enable, snap.values.firmware, snap.known, snap.rejected,
-                              DeviceFound == 1);
+    const mainwnd::ControlPlan plan = mainwnd::PlanControls(
+        enable, snap.values.firmware, snap.known, snap.rejected, DeviceFound == 1);
     fw::PostToUi(static_cast<fw::CDialog*>(this), [this, plan] {
         for (const auto& [id, on] : plan.enabled) EnableDlgItem(id, on);
         for (const auto& [id, colour] : plan.background)

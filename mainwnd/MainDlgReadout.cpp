@@ -58,11 +58,9 @@ void CMainDlg::ShowReadout() {
         const std::optional<TimePoint> polled = LastPolledAt();
         const bool late = polled && Clock::now() - *polled > PolledValuesStaleAfter();
         grey = polled && (late || LinkAlive == 0 || PollCurrent == 0);
-        if (grey && PollCurrent == 1)
-            text += "\r\n" + mainwnd::NoAnswerText(SecondsSince(*polled));
+        if (grey && PollCurrent == 1) text += "\r\n" + mainwnd::NoAnswerText(SecondsSince(*polled));
     }
-    if (!m_readoutNote.empty() && Clock::now() < m_readoutNoteUntil)
-        text += "\r\n" + m_readoutNote;
+    if (!m_readoutNote.empty() && Clock::now() < m_readoutNoteUntil) text += "\r\n" + m_readoutNote;
     if (grey != m_readoutGrey) {
         m_readoutGrey = grey;
         if (fw::CRichEdit* box = GetRichEdit(IDC_READOUT))

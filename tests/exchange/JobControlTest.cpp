@@ -13,9 +13,9 @@ TEST_F(EngineTest, AJobShowsItsProgressInTheWindow) {
     engine.SetField(id::IDC_DEAD_ZONE, "36");
     ASSERT_TRUE(engine.Run(kJobList, kCommandWrite, {4}, 1015));
     const std::vector<std::string> expected = {
-        "picture 139", "text 1005 ",         "text 1015 X", "timer 4 controls 0",
+        "picture 139",   "text 1005 ",         "text 1015 X",        "timer 4 controls 0",
         "enable 1015 1", "text 1005 Записано", "timer 4 controls 1", "picture 140",
-        "Repaint",     "text 1015 ",
+        "Repaint",       "text 1015 ",
     };
     EXPECT_EQ(engine.Log(), expected);
     EXPECT_EQ(engine.Timers().back(), (std::pair<int, int>{2, 750}));

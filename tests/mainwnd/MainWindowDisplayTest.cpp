@@ -52,8 +52,7 @@ TEST(MainWindowDisplay, SearchFillsEveryFieldInItsFormat) {
         EXPECT_EQ(Text(dlg, IDC_BUILD_DATE), "12.03.2010");
         // The search reads no current values: the readout shows no number
         // that could pass for a real (zero) flow.
-        EXPECT_EQ(Text(dlg, IDC_READOUT),
-                  "Расход:  --- л/с\r\n         --- м^3/ч\r\nКод АЦП: ---");
+        EXPECT_EQ(Text(dlg, IDC_READOUT), "Расход:  --- л/с\r\n         --- м^3/ч\r\nКод АЦП: ---");
         EXPECT_TRUE(h.Boxes().empty());
     });
 }
