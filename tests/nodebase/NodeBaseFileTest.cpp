@@ -53,10 +53,12 @@ Bytes WorkedExample() {
 class NodeBaseFileTest : public ::testing::Test {
 protected:
     std::string FilePath() const { return nodebase::NodeBaseFilePath(dir.Path().string()); }
+    // The files of the folder but the lock file, which stays once a save made it.
     std::vector<std::string> FolderNames() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-            names.push_back(entry.path().filename().string());
+            if (entry.path().filename() != ".NodeBase.dat.lock")
+                names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -495,7 +497,8 @@ TEST_F(NodeBaseFileTest, OpenFailureOtherThanMissingIsReportedAndKeepsTheList) {
     EXPECT_EQ(loaded.outcome, Outcome::OpenFailed);
     EXPECT_FALSE(loaded.Ok());
     EXPECT_EQ(loaded.systemError, ENOTDIR);
-    EXPECT_EQ(loaded.UserMessage(), std::generic_category().message(ENOTDIR));
+    EXPECT_EQ(loaded.UserMessage(), "Не удалось прочитать файл базы узлов учета " + path + ":\n" +
+                                        std::generic_category().message(ENOTDIR));
     ASSERT_EQ(base.List.GetNodeCount(), 1);
     EXPECT_EQ(base.List.GetNodeAt(0)->Name(), "kept");
 }
@@ -581,7 +584,8 @@ TEST_F(NodeBaseFileTest, SaveIntoMissingFolderFailsWithTheSystemText) {
     const NodeBaseFileResult saved = base.Save(path);
     EXPECT_EQ(saved.outcome, Outcome::WriteFailed);
     EXPECT_EQ(saved.systemError, ENOENT);
-    EXPECT_EQ(saved.UserMessage(), std::generic_category().message(ENOENT));
+    EXPECT_EQ(saved.UserMessage(), "Не удалось записать файл базы узлов учета " + path + ":\n" +
+                                       std::generic_category().message(ENOENT));
     EXPECT_TRUE(FolderNames().empty());
 }
 
@@ -607,7 +611,8 @@ TEST_F(NodeBaseFileTest, WriteFailureHalfWayLeavesTheOldFileAndNoTemporary) {
 
     EXPECT_EQ(result.outcome, Outcome::WriteFailed);
     EXPECT_EQ(result.systemError, EFBIG);
-    EXPECT_EQ(result.UserMessage(), std::generic_category().message(EFBIG));
+    EXPECT_EQ(result.UserMessage(), "Не удалось записать файл базы узлов учета " + FilePath() +
+                                        ":\n" + std::generic_category().message(EFBIG));
     EXPECT_EQ(ReadFileBytes(FilePath()), old);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"NodeBase.dat"});
 }
@@ -625,7 +630,7 @@ TEST_F(NodeBaseFileTest, SaveKeepsThePermissionsOfTheOldFile) {
 
 // ---- the command without its window ----
 
-TEST_F(NodeBaseFileTest, CommandSavesOnlyWhenTheWindowEndsWithOk) {
+TEST_F(NodeBaseFileTest, CommandSavesOnlyWhatTheWindowSaves) {
     const Bytes original = MakeFile(ThreeNodes());
     WriteFileBytes(FilePath(), original);
     std::vector<std::string> reports;
@@ -634,9 +639,11 @@ TEST_F(NodeBaseFileTest, CommandSavesOnlyWhenTheWindowEndsWithOk) {
     CNodeBase base;
     const bool cancelled = base.RunCommand(
         FilePath(),
-        [](CNodeList& list) {
+        [](CNodeList& list, INodeBaseStore& store) {
+            EXPECT_FALSE(store.HasUnsavedEdits());
             list.RemoveNodeAt(0);
             list.AddNode()->SetName("added");
+            EXPECT_TRUE(store.HasUnsavedEdits());
             return false;
         },
         report);
@@ -646,9 +653,13 @@ TEST_F(NodeBaseFileTest, CommandSavesOnlyWhenTheWindowEndsWithOk) {
 
     const bool chosen = base.RunCommand(
         FilePath(),
-        [](CNodeList& list) {
+        [](CNodeList& list, INodeBaseStore& store) {
             EXPECT_EQ(list.GetNodeCount(), 3);
-            return list.Choose(0, 1);
+            EXPECT_TRUE(list.Choose(0, 1));
+            EXPECT_TRUE(store.HasUnsavedEdits()) << "the marks of the choice are to be saved";
+            EXPECT_EQ(store.Save().outcome, Outcome::Saved);
+            EXPECT_FALSE(store.HasUnsavedEdits());
+            return true;
         },
         report);
     EXPECT_TRUE(chosen);
@@ -666,7 +677,7 @@ TEST_F(NodeBaseFileTest, CommandWithoutFileAndCancelLeavesNoFile) {
     CNodeBase base;
     std::vector<std::string> reports;
     EXPECT_FALSE(base.RunCommand(
-        FilePath(), [](CNodeList& list) { return list.GetNodeCount() != 0; },
+        FilePath(), [](CNodeList& list, INodeBaseStore&) { return list.GetNodeCount() != 0; },
         [&](const NodeBaseFileResult& r) { reports.push_back(r.UserMessage()); }));
     EXPECT_TRUE(FolderNames().empty());
     EXPECT_TRUE(reports.empty());
@@ -678,17 +689,18 @@ TEST_F(NodeBaseFileTest, CommandReportsDamageAndAFailedSaveButKeepsTheChoice) {
     CNodeBase base;
     const bool chosen = base.RunCommand(
         FilePath(),
-        [&](CNodeList& list) {
+        [&](CNodeList& list, INodeBaseStore& store) {
             EXPECT_EQ(list.GetNodeCount(), 1);
             std::filesystem::remove(FilePath());
             std::filesystem::create_directory(FilePath());  // the save will be refused
-            return list.Choose(0, 0);
+            EXPECT_TRUE(list.Choose(0, 0));
+            EXPECT_EQ(store.Save().outcome, Outcome::NotRegular);
+            return true;
         },
         [&](const NodeBaseFileResult& r) { reports.push_back(r); });
     EXPECT_TRUE(chosen);
     EXPECT_EQ(base.ChosenDevice.Name(), "a");
-    ASSERT_EQ(reports.size(), 2u);
+    ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].outcome, Outcome::Damaged);
-    EXPECT_EQ(reports[1].outcome, Outcome::NotRegular);
     EXPECT_EQ(ReadFileBytes(FilePath() + ".damaged"), Cut(kNode2 + 10));
 }

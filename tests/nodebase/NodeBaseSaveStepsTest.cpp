@@ -115,7 +115,8 @@ TEST_P(NodeBaseSaveFailure, LeavesTheOldFileWholeAndNoTemporary) {
     EXPECT_EQ(result.outcome, Outcome::WriteFailed);
     EXPECT_EQ(result.systemError, ENOSPC);
     // The system's own text, as every system error message.
-    EXPECT_EQ(result.UserMessage(), fw::SystemErrorText(ENOSPC));
+    EXPECT_EQ(result.UserMessage(), "Не удалось записать файл базы узлов учета " + FilePath() +
+                                        ":\n" + fw::SystemErrorText(ENOSPC));
     const std::vector<FileStep> steps = operations.Steps();
     const auto failed = std::find(steps.begin(), steps.end(), c.step);
     ASSERT_NE(failed, steps.end());
