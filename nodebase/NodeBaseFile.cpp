@@ -318,7 +318,8 @@ NodeBaseFileResult WriteLockedNodeBaseFile(const std::string& path, const CNodeL
         result.stamp = {fw::IdentityOf(path), ContentHashOf(list)};
         return result;
     }
-    if (readAs && fw::ChangedSince(path, *readAs)) {
+    // A file gone meanwhile holds nothing that the write could lose.
+    if (readAs && fw::IdentityOf(path).exists && fw::ChangedSince(path, *readAs)) {
         result.outcome = Outcome::Changed;
         return result;
     }

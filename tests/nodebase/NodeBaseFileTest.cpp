@@ -1,5 +1,6 @@
 // NodeBase.dat: layout, round trips, the choice flags, damaged files and the
 // safe replacement of the old file.
+#include "base/FileLock.h"
 #include "base/RegularFile.h"
 #include "nodebase/NodeBase.h"
 #include "nodebase/NodeBaseFile.h"
@@ -14,6 +15,7 @@
 #include <unistd.h>
 #include <csignal>
 #include <future>
+#include <thread>
 
 using namespace nbtest;
 using Outcome = NodeBaseFileResult::Outcome;
@@ -703,4 +705,112 @@ TEST_F(NodeBaseFileTest, CommandReportsDamageAndAFailedSaveButKeepsTheChoice) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].outcome, Outcome::Damaged);
     EXPECT_EQ(ReadFileBytes(FilePath() + ".damaged"), Cut(kNode2 + 10));
+}
+
+// ---- saves of two programs, and what interrupted saves leave ----
+
+TEST_F(NodeBaseFileTest, SaveRefusesAFileChangedSinceItWasReadAndKeepsTheOtherSave) {
+    WriteFileBytes(FilePath(), MakeFile(ThreeNodes()));
+    CNodeBase older, newer;
+    ASSERT_TRUE(older.Load(FilePath()).Ok());
+    ASSERT_TRUE(newer.Load(FilePath()).Ok());
+    newer.List.AddNode()->SetName("newer");
+    ASSERT_EQ(newer.Save(FilePath()).outcome, Outcome::Saved);
+    const Bytes saved = ReadFileBytes(FilePath());
+
+    older.List.RemoveNodeAt(0);
+    const NodeBaseFileResult refused = older.Save(FilePath());
+    EXPECT_EQ(refused.outcome, Outcome::Changed);
+    EXPECT_FALSE(refused.Ok());
+    EXPECT_NE(refused.UserMessage().find(FilePath()), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(FilePath()), saved);
+
+    // Read anew, the older one may save: its base now holds the newer node.
+    ASSERT_TRUE(older.Reload().Ok());
+    EXPECT_FALSE(older.HasUnsavedEdits());
+    older.List.RemoveNodeAt(0);
+    ASSERT_EQ(older.Save(FilePath()).outcome, Outcome::Saved);
+    CNodeBase check;
+    ASSERT_TRUE(check.Load(FilePath()).Ok());
+    ASSERT_EQ(check.List.GetNodeCount(), 3);
+    EXPECT_EQ(check.List.GetNodeAt(2)->Name(), "newer");
+}
+
+TEST_F(NodeBaseFileTest, TheSameContentWrittenAgainIsNoChange) {
+    WriteFileBytes(FilePath(), MakeFile(ThreeNodes()));
+    CNodeBase base;
+    ASSERT_TRUE(base.Load(FilePath()).Ok());
+    // Another program saves the very same bytes: a new inode, the same base.
+    CNodeBase other;
+    ASSERT_TRUE(other.Load(FilePath()).Ok());
+    ASSERT_EQ(other.Save(FilePath()).outcome, Outcome::Saved);
+    base.List.AddNode()->SetName("mine");
+    EXPECT_EQ(base.Save(FilePath()).outcome, Outcome::Saved);
+}
+
+TEST_F(NodeBaseFileTest, ABaseCreatedMeanwhileIsNotReplacedByAnEmptyOne) {
+    CNodeBase base;
+    ASSERT_EQ(base.Load(FilePath()).outcome, Outcome::Missing);
+    WriteFileBytes(FilePath(), MakeFile(ThreeNodes()));
+    base.List.AddNode()->SetName("mine");
+    EXPECT_EQ(base.Save(FilePath()).outcome, Outcome::Changed);
+    EXPECT_EQ(ReadFileBytes(FilePath()), MakeFile(ThreeNodes()));
+}
+
+TEST_F(NodeBaseFileTest, ASaveWaitsForTheLockAndGivesUpWhenAnotherProgramKeepsIt) {
+    WriteFileBytes(FilePath(), MakeFile(ThreeNodes()));
+    CNodeBase base;
+    ASSERT_TRUE(base.Load(FilePath()).Ok());
+    base.List.AddNode()->SetName("mine");
+    fw::CFileLock other;
+    ASSERT_EQ(other.Lock(nodebase::LockFilePath(FilePath())), fw::CFileLock::Outcome::Locked);
+    // Released while the save waits: the save goes through.
+    auto release = std::async(std::launch::async, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        other.Unlock();
+    });
+    EXPECT_EQ(base.Save(FilePath()).outcome, Outcome::Saved);
+    release.wait();
+    // Kept for longer than the save waits: nothing is written.
+    ASSERT_EQ(other.Lock(nodebase::LockFilePath(FilePath())), fw::CFileLock::Outcome::Locked);
+    const Bytes before = ReadFileBytes(FilePath());
+    base.List.AddNode()->SetName("more");
+    const NodeBaseFileResult busy = base.Save(FilePath());
+    EXPECT_EQ(busy.outcome, Outcome::Busy);
+    EXPECT_NE(busy.UserMessage().find("другая программа"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(FilePath()), before);
+}
+
+TEST_F(NodeBaseFileTest, StaleTemporariesOfTheWriterAreRemovedOnOpenAndSaveOnly) {
+    WriteFileBytes(FilePath(), MakeFile(ThreeNodes()));
+    const std::vector<std::string> ours = {".NodeBase.dat.1.tmp", ".NodeBase.dat.123456.tmp"};
+    const std::vector<std::string> notOurs = {".NodeBase.dat.1234567.tmp", ".NodeBase.dat.x1.tmp",
+                                              "NodeBase.dat.12.tmp", ".Other.dat.12.tmp",
+                                              ".NodeBase.dat.12.tmp.keep"};
+    const auto make = [&](const std::vector<std::string>& names) {
+        for (const std::string& name : names) WriteFileBytes(dir / name, Bytes(100, 1));
+    };
+    make(ours);
+    make(notOurs);
+    std::vector<std::string> expected = notOurs;
+    expected.push_back("NodeBase.dat");
+    std::sort(expected.begin(), expected.end());
+
+    // While another program holds the lock (it may be writing one), none goes.
+    {
+        fw::CFileLock other;
+        ASSERT_EQ(other.Lock(nodebase::LockFilePath(FilePath())), fw::CFileLock::Outcome::Locked);
+        CNodeBase base;
+        EXPECT_TRUE(base.Load(FilePath()).temporariesRemoved.empty());
+        EXPECT_EQ(FolderNames().size(), expected.size() + ours.size());
+    }
+    CNodeBase base;
+    EXPECT_EQ(base.Load(FilePath()).temporariesRemoved.size(), ours.size());
+    EXPECT_EQ(FolderNames(), expected);
+
+    make(ours);
+    const NodeBaseFileResult saved = base.Save(FilePath());
+    EXPECT_EQ(saved.outcome, Outcome::Saved);
+    EXPECT_EQ(saved.temporariesRemoved.size(), ours.size());
+    EXPECT_EQ(FolderNames(), expected);
 }

@@ -37,10 +37,12 @@ void AddTwoNodes(CNodeList& list) {
 class NodeBaseSaveSteps : public ::testing::Test {
 protected:
     std::string FilePath() const { return nodebase::NodeBaseFilePath(dir.Path().string()); }
+    // The files of the folder but the lock file, which stays once a save made it.
     std::vector<std::string> FolderNames() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir.Path()))
-            names.push_back(entry.path().filename().string());
+            if (entry.path().filename() != ".NodeBase.dat.lock")
+                names.push_back(entry.path().filename().string());
         return names;
     }
     // The bytes a plain save of the list gives, from a folder of their own.
