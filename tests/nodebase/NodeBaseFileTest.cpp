@@ -4,6 +4,7 @@
 #include "base/RegularFile.h"
 #include "nodebase/NodeBase.h"
 #include "nodebase/NodeBaseFile.h"
+#include "nodebase/NodeBaseFolder.h"
 #include "tests/nodebase/NodeBaseBytes.h"
 #include "tests/support/TempFolder.h"
 
@@ -813,4 +814,43 @@ TEST_F(NodeBaseFileTest, StaleTemporariesOfTheWriterAreRemovedOnOpenAndSaveOnly)
     EXPECT_EQ(saved.outcome, Outcome::Saved);
     EXPECT_EQ(saved.temporariesRemoved.size(), ours.size());
     EXPECT_EQ(FolderNames(), expected);
+}
+
+// ---- the first-start copy of a shipped base ----
+
+TEST_F(NodeBaseFileTest, FirstStartCopyAppearsWholeOrNotAtAllAndNeverOverAnExistingBase) {
+    const std::filesystem::path program = dir.Path() / "program", user = dir.Path() / "user";
+    std::filesystem::create_directories(program);
+    std::filesystem::create_directories(user);
+    CNodeList big;
+    for (int n = 0; n < 100; ++n) {
+        CNodeRecord* node = big.AddNode();
+        node->SetName("node " + std::to_string(n));
+        for (int d = 0; d < 10; ++d) node->AddDevice(CDeviceRecord());
+    }
+    const std::string shippedPath = nodebase::NodeBaseFilePath(program.string());
+    ASSERT_TRUE(nodebase::WriteNodeBaseFile(shippedPath, big).Ok());
+    const Bytes shipped = ReadFileBytes(shippedPath);
+
+    // Files may grow to 64 KiB only: the copy (about 280 KiB) fails half-way.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool copiedWithoutRoom = nodebase::CopyShippedNodeBase(program.string(), user.string());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(copiedWithoutRoom);
+    EXPECT_TRUE(std::filesystem::is_empty(user)) << "no part of a copy, no temporary file";
+
+    // The next start copies it whole.
+    EXPECT_TRUE(nodebase::CopyShippedNodeBase(program.string(), user.string()));
+    const std::string own = nodebase::NodeBaseFilePath(user.string());
+    EXPECT_EQ(ReadFileBytes(own), shipped);
+    // Once there, it is the user's: never copied over.
+    WriteFileBytes(own, MakeFile(ThreeNodes()));
+    EXPECT_FALSE(nodebase::CopyShippedNodeBase(program.string(), user.string()));
+    EXPECT_EQ(ReadFileBytes(own), MakeFile(ThreeNodes()));
 }
