@@ -170,6 +170,9 @@ private:
     void ShowAbout();
     // The exchange log and the flow trend (modeless; MainDlgOtherWindows.cpp).
     void SetupExchangeLog();
+    // Problems with the settings file (too large, not a file, not writable)
+    // in a box of the window, each once.
+    void SetupSettingsProblemReport();
     void OpenExchangeLog();
     void OpenFlowTrend();
 

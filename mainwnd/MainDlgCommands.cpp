@@ -16,8 +16,7 @@
 #include "params/ValueConversions.h"
 #include "res/ResourceIds.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
+#include "framework/UiThread.h"
 
 #include <cstdio>
 #include <utility>
@@ -124,13 +123,8 @@ bool CMainDlg::ConfirmNetAddressWrite() {
 void CMainDlg::NetAddressAccepted(uint8_t address) {
     const ConnectionTarget target = GetTarget();
     const NetNumberChange change{address, target.TargetNode, target.TargetDevice};
-    const QPointer<QWidget> window = Window();
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this, window, change] {
-            if (window) OfferNetNumberForBase(change);
-        },
-        Qt::QueuedConnection);
+    // Queued, not waited for: the worker goes on with its job meanwhile.
+    fw::PostToUi(static_cast<fw::CDialog*>(this), [this, change] { OfferNetNumberForBase(change); });
 }
 
 void CMainDlg::OfferNetNumberForBase(const NetNumberChange& change) {
