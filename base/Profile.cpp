@@ -6,6 +6,7 @@
 #include "base/SystemError.h"
 #include "base/XdgFolders.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -194,14 +195,19 @@ void NoteRefused(const std::string& path, const RegularFileOpen& opened, Problem
                                         " байт): он не читается и не изменяется.");
 }
 
-ReadResult ReadFile(const std::string& path, std::string& content, Problems& problems) {
+// error: the system's error of a failed read (0 when the file was refused
+// for what it is, which is told already).
+ReadResult ReadFile(const std::string& path, std::string& content, Problems& problems,
+                    int* error = nullptr) {
     RegularFileOpen opened = OpenRegularFile(path, kMaxSettingsFileSize);
+    if (error) *error = 0;
     switch (opened.outcome) {
         case RegularFileOpen::Outcome::Opened:
             break;
         case RegularFileOpen::Outcome::Missing:
             return ReadResult::Missing;
         case RegularFileOpen::Outcome::Failed:
+            if (error) *error = opened.systemError ? opened.systemError : EIO;
             return ReadResult::Failed;
         case RegularFileOpen::Outcome::NotRegular:
         case RegularFileOpen::Outcome::TooLarge:
@@ -213,7 +219,14 @@ ReadResult ReadFile(const std::string& path, std::string& content, Problems& pro
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, opened.file.get())) > 0)
         content.append(buffer, got);
-    return std::ferror(opened.file.get()) ? ReadResult::Failed : ReadResult::Ok;
+    if (!std::ferror(opened.file.get())) return ReadResult::Ok;
+    if (error) *error = errno ? errno : EIO;
+    return ReadResult::Failed;
+}
+
+void NoteWriteFailure(const std::string& path, int error, Problems& problems) {
+    problems.items.emplace_back("write:" + path, "Не удалось записать файл настроек " + path +
+                                                     ": " + SystemErrorText(error));
 }
 
 // The value of a key as stored (Windows-1251), or nothing.
@@ -246,10 +259,7 @@ bool ReplaceFile(const std::string& path, const std::string& content, Problems& 
     const std::filesystem::path target(path);
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
     const AtomicWriteResult written = WriteFileAtomically(path, content);
-    if (!written.Ok())
-        problems.items.emplace_back("write:" + path, "Не удалось записать файл настроек " + path +
-                                                         ": " +
-                                                         SystemErrorText(written.systemError));
+    if (!written.Ok()) NoteWriteFailure(path, written.systemError, problems);
     return written.Ok();
 }
 
@@ -337,7 +347,12 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
     Problems problems;
     std::lock_guard lock(g_mutex);
     std::string content;
-    if (ReadFile(path, content, problems) == ReadResult::Failed) return false;
+    int readError = 0;
+    if (ReadFile(path, content, problems, &readError) == ReadResult::Failed) {
+        // A file that cannot be read is not replaced: it may hold settings.
+        if (readError) NoteWriteFailure(path, readError, problems);
+        return false;
+    }
     // A byte-order mark stays where it is; the lines are read without it.
     const std::string_view body = WithoutUtf8Bom(content);
     const std::string bom = content.substr(0, content.size() - body.size());
