@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -260,6 +261,27 @@ TEST_F(MainWindowJourney, AnAddressAcceptedWhileTheNodeBaseIsOpenKeepsBothChange
     ASSERT_EQ(saved.List.GetNodeCount(), 2);
     EXPECT_EQ(saved.List.GetNodeAt(1)->Name(), fw::EncodeCp1251("Новый").value());
     EXPECT_EQ(saved.List.GetNodeAt(0)->GetDevice(0).NetNumber(), "5");
+}
+
+// A talvik.INI of hundreds of megabytes is no settings file: the window
+// opens at once on the defaults and says so, once, naming the file.
+TEST_F(MainWindowJourney, ASettingsFileFarTooLargeIsToldOnceAndTheDefaultsApply) {
+    ASSERT_NO_FATAL_FAILURE(StartMeter());  // every box of the window's start is kept
+    {
+        std::ofstream(h.SettingsFile(), std::ios::binary) << "[Vortak]\r\nAutoUpdateCurrent=0\r\n";
+    }
+    std::filesystem::resize_file(h.SettingsFile(), uint64_t(200) << 20);  // sparse
+    h.Run([&](TestMainDlg& dlg) {
+        EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_POLL_CURRENT), fw::BST_CHECKED) << "the default";
+        fw::test::Click(dlg, IDC_POLL_CURRENT);  // a write, refused as well
+        ASSERT_TRUE(fw::test::WaitUntil([&] { return !h.BoxTexts().empty(); }));
+        fw::test::ProcessEvents();
+    });
+    const std::vector<std::string> boxes = h.BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Файл настроек " + h.SettingsFile() + " слишком велик", 0), 0u)
+        << boxes[0];
+    EXPECT_EQ(std::filesystem::file_size(h.SettingsFile()), uint64_t(200) << 20);
 }
 
 TEST_F(MainWindowJourney, AFailedConnectionToAnotherMeterLeavesAnEmptyWindow) {
