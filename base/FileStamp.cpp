@@ -95,7 +95,8 @@ FileIdentity IdentityOf(std::FILE* file) {
 
 FileIdentity IdentityOf(const std::string& path) {
     struct _stat64 info {};
-    const std::wstring wide = std::filesystem::path(std::u8string(path.begin(), path.end())).wstring();
+    const std::wstring wide =
+        std::filesystem::path(std::u8string(path.begin(), path.end())).wstring();
     return ::_wstat64(wide.c_str(), &info) == 0 ? FromStat(info) : FileIdentity{};
 }
 #else

@@ -190,8 +190,7 @@ void NoteRefused(const std::string& path, const RegularFileOpen& opened, Problem
         problems.items.emplace_back("read:" + path,
                                     "Файл настроек " + path + " слишком велик (" +
                                         std::to_string(opened.size) + " байт, а файл настроек " +
-                                        "не бывает больше " +
-                                        std::to_string(kMaxSettingsFileSize) +
+                                        "не бывает больше " + std::to_string(kMaxSettingsFileSize) +
                                         " байт): он не читается и не изменяется.");
 }
 

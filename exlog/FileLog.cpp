@@ -101,7 +101,8 @@ void FileLog::Rotate() {
         return;
     }
     ::unlink(numbered(limits_.keep).c_str());
-    for (int n = limits_.keep - 1; n >= 1; --n) ::rename(numbered(n).c_str(), numbered(n + 1).c_str());
+    for (int n = limits_.keep - 1; n >= 1; --n)
+        ::rename(numbered(n).c_str(), numbered(n + 1).c_str());
     ::rename(path_.c_str(), numbered(1).c_str());
 }
 

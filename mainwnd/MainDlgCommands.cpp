@@ -124,7 +124,8 @@ void CMainDlg::NetAddressAccepted(uint8_t address) {
     const ConnectionTarget target = GetTarget();
     const NetNumberChange change{address, target.TargetNode, target.TargetDevice};
     // Queued, not waited for: the worker goes on with its job meanwhile.
-    fw::PostToUi(static_cast<fw::CDialog*>(this), [this, change] { OfferNetNumberForBase(change); });
+    fw::PostToUi(static_cast<fw::CDialog*>(this),
+                 [this, change] { OfferNetNumberForBase(change); });
 }
 
 void CMainDlg::OfferNetNumberForBase(const NetNumberChange& change) {
@@ -158,8 +159,8 @@ void CMainDlg::UpdateNodeBaseNetNumber(const NetNumberChange& change) {
     const Outcome outcome = update.result.outcome;
     const bool read =
         outcome == Outcome::Loaded || outcome == Outcome::Damaged || outcome == Outcome::Missing;
-    const std::string reason =
-        !update.found && read ? std::string(mainwnd::kDeviceNotInBase) : update.result.UserMessage();
+    const std::string reason = !update.found && read ? std::string(mainwnd::kDeviceNotInBase)
+                                                     : update.result.UserMessage();
     fw::MessageBox(this, reason, std::string("Ошибка"), fw::MB_OK | fw::MB_ICONERROR);
 }
 

@@ -80,9 +80,9 @@ void CMainDlg::SetupExchangeLog() {
     const int maxMB = GetProfileInt(logwnd::kLogSection, kLogFileMaxSizeKey,
                                     int(exlog::FileLogLimits::kDefaultMaxBytes >> 20));
     limits.maxBytes = uint64_t(std::clamp(maxMB, 0, kMaxLogFileSizeMB)) << 20;
-    limits.keep = std::clamp(GetProfileInt(logwnd::kLogSection, kLogFileKeepKey,
-                                           exlog::FileLogLimits::kDefaultKeep),
-                             0, kMaxLogFilesKept);
+    limits.keep = std::clamp(
+        GetProfileInt(logwnd::kLogSection, kLogFileKeepKey, exlog::FileLogLimits::kDefaultKeep), 0,
+        kMaxLogFilesKept);
     log.SetFileLimits(limits);
     log.SetFilePath(GetProfileString(logwnd::kLogSection, kLogFileKey, ""));
     const QPointer<QWidget> window = Window();

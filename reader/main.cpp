@@ -144,8 +144,8 @@ bool OutputWritable(const fs::path& outDir, fw::CFileLock& lock, std::string& er
             return false;
         }
         if (locked == fw::CFileLock::Outcome::Failed) {
-            error = "output folder " + outDir.string() + ": " +
-                    fw::SystemErrorText(lock.SystemError());
+            error =
+                "output folder " + outDir.string() + ": " + fw::SystemErrorText(lock.SystemError());
             return false;
         }
     }

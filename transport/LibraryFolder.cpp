@@ -32,8 +32,8 @@ bool ReadIniIn(const std::string& folder, TransportIni& ini) {
         case fw::RegularFileOpen::Outcome::Failed:
             return false;
         case fw::RegularFileOpen::Outcome::NotRegular:
-            ini.problem = "Файл настроек портов " + path +
-                          " не является обычным файлом: он не читается.";
+            ini.problem =
+                "Файл настроек портов " + path + " не является обычным файлом: он не читается.";
             return true;
         case fw::RegularFileOpen::Outcome::TooLarge:
             ini.problem = "Файл настроек портов " + path + " слишком велик (" +

@@ -157,8 +157,7 @@ TEST_F(NodeBaseFolder, ACutUserCopyIsReportedAsDamaged) {
     const std::string told =
         "Файл базы узлов учета поврежден: " + (m_userFolder / "NodeBase.dat").string();
     int damaged = 0;
-    for (const auto& box : m_presenter->Boxes())
-        damaged += box.text.rfind(told, 0) == 0 ? 1 : 0;
+    for (const auto& box : m_presenter->Boxes()) damaged += box.text.rfind(told, 0) == 0 ? 1 : 0;
     EXPECT_EQ(damaged, 1);
 }
 

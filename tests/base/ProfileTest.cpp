@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 #include <system_error>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -267,9 +267,7 @@ TEST_F(MainWindowJourney, AnAddressAcceptedWhileTheNodeBaseIsOpenKeepsBothChange
 // opens at once on the defaults and says so, once, naming the file.
 TEST_F(MainWindowJourney, ASettingsFileFarTooLargeIsToldOnceAndTheDefaultsApply) {
     ASSERT_NO_FATAL_FAILURE(StartMeter());  // every box of the window's start is kept
-    {
-        std::ofstream(h.SettingsFile(), std::ios::binary) << "[Vortak]\r\nAutoUpdateCurrent=0\r\n";
-    }
+    { std::ofstream(h.SettingsFile(), std::ios::binary) << "[Vortak]\r\nAutoUpdateCurrent=0\r\n"; }
     std::filesystem::resize_file(h.SettingsFile(), uint64_t(200) << 20);  // sparse
     h.Run([&](TestMainDlg& dlg) {
         EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_POLL_CURRENT), fw::BST_CHECKED) << "the default";

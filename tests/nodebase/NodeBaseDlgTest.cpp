@@ -385,8 +385,9 @@ TEST_F(NodeBaseDlgTest, FailedSaveKeepsTheWindowAndItsEditsAndNamesTheFileAndThe
         presenter->QueueAnswer(fw::IDNO);
         Click(d, fw::IDOK);
         EXPECT_EQ(presenter->LastBox()->text,
-                  told + "\n\nПодключиться к выбранному устройству, не сохранив изменения базы "
-                         "узлов учета?");
+                  told +
+                      "\n\nПодключиться к выбранному устройству, не сохранив изменения базы "
+                      "узлов учета?");
         EXPECT_EQ(presenter->LastBox()->flags, fw::MB_YESNO | fw::MB_ICONQUESTION);
         EXPECT_TRUE(d.IsWindow());
         presenter->QueueAnswer(fw::IDYES);

@@ -73,7 +73,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // "<n>_<node>/<d>_<device>/<stamp>.txt": the meter's own folder.
 bool InMeterFolder(const std::string& report, const std::string& node, const std::string& device) {
-    const std::regex form("[0-9]+_" + node + "/[0-9]+_" + device + "/[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.txt");
+    const std::regex form("[0-9]+_" + node + "/[0-9]+_" + device +
+                          "/[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.txt");
     return std::regex_match(report, form);
 }
 
@@ -282,9 +283,11 @@ TEST_F(ReaderRun, CompareTellsTheLinesThatChanged) {
     const std::vector<std::string> changes = Lines(second.out);
     ASSERT_EQ(changes.size(), 2u) << second.out;
     const std::string stamp = "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ";
-    EXPECT_TRUE(std::regex_match(changes[0], std::regex(stamp + "Узел / Счетчик: ДУ, мм: 50 -> 80")))
+    EXPECT_TRUE(
+        std::regex_match(changes[0], std::regex(stamp + "Узел / Счетчик: ДУ, мм: 50 -> 80")))
         << changes[0];
-    EXPECT_TRUE(std::regex_match(changes[1], std::regex(stamp + "Узел / Счетчик: Время индикации,c: 5 -> 7")))
+    EXPECT_TRUE(std::regex_match(changes[1],
+                                 std::regex(stamp + "Узел / Счетчик: Время индикации,c: 5 -> 7")))
         << changes[1];
     EXPECT_EQ(Summary().at(0)[kChanged], "yes");
 
@@ -301,7 +304,8 @@ TEST_F(ReaderRun, CompareTellsTheLinesThatChanged) {
     ASSERT_EQ(history.size(), 4u);
     EXPECT_EQ(history[0], "run," + std::string(kHeader));
     for (std::size_t i = 1; i < history.size(); ++i)
-        EXPECT_TRUE(std::regex_search(history[i], std::regex("^" + stamp.substr(0, stamp.size() - 1) + ",Узел,Счетчик,")))
+        EXPECT_TRUE(std::regex_search(
+            history[i], std::regex("^" + stamp.substr(0, stamp.size() - 1) + ",Узел,Счетчик,")))
             << history[i];
 }
 
@@ -359,7 +363,9 @@ TEST_F(ReaderRun, ASecondRunIntoTheSameFolderIsRefused) {
 }
 
 TEST_F(ReaderRun, NamesWithControlCharactersAreShownEscaped) {
-    WriteBase({{"a\x1b[31mb", "IP network(TCP)", "",
+    WriteBase({{"a\x1b[31mb",
+                "IP network(TCP)",
+                "",
                 {{"c\td", "1", "127.0.0.1", std::to_string(DeadPort())}}}});
     const readertest::ReaderResult r = Read({"--all"});
     EXPECT_EQ(r.status, 1);

@@ -65,7 +65,9 @@ TEST(ReaderConsole, ControlCharactersAreShownEscaped) {
         {"\x1b]0;title\x07", "\\e]0;title\\x07"},
         {"tab\tcr\r", "tab\\tcr\\r"},
         {"del\x7f", "del\\x7f"},
-        {"csi\xc2\x9b" "2J", "csi\\u009b2J"},
+        {"csi\xc2\x9b"
+         "2J",
+         "csi\\u009b2J"},
         {"\xc2\xa0nbsp", "\xc2\xa0nbsp"},
     };
     for (const auto& c : cases) EXPECT_EQ(reader::Printable(c.raw), c.shown) << c.raw;

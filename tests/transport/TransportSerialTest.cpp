@@ -183,8 +183,8 @@ INSTANTIATE_TEST_SUITE_P(Places, TransportIniPlace,
 // A byte-order mark (a UTF-8 editor) before [Ports] does not hide the map.
 TEST_F(SerialTest, AByteOrderMarkBeforeThePortsIsSkipped) {
     StartEmulator(EmulatorOptions().Line(EmulatorLine::Pty).Firmware(20));
-    folder_ = std::make_unique<testsupport::TransportFolder>(
-        std::vector<std::pair<int, std::string>>{});
+    folder_ =
+        std::make_unique<testsupport::TransportFolder>(std::vector<std::pair<int, std::string>>{});
     std::ofstream(folder_->Folder() + "/Transport.ini", std::ios::binary)
         << "\xEF\xBB\xBF[Ports]\r\nCOM5=" << emulator_.Path() << "\r\n";
     Load(folder_->LibraryPath());
@@ -204,15 +204,14 @@ struct RefusedIni {
 class TransportIniRefused : public SerialTest, public ::testing::WithParamInterface<RefusedIni> {};
 
 TEST_P(TransportIniRefused, FailsTheConnectionAtOnceWithAMessage) {
-    folder_ = std::make_unique<testsupport::TransportFolder>(
-        std::vector<std::pair<int, std::string>>{});
+    folder_ =
+        std::make_unique<testsupport::TransportFolder>(std::vector<std::pair<int, std::string>>{});
     const std::string ini = folder_->Folder() + "/Transport.ini";
     std::filesystem::remove(ini);
     GetParam().make(ini);
     Load(folder_->LibraryPath());
-    auto connecting = std::async(std::launch::async, [&] {
-        return ConnectSerial(kConnectionDirect, kInitString, "", 300);
-    });
+    auto connecting = std::async(
+        std::launch::async, [&] { return ConnectSerial(kConnectionDirect, kInitString, "", 300); });
     if (connecting.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         ::close(::open(ini.c_str(), O_RDWR | O_NONBLOCK));  // release a reader blocked on the FIFO
         connecting.wait();
