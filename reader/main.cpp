@@ -113,7 +113,7 @@ bool LoadNodeBase(const std::string& path, CNodeList& list, std::string& error) 
         return false;
     }
     if (result.outcome == Outcome::Damaged) {
-        std::fprintf(stderr, "talvik-read: node base %s: %s\n", path.c_str(),
+        std::fprintf(stderr, "talvik-read: node base %s: %s\n", Printable(path).c_str(),
                      result.UserMessage().c_str());
         if (list.GetNodeCount() == 0) {
             error = "nothing usable in the node base " + path;
