@@ -1,24 +1,16 @@
-// Where the program keeps NodeBase.dat. A program folder the user may write
-// (a build folder, an unpacked copy) holds it as it always has. An installed
-// program's folder (/usr/lib/talvik, owned by root) cannot, so the file then
-// lives in $XDG_DATA_HOME/talvik (default ~/.local/share/talvik); a base
-// shipped in the program folder is copied there once, when none is there
-// yet, and is never moved or overwritten.
+// Where the program keeps NodeBase.dat: the rule of nodebase/NodeBaseFolder.h
+// (shared with talvik-read), with the first-start copy of a shipped base.
 #pragma once
 
-#include <functional>
+#include "nodebase/NodeBaseFolder.h"
+
 #include <string>
 
 namespace app {
 
-// Whether the current user may create files in the folder.
-bool FolderIsWritable(const std::string& folder);
-
-using FolderCheck = std::function<bool(const std::string& folder)>;
-
-// $XDG_DATA_HOME/talvik, else ~/.local/share/talvik; empty when no home
-// folder is known.
-std::string UserDataFolder();
+using nodebase::FolderCheck;
+using nodebase::FolderIsWritable;
+using nodebase::UserDataFolder;
 
 // The folder of NodeBase.dat for a program in programDir, doing the
 // first-start copy when the user's folder is chosen. Failures to create the

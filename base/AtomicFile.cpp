@@ -86,6 +86,21 @@ std::pair<FileStep, int> FillTempFile(IFileOperations& operations, Handle handle
     return failure;
 }
 
+// ".<name>.<1 to 6 digits>.tmp": the writer's own temporary names.
+bool IsTemporaryOf(const std::string& name, const std::string& candidate) {
+    const std::string head = "." + name + ".";
+    const std::string tail = ".tmp";
+    if (candidate.size() <= head.size() + tail.size() || candidate.rfind(head, 0) != 0 ||
+        candidate.compare(candidate.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const std::string digits =
+        candidate.substr(head.size(), candidate.size() - head.size() - tail.size());
+    if (digits.empty() || digits.size() > 6) return false;
+    for (const char c : digits)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 }  // namespace
 
 AtomicWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes,
@@ -125,6 +140,65 @@ AtomicWriteResult WriteFileAtomically(const std::string& requestedPath, const By
     if (const int folderError = operations.SyncFolder(FolderOf(path)))
         return Failure(Outcome::WriteFailed, FileStep::SyncFolder, folderError);
     return {};
+}
+
+AtomicWriteResult WriteNewFileAtomically(const std::function<std::string(int)>& candidate,
+                                         int maxCandidates, std::string_view bytes,
+                                         std::string& written, IFileOperations& operations) {
+    written.clear();
+    const std::string first = candidate(1);
+    Handle handle{};
+    std::string temp;
+    if (const int error = CreateTempFile(operations, first, handle, temp))
+        return Failure(Outcome::OpenFailed, FileStep::Create, error);
+    bool given = false;
+    const ByteSource once = [&]() -> std::string_view {
+        if (given) return {};
+        given = true;
+        return bytes;
+    };
+    auto [step, error] = FillTempFile(operations, handle, IFileOperations::Existing{}, once);
+    if (error) {
+        operations.Remove(temp);
+        return Failure(Outcome::WriteFailed, step, error);
+    }
+    for (int number = 1; number <= maxCandidates; ++number) {
+        const std::string name = number == 1 ? first : candidate(number);
+        error = operations.RenameNoReplace(temp, name);
+        if (error == 0) {
+            written = name;
+            if (const int folderError = operations.SyncFolder(FolderOf(name)))
+                return Failure(Outcome::WriteFailed, FileStep::SyncFolder, folderError);
+            return {};
+        }
+        if (!operations.NameTaken(error)) break;
+    }
+    operations.Remove(temp);
+    return Failure(operations.NameTaken(error) ? Outcome::OpenFailed : Outcome::WriteFailed,
+                   FileStep::Rename, error);
+}
+
+std::vector<std::string> StaleTemporaries(const std::string& path) {
+    std::vector<std::string> found;
+    const std::string name = FromFsPath(ToFsPath(path).filename());
+    std::error_code ec;
+    for (fs::directory_iterator it(ToFsPath(FolderOf(path)), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code kindError;
+        if (!it->is_regular_file(kindError) || it->is_symlink(kindError)) continue;
+        if (IsTemporaryOf(name, FromFsPath(it->path().filename())))
+            found.push_back(FromFsPath(it->path()));
+    }
+    return found;
+}
+
+std::vector<std::string> RemoveStaleTemporaries(const std::string& path) {
+    std::vector<std::string> removed;
+    for (const std::string& temp : StaleTemporaries(path)) {
+        std::error_code ec;
+        if (fs::remove(ToFsPath(temp), ec)) removed.push_back(temp);
+    }
+    return removed;
 }
 
 }  // namespace fw

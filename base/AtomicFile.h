@@ -5,8 +5,10 @@
 
 #include "base/FileOperations.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fw {
 
@@ -38,5 +40,23 @@ AtomicWriteResult WriteFileAtomically(const std::string& path, std::string_view 
 // content too large to be built whole first.
 AtomicWriteResult WriteFileAtomically(const std::string& path, const ByteSource& content,
                                       IFileOperations& operations = SystemFileOperations());
+
+// The same durable way, but never over an existing file: the bytes take the
+// first name of candidate(1), candidate(2), ... up to maxCandidates that is
+// free at the moment of the rename (so two writers never take one name).
+// The name taken goes to `written`. All names must lie in one folder. When
+// every name is taken the result is OpenFailed with the system's "exists".
+AtomicWriteResult WriteNewFileAtomically(const std::function<std::string(int)>& candidate,
+                                         int maxCandidates, std::string_view bytes,
+                                         std::string& written,
+                                         IFileOperations& operations = SystemFileOperations());
+
+// The temporary files the writer leaves beside `path` when it is killed
+// mid-write (".<name>.<digits>.tmp"), and only those. Removing them is safe
+// only while no writer of the file can be running: the caller holds the
+// file's lock.
+std::vector<std::string> StaleTemporaries(const std::string& path);
+// Removes them; the paths removed.
+std::vector<std::string> RemoveStaleTemporaries(const std::string& path);
 
 }  // namespace fw

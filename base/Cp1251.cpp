@@ -110,4 +110,17 @@ std::optional<std::string> EncodeCp1251(std::string_view utf8, std::size_t* badP
 
 bool IsCp1251Encodable(std::string_view utf8) { return EncodeCp1251(utf8).has_value(); }
 
+bool IsValidUtf8(std::string_view bytes) {
+    char32_t cp = 0;
+    for (std::size_t pos = 0; pos < bytes.size();)
+        if (!NextCodePoint(bytes, pos, cp)) return false;
+    return true;
+}
+
+std::string_view WithoutUtf8Bom(std::string_view text) {
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
+    return text;
+}
+
 }  // namespace fw

@@ -37,4 +37,12 @@ std::optional<std::string> EncodeCp1251(std::string_view utf8, std::size_t* badP
 // True when EncodeCp1251 would succeed.
 bool IsCp1251Encodable(std::string_view utf8);
 
+// True for well-formed UTF-8 (no overlong forms, surrogates or code points
+// past U+10FFFF). Windows-1251 text with Cyrillic letters practically never
+// is: its letters are bytes of the upper half that do not form sequences.
+bool IsValidUtf8(std::string_view bytes);
+
+// The text without a UTF-8 byte-order mark at its start.
+std::string_view WithoutUtf8Bom(std::string_view text);
+
 }  // namespace fw

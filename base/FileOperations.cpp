@@ -12,6 +12,7 @@
 #include <filesystem>
 #else
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -97,6 +98,12 @@ int CSystemFileOperations::Rename(const std::string& from, const std::string& to
     return done ? 0 : LastError();
 }
 
+int CSystemFileOperations::RenameNoReplace(const std::string& from, const std::string& to) {
+    return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH)
+               ? 0
+               : LastError();
+}
+
 // NTFS journals the rename itself; a folder has no flush of its own here.
 int CSystemFileOperations::SyncFolder(const std::string&) { return 0; }
 
@@ -153,6 +160,15 @@ int CSystemFileOperations::Close(Handle handle) {
 
 int CSystemFileOperations::Rename(const std::string& from, const std::string& to, bool) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int CSystemFileOperations::RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without the flag: a hard link is made only to a free name.
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    ::unlink(from.c_str());
+    return 0;
 }
 
 int CSystemFileOperations::SyncFolder(const std::string& folder) {

@@ -50,6 +50,8 @@ public:
     virtual int SyncFile(Handle handle) = 0;
     virtual int Close(Handle handle) = 0;
     virtual int Rename(const std::string& from, const std::string& to, bool targetExists) = 0;
+    // The same, but only when `to` does not exist (NameTaken otherwise).
+    virtual int RenameNoReplace(const std::string& from, const std::string& to) = 0;
     virtual int SyncFolder(const std::string& folder) = 0;
     virtual void Remove(const std::string& path) = 0;
 };
@@ -65,6 +67,7 @@ public:
     int SyncFile(Handle handle) override;
     int Close(Handle handle) override;
     int Rename(const std::string& from, const std::string& to, bool targetExists) override;
+    int RenameNoReplace(const std::string& from, const std::string& to) override;
     int SyncFolder(const std::string& folder) override;
     void Remove(const std::string& path) override;
 };

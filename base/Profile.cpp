@@ -3,8 +3,10 @@
 #include "base/AtomicFile.h"
 #include "base/Cp1251.h"
 #include "base/RegularFile.h"
+#include "base/SystemError.h"
 #include "base/XdgFolders.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -153,34 +155,62 @@ Place Find(const std::vector<Line>& lines, std::string_view section, std::string
 
 enum class ReadResult { Ok, Missing, Failed };
 
-// Failures are not shown in a window, but a settings file that is not one
-// (a FIFO, a device, a huge file) is told once on the standard error.
-void TellRefused(const std::string& path, const RegularFileOpen& opened) {
-    static std::set<std::string> told;
-    if (!told.insert(path).second) return;
+// Problems with the settings file are told once per file and kind: to the
+// report set by SetProfileProblemReport, else on the standard error. They
+// are collected under the lock and told after it is released, since a
+// report may wait for the window.
+std::mutex g_reportMutex;
+ProfileProblemFn g_report;
+std::set<std::string> g_told;
+
+struct Problems {
+    std::vector<std::pair<std::string, std::string>> items;  // once-key, text
+    ~Problems() {
+        for (const auto& [key, text] : items) {
+            ProfileProblemFn report;
+            {
+                std::lock_guard lock(g_reportMutex);
+                if (!g_told.insert(key).second) continue;
+                report = g_report;
+            }
+            if (report)
+                report(text);
+            else
+                std::fprintf(stderr, "%s\n", text.c_str());
+        }
+    }
+};
+
+void NoteRefused(const std::string& path, const RegularFileOpen& opened, Problems& problems) {
     if (opened.outcome == RegularFileOpen::Outcome::NotRegular)
-        std::fprintf(
-            stderr,
-            "Файл настроек %s не является обычным файлом: он не читается и не изменяется.\n",
-            path.c_str());
+        problems.items.emplace_back(
+            "read:" + path, "Файл настроек " + path +
+                                " не является обычным файлом: он не читается и не изменяется.");
     else
-        std::fprintf(
-            stderr, "Файл настроек %s слишком велик (%llu байт): он не читается и не изменяется.\n",
-            path.c_str(), static_cast<unsigned long long>(opened.size));
+        problems.items.emplace_back("read:" + path,
+                                    "Файл настроек " + path + " слишком велик (" +
+                                        std::to_string(opened.size) + " байт, а файл настроек " +
+                                        "не бывает больше " + std::to_string(kMaxSettingsFileSize) +
+                                        " байт): он не читается и не изменяется.");
 }
 
-ReadResult ReadFile(const std::string& path, std::string& content) {
-    RegularFileOpen opened = OpenRegularFile(path);
+// error: the system's error of a failed read (0 when the file was refused
+// for what it is, which is told already).
+ReadResult ReadFile(const std::string& path, std::string& content, Problems& problems,
+                    int* error = nullptr) {
+    RegularFileOpen opened = OpenRegularFile(path, kMaxSettingsFileSize);
+    if (error) *error = 0;
     switch (opened.outcome) {
         case RegularFileOpen::Outcome::Opened:
             break;
         case RegularFileOpen::Outcome::Missing:
             return ReadResult::Missing;
         case RegularFileOpen::Outcome::Failed:
+            if (error) *error = opened.systemError ? opened.systemError : EIO;
             return ReadResult::Failed;
         case RegularFileOpen::Outcome::NotRegular:
         case RegularFileOpen::Outcome::TooLarge:
-            TellRefused(path, opened);
+            NoteRefused(path, opened, problems);
             return ReadResult::Failed;
     }
     content.clear();
@@ -188,18 +218,27 @@ ReadResult ReadFile(const std::string& path, std::string& content) {
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, opened.file.get())) > 0)
         content.append(buffer, got);
-    return std::ferror(opened.file.get()) ? ReadResult::Failed : ReadResult::Ok;
+    if (!std::ferror(opened.file.get())) return ReadResult::Ok;
+    if (error) *error = errno ? errno : EIO;
+    return ReadResult::Failed;
+}
+
+void NoteWriteFailure(const std::string& path, int error, Problems& problems) {
+    problems.items.emplace_back("write:" + path, "Не удалось записать файл настроек " + path +
+                                                     ": " + SystemErrorText(error));
 }
 
 // The value of a key as stored (Windows-1251), or nothing.
 std::optional<std::string> ReadValue(const std::string& path, std::string_view section,
-                                     std::string_view key) {
+                                     std::string_view key, Problems& problems) {
     auto sec = EncodeCp1251(section);
     auto k = EncodeCp1251(key);
     if (!sec || !k || path.empty()) return std::nullopt;
     std::string content;
-    if (ReadFile(path, content) != ReadResult::Ok) return std::nullopt;
-    const auto lines = SplitLines(content);
+    if (ReadFile(path, content, problems) != ReadResult::Ok) return std::nullopt;
+    // A file saved by an editor that marks UTF-8 starts with a byte-order
+    // mark; it is not part of the first section's name.
+    const auto lines = SplitLines(std::string(WithoutUtf8Bom(content)));
     // Names are stored without the blanks around them, so they are looked up so.
     const Place place = Find(lines, Trim(*sec), Trim(*k));
     if (!place.key) return std::nullopt;
@@ -214,11 +253,13 @@ std::optional<std::string> ReadValue(const std::string& path, std::string_view s
 }
 
 // Creates the folder when missing and replaces the file as a whole.
-bool ReplaceFile(const std::string& path, const std::string& content) {
+bool ReplaceFile(const std::string& path, const std::string& content, Problems& problems) {
     std::error_code ec;
     const std::filesystem::path target(path);
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    return WriteFileAtomically(path, content).Ok();
+    const AtomicWriteResult written = WriteFileAtomically(path, content);
+    if (!written.Ok()) NoteWriteFailure(path, written.systemError, problems);
+    return written.Ok();
 }
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
@@ -235,6 +276,11 @@ std::string DefaultProfilePath(std::string_view appName) {
     std::string name(appName);
     name += ".INI";
     return folder.empty() ? name : folder + "/" + name;
+}
+
+void SetProfileProblemReport(ProfileProblemFn report) {
+    std::lock_guard lock(g_reportMutex);
+    g_report = std::move(report);
 }
 
 void SetProfilePath(std::string path) {
@@ -261,17 +307,23 @@ int ParseProfileInt(std::string_view text) {
 
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
                          const std::string& path) {
+    Problems problems;
     std::lock_guard lock(g_mutex);
-    const auto value = ReadValue(path, section, key);
+    const auto value = ReadValue(path, section, key, problems);
     if (!value || value->empty()) return defaultValue;
     return ParseProfileInt(*value);
 }
 
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue, const std::string& path) {
+    Problems problems;
     std::lock_guard lock(g_mutex);
-    const auto value = ReadValue(path, section, key);
+    const auto value = ReadValue(path, section, key, problems);
     if (!value) return std::string(defaultValue);
+    // Typed in a UTF-8 editor (a path in "File=", say): taken as it is.
+    // Windows-1251 text with letters of the upper half is practically never
+    // valid UTF-8, so a file from Windows keeps reading as before.
+    if (IsValidUtf8(*value)) return *value;
     return DecodeCp1251(*value);
 }
 
@@ -291,10 +343,19 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
     // A key line beginning so would read as a section header or a comment.
     if (keyText.front() == '[' || keyText.front() == ';') return false;
 
+    Problems problems;
     std::lock_guard lock(g_mutex);
     std::string content;
-    if (ReadFile(path, content) == ReadResult::Failed) return false;
-    auto lines = SplitLines(content);
+    int readError = 0;
+    if (ReadFile(path, content, problems, &readError) == ReadResult::Failed) {
+        // A file that cannot be read is not replaced: it may hold settings.
+        if (readError) NoteWriteFailure(path, readError, problems);
+        return false;
+    }
+    // A byte-order mark stays where it is; the lines are read without it.
+    const std::string_view body = WithoutUtf8Bom(content);
+    const std::string bom = content.substr(0, content.size() - body.size());
+    auto lines = SplitLines(std::string(body));
     const Place place = Find(lines, Trim(*sec), keyText);
     const std::string crlf = "\r\n";
 
@@ -320,10 +381,10 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
         lines.push_back({keyText + "=" + *v, crlf});
     }
 
-    std::string out;
+    std::string out = bom;
     out.reserve(content.size() + 64);
     for (const Line& line : lines) out += line.text + line.eol;
-    return ReplaceFile(path, out);
+    return ReplaceFile(path, out, problems);
 }
 
 int GetProfileInt(std::string_view section, std::string_view key, int defaultValue) {

@@ -14,19 +14,33 @@
 //  - a write replaces the file atomically (WriteFileAtomically: its rights
 //    are kept, a symbolic link is followed), so a failure leaves the old
 //    file untouched.
-// Failures are not reported to the user; the write functions return false
-// for tests and callers that care. A value that Windows-1251 cannot hold is
-// refused (false, file untouched) rather than written garbled.
+//  - a value that is valid UTF-8 is read as UTF-8 (typed in a UTF-8
+//    editor), any other as Windows-1251; a UTF-8 byte-order mark at the
+//    start of the file is skipped (and kept when the file is written);
+//  - only a regular file of at most kMaxSettingsFileSize bytes is read or
+//    written.
+// The write functions return false on failure. A file that is not a regular
+// file or is too large, and a file that cannot be written, are told once per
+// file (SetProfileProblemReport); a missing or unreadable file gives the
+// defaults without a word. A value that Windows-1251 cannot hold is refused
+// (false, file untouched) rather than written garbled.
 //
 // The file is the one set by SetProfilePath; the application object sets it
 // to DefaultProfilePath(application name). All functions are thread-safe.
 // No Qt here, so code below the windows can use it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace fw {
+
+// Where the problems with the settings file are told (in Russian, with the
+// file's path and the system's reason); by default the standard error. The
+// report may be called on any thread, never under the settings' lock.
+using ProfileProblemFn = std::function<void(const std::string& text)>;
+void SetProfileProblemReport(ProfileProblemFn report);
 
 // <base name>.INI in $XDG_CONFIG_HOME, else in ~/.config (a relative or
 // empty $XDG_CONFIG_HOME is ignored, as the XDG rules say).

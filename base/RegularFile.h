@@ -17,6 +17,9 @@ namespace fw {
 
 // Larger than any file the program writes by far.
 inline constexpr uint64_t kMaxDataFileSize = uint64_t(256) << 20;
+// The same for a settings file (talvik.INI, Transport.ini): a real one holds
+// a few hundred bytes; one far larger is not a settings file.
+inline constexpr uint64_t kMaxSettingsFileSize = uint64_t(1) << 20;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }

@@ -63,6 +63,7 @@ public:
     // ---- settings
     // "Settings\Log" "File": empty for none.
     void SetFilePath(const std::string& path);
+    void SetFileLimits(const FileLogLimits& limits) { file_.SetLimits(limits); }
     std::string FilePath() const { return file_.Path(); }
     void SetValueText(ValueTextFn valueText);
     // Called once, on the thread that wrote, when the file log fails.

@@ -25,6 +25,7 @@ CMainDlg::~CMainDlg() {
     // without it, so that the worker never outlives the window operations.
     m_destroying = true;
     if (m_workerStarted) Shutdown();
+    fw::SetProfileProblemReport(nullptr);
 }
 
 bool CMainDlg::OnInitDialog() {
@@ -39,6 +40,7 @@ bool CMainDlg::OnInitDialog() {
     }
     SetIcon(res::IDI_MAIN);
 
+    SetupSettingsProblemReport();
     SetupValueFields();
     PlaceActivityLamps();
     ReadPollingSetting();

@@ -145,7 +145,17 @@ private:
     // The question before a write of the network address; false after Нет
     // (the field shows the meter's address again).
     bool ConfirmNetAddressWrite();
-    void UpdateNodeBaseNetNumber(uint8_t address);
+    // After the meter took a new address (window thread): the question, and
+    // the change in the node base for the device the meter was chosen by.
+    // While the node base window is open it waits until that window closed
+    // (and saved), so that neither overwrites the other's change.
+    struct NetNumberChange {
+        uint8_t address = 0;
+        std::array<uint8_t, kNodeDataSize> node{};
+        std::array<uint8_t, kDeviceRecordSize> device{};
+    };
+    void OfferNetNumberForBase(const NetNumberChange& change);
+    void UpdateNodeBaseNetNumber(const NetNumberChange& change);
     void ShowTargetInTitle();
     void OnChannelCommand();
 
@@ -160,6 +170,9 @@ private:
     void ShowAbout();
     // The exchange log and the flow trend (modeless; MainDlgOtherWindows.cpp).
     void SetupExchangeLog();
+    // Problems with the settings file (too large, not a file, not writable)
+    // in a box of the window, each once.
+    void SetupSettingsProblemReport();
     void OpenExchangeLog();
     void OpenFlowTrend();
 
@@ -182,6 +195,8 @@ private:
 
     // The target came from the node base (its new network address may go there).
     std::atomic<bool> m_chosenFromBase{false};
+    bool m_nodeBaseOpen = false;  // the node base window runs (window thread)
+    std::optional<NetNumberChange> m_pendingNetNumber;
 
     // The settings windows live as long as the main window; the engine's
     // Show* calls reach them while they are open.

@@ -16,7 +16,10 @@
 #include "params/ValueConversions.h"
 #include "res/ResourceIds.h"
 
+#include "framework/UiThread.h"
+
 #include <cstdio>
+#include <utility>
 
 using namespace res::maindlg;
 
@@ -115,29 +118,49 @@ bool CMainDlg::ConfirmNetAddressWrite() {
     return false;
 }
 
+// Worker thread: the question and the file go to the window thread, which
+// is where the node base window saves too, so the two saves never overlap.
 void CMainDlg::NetAddressAccepted(uint8_t address) {
-    if (!m_chosenFromBase) return;
-    const std::string question = Formatted(mainwnd::kKeepNetAddressQuestion, address);
-    if (fw::MessageBox(this, question, std::string(mainwnd::kConfirmCaption),
-                       fw::MB_YESNO | fw::MB_ICONQUESTION) == fw::IDYES)
-        UpdateNodeBaseNetNumber(address);
+    const ConnectionTarget target = GetTarget();
+    const NetNumberChange change{address, target.TargetNode, target.TargetDevice};
+    // Queued, not waited for: the worker goes on with its job meanwhile.
+    fw::PostToUi(static_cast<fw::CDialog*>(this),
+                 [this, change] { OfferNetNumberForBase(change); });
 }
 
-void CMainDlg::UpdateNodeBaseNetNumber(uint8_t address) {
-    const ConnectionTarget target = GetTarget();
+void CMainDlg::OfferNetNumberForBase(const NetNumberChange& change) {
+    if (!m_chosenFromBase) return;
+    if (m_nodeBaseOpen) {
+        m_pendingNetNumber = change;
+        return;
+    }
+    const std::string question = Formatted(mainwnd::kKeepNetAddressQuestion, change.address);
+    if (fw::MessageBox(this, question, std::string(mainwnd::kConfirmCaption),
+                       fw::MB_YESNO | fw::MB_ICONQUESTION) == fw::IDYES)
+        UpdateNodeBaseNetNumber(change);
+}
+
+void CMainDlg::UpdateNodeBaseNetNumber(const NetNumberChange& change) {
     const std::string folder = NodeBaseDir.empty() ? ProgramDir : NodeBaseDir;
     const nodebase::NetNumberUpdate update = nodebase::UpdateDeviceNetNumber(
-        nodebase::NodeBaseFilePath(folder), target.TargetNode, target.TargetDevice, address);
+        nodebase::NodeBaseFilePath(folder), change.node, change.device, change.address);
     if (update.found && update.result.outcome == NodeBaseFileResult::Outcome::Saved) {
-        // Later writes of the address find this device by its new record.
+        // Later writes of the address find this device by its new record,
+        // unless another meter has been chosen meanwhile.
+        if (GetTarget().TargetDevice != change.device) return;
         CDeviceRecord meter;
-        meter.FromBytes(target.TargetDevice.data());
-        meter.SetNetNumber(std::to_string(address));
+        meter.FromBytes(change.device.data());
+        meter.SetNetNumber(std::to_string(change.address));
         SetTargetDevice(meter.ToBytes());
         return;
     }
-    const std::string reason =
-        update.found ? update.result.UserMessage() : mainwnd::kDeviceNotInBase;
+    // Not found in a file that was read: it is not there (or not whole).
+    using Outcome = NodeBaseFileResult::Outcome;
+    const Outcome outcome = update.result.outcome;
+    const bool read =
+        outcome == Outcome::Loaded || outcome == Outcome::Damaged || outcome == Outcome::Missing;
+    const std::string reason = !update.found && read ? std::string(mainwnd::kDeviceNotInBase)
+                                                     : update.result.UserMessage();
     fw::MessageBox(this, reason, std::string("Ошибка"), fw::MB_OK | fw::MB_ICONERROR);
 }
 
@@ -169,8 +192,15 @@ void CMainDlg::OnCancelCommand() {
 // ===== Menu =====
 
 void CMainDlg::OnNodeBaseCommand() {
-    // Cancel in the node base leaves the fields as they were.
-    if (!comm::SelectDevice(*this, this, NodeBaseDir.empty() ? ProgramDir : NodeBaseDir)) return;
+    // Cancel in the node base leaves the fields as they were. An address
+    // change that came while it was open goes to the file it saved.
+    m_nodeBaseOpen = true;
+    const bool chosen =
+        comm::SelectDevice(*this, this, NodeBaseDir.empty() ? ProgramDir : NodeBaseDir);
+    m_nodeBaseOpen = false;
+    if (std::optional<NetNumberChange> pending = std::exchange(m_pendingNetNumber, std::nullopt))
+        OfferNetNumberForBase(*pending);
+    if (!chosen) return;
     m_chosenFromBase = true;
     ShowTargetInTitle();
     StartDeviceSearch();

@@ -11,12 +11,33 @@
 #include "report/AgreementDlg.h"
 #include "report/SaveReport.h"
 
+#include "base/Profile.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
+
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
 constexpr const char* kLogFileKey = "File";
+// The file log's rotation: its size limit in megabytes (0: none) and the
+// number of old files kept beside it.
+constexpr const char* kLogFileMaxSizeKey = "FileMaxSizeMB";
+constexpr const char* kLogFileKeepKey = "FileKeep";
+constexpr int kMaxLogFileSizeMB = 1 << 20;
+constexpr int kMaxLogFilesKept = 100;
+
+// A box of the window from any thread, without holding the caller up.
+void TellLater(CMainDlg* dlg, const QPointer<QWidget>& window, const std::string& text) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [dlg, window, text] {
+            if (window) fw::MessageBox(dlg, text, "Информация", fw::MB_ICONINFORMATION);
+        },
+        Qt::QueuedConnection);
+}
 
 }  // namespace
 
@@ -55,16 +76,24 @@ void CMainDlg::ShowAbout() { report::RunAboutDlg(this); }
 void CMainDlg::SetupExchangeLog() {
     exlog::ExchangeLog& log = ExchangeJournal();
     log.SetValueText(mainwnd::LogValueText);
+    exlog::FileLogLimits limits;
+    const int maxMB = GetProfileInt(logwnd::kLogSection, kLogFileMaxSizeKey,
+                                    int(exlog::FileLogLimits::kDefaultMaxBytes >> 20));
+    limits.maxBytes = uint64_t(std::clamp(maxMB, 0, kMaxLogFileSizeMB)) << 20;
+    limits.keep = std::clamp(
+        GetProfileInt(logwnd::kLogSection, kLogFileKeepKey, exlog::FileLogLimits::kDefaultKeep), 0,
+        kMaxLogFilesKept);
+    log.SetFileLimits(limits);
     log.SetFilePath(GetProfileString(logwnd::kLogSection, kLogFileKey, ""));
     const QPointer<QWidget> window = Window();
-    log.SetProblemReport([this, window](const std::string& text) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, window, text] {
-                if (window) fw::MessageBox(this, text, "Информация", fw::MB_ICONINFORMATION);
-            },
-            Qt::QueuedConnection);
-    });
+    log.SetProblemReport(
+        [this, window](const std::string& text) { TellLater(this, window, text); });
+}
+
+void CMainDlg::SetupSettingsProblemReport() {
+    const QPointer<QWidget> window = Window();
+    fw::SetProfileProblemReport(
+        [this, window](const std::string& text) { TellLater(this, window, text); });
 }
 
 // "Журнал обмена..." (menu 32800).

@@ -6,8 +6,9 @@
 #include "nodebase/NodeBaseFile.h"
 
 bool ChooseDevice(fw::CDialog* owner, const std::string& programDir, CNodeBase& base) {
-    const auto runWindow = [owner](CNodeList& list) {
+    const auto runWindow = [owner](CNodeList& list, INodeBaseStore& store) {
         CNodeBaseDlg dlg(list, owner);
+        dlg.SetStore(&store);
         return dlg.DoModal() == fw::IDOK;
     };
     const auto report = [owner](const NodeBaseFileResult& result) {

@@ -13,11 +13,12 @@
 // What happens: the file is loaded (a missing file is an empty base; an
 // unreadable or damaged one is reported in an "Информация" box owned by
 // `owner`, and the window opens on what could be read), the node base window
-// runs on it, and only when the operator ends it with OK on a device is the
-// choice marked and the file saved. Cancel (or Escape, or the close box)
-// returns false and writes nothing: every edit made in the window is
-// dropped. A failed save is reported the same way and the choice is still
-// returned (true). User-interface thread only.
+// runs on it and saves through CNodeBase (CNodeBaseDlg::SetStore): OK on a
+// device marks the choice and saves before the window closes, "Сохранить"
+// saves without connecting, and Cancel (or Escape, or the close box) asks
+// whether to save unsaved edits first; it returns false. A file that another
+// window or program saved meanwhile is never overwritten. User-interface
+// thread only.
 #pragma once
 
 #include "nodebase/DeviceRecord.h"

@@ -5,7 +5,30 @@
 #include <filesystem>
 #include <system_error>
 
+namespace {
+
+// Records compared without their selected flags: the choice is not an edit.
+CNodeRecord::DataBytes Unmarked(const CNodeRecord& node) {
+    CNodeRecord copy;
+    copy.DataFromBytes(node.DataToBytes().data());
+    copy.SetSelected(0);
+    return copy.DataToBytes();
+}
+
+CDeviceRecord::Bytes Unmarked(CDeviceRecord device) {
+    device.SetSelected(0);
+    return device.ToBytes();
+}
+
+}  // namespace
+
+void CNodeBase::MarkSaved(const fw::FileStamp& stamp) {
+    m_stamp = stamp;
+    m_savedHash = nodebase::ContentHashOf(List);
+}
+
 NodeBaseFileResult CNodeBase::Load(const std::string& path) {
+    m_path = path;
     NodeBaseFileResult result = nodebase::ReadNodeBaseFile(path, List);
     using Outcome = NodeBaseFileResult::Outcome;
     m_unsavedDamagedPath.clear();
@@ -17,6 +40,8 @@ NodeBaseFileResult CNodeBase::Load(const std::string& path) {
         // A file we could not read may still hold the operator's nodes.
         m_unsavedDamagedPath = path;
     }
+    MarkSaved(result.stamp);
+    result.temporariesRemoved = nodebase::RemoveStaleTemporaries(path);
     return result;
 }
 
@@ -32,8 +57,39 @@ NodeBaseFileResult CNodeBase::Save(const std::string& path) {
             return kept;
         }
     }
-    NodeBaseFileResult result = nodebase::WriteNodeBaseFile(path, List);
-    if (result.Ok()) m_unsavedDamagedPath.clear();
+    // The check is against the file this object read; another path has no
+    // reading to compare with.
+    const fw::FileStamp* readAs = path == m_path ? &m_stamp : nullptr;
+    NodeBaseFileResult result = nodebase::WriteNodeBaseFile(path, List, readAs);
+    if (result.Ok()) {
+        m_unsavedDamagedPath.clear();
+        if (path == m_path) MarkSaved(result.stamp);
+    }
+    return result;
+}
+
+bool CNodeBase::HasUnsavedEdits() const { return nodebase::ContentHashOf(List) != m_savedHash; }
+
+NodeBaseFileResult CNodeBase::Reload() {
+    List.RemoveAll();
+    NodeBaseFileResult result = Load(m_path);
+    if (!result.Ok()) List.RemoveAll();
+    return result;
+}
+
+NodeBaseFileResult CNodeBase::SaveChoiceInCurrentFile() {
+    const CNodeRecord::DataBytes node = Unmarked(List.ChosenNode);
+    const CDeviceRecord::Bytes device = Unmarked(List.ChosenDevice);
+    NodeBaseFileResult result = nodebase::UpdateNodeBaseFile(m_path, [&](CNodeList& fresh) {
+        for (int n = 0; n < fresh.GetNodeCount(); ++n) {
+            const CNodeRecord* record = fresh.GetNodeAt(n);
+            if (Unmarked(*record) != node) continue;
+            for (int d = 0; d < record->GetDeviceCount(); ++d)
+                if (Unmarked(record->GetDevice(d)) == device) return fresh.Choose(n, d);
+        }
+        return false;
+    });
+    if (result.outcome == NodeBaseFileResult::Outcome::Saved) m_stamp = result.stamp;
     return result;
 }
 
@@ -42,14 +98,15 @@ bool CNodeBase::RunCommand(const std::string& path, const WindowRunner& runWindo
     List.RemoveAll();
     const NodeBaseFileResult loaded = Load(path);
     if (!loaded.UserMessage().empty()) report(loaded);
-    if (!loaded.Ok()) List.RemoveAll();
+    if (!loaded.Ok()) {
+        List.RemoveAll();
+        MarkSaved(loaded.stamp);
+    }
 
-    const bool chosen = runWindow(List);
+    const bool chosen = runWindow(List, *this);
     if (chosen) {
         ChosenNode = List.ChosenNode;
         ChosenDevice = List.ChosenDevice;
-        const NodeBaseFileResult saved = Save(path);
-        if (!saved.UserMessage().empty()) report(saved);
     }
     List.RemoveAll();
     return chosen;

@@ -39,6 +39,7 @@ CNodeBaseDlg::CNodeBaseDlg(CNodeList& list, fw::CDialog* parent)
     MapCommand(ids::IDC_ADD, [this] { OnAdd(); });
     MapCommand(ids::IDC_EDIT, [this] { OnEdit(); });
     MapCommand(ids::IDC_DELETE, [this] { OnDelete(); });
+    MapCommand(ids::IDC_SAVE_BASE, [this] { OnSaveCommand(); });
 }
 
 fw::CTreeCtrl& CNodeBaseDlg::Tree() const { return *GetTreeCtrl(ids::IDC_TREE); }
@@ -273,6 +274,9 @@ void CNodeBaseDlg::OnOK() {
     }
     const int n = Position(Tree().GetParentItem(m_current));
     const int d = Position(m_current);
+    // Taken before the choice marks its flags, which are no edit of the base.
+    const bool edited = m_store && m_store->HasUnsavedEdits();
     if (!m_list.Choose(n, d)) return;
+    if (m_store && !SaveWithChoice(edited)) return;
     EndDialog(fw::IDOK);
 }

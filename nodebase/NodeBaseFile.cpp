@@ -1,6 +1,7 @@
 #include "nodebase/NodeBaseFile.h"
 
 #include "base/AtomicFile.h"
+#include "base/FileLock.h"
 #include "base/RegularFile.h"
 #include "base/SystemError.h"
 #include "nodebase/RecordText.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -33,12 +35,14 @@ void SetSystemError(NodeBaseFileResult& result, Outcome outcome, int error) {
 
 using fw::FilePtr;
 
-// Sequential reader that tells a short read at the end from a read error.
+// Sequential reader that tells a short read at the end from a read error,
+// and hashes every byte it reads.
 class BlockReader {
 public:
     explicit BlockReader(std::FILE* file) : m_file(file) {}
     bool Read(uint8_t* into, std::size_t size) {
         const std::size_t got = std::fread(into, 1, size, m_file);
+        m_hash.Add(into, got);
         if (got == size) {
             m_used += size;
             return true;
@@ -48,18 +52,51 @@ public:
     }
     bool AtEnd() {
         const int c = std::fgetc(m_file);
-        if (c != EOF) return false;
+        if (c != EOF) {
+            const unsigned char byte = static_cast<unsigned char>(c);
+            m_hash.Add(&byte, 1);
+            return false;
+        }
         if (std::ferror(m_file)) m_error = errno ? errno : EIO;
         return true;
     }
+    // Reads what is left unread, for the hash of the whole file.
+    void Drain() {
+        std::array<char, 1 << 16> buffer{};
+        std::size_t got = 0;
+        while ((got = std::fread(buffer.data(), 1, buffer.size(), m_file)) > 0)
+            m_hash.Add(buffer.data(), got);
+        if (std::ferror(m_file) && !m_error) m_error = errno ? errno : EIO;
+    }
     uint64_t Used() const { return m_used; }
     int Error() const { return m_error; }
+    uint64_t Hash() const { return m_hash.Value(); }
 
 private:
     std::FILE* m_file;
     uint64_t m_used = 0;
     int m_error = 0;
+    fw::CContentHash m_hash;
 };
+
+// How long a save waits for another program's save of the same file.
+constexpr auto kLockWait = std::chrono::seconds(5);
+
+// Takes the file's lock; false with the outcome set when it cannot.
+bool LockFile(const std::string& path, fw::CFileLock& lock, NodeBaseFileResult& result,
+              std::chrono::milliseconds wait) {
+    switch (lock.Lock(LockFilePath(path), wait)) {
+        case fw::CFileLock::Outcome::Locked:
+            return true;
+        case fw::CFileLock::Outcome::Busy:
+            result.outcome = Outcome::Busy;
+            return false;
+        case fw::CFileLock::Outcome::Failed:
+            break;
+    }
+    SetSystemError(result, Outcome::WriteFailed, lock.SystemError());
+    return false;
+}
 
 // How many records of `size` bytes the rest of the file can hold at most.
 std::size_t Fits(uint64_t fileSize, uint64_t used, std::size_t size) {
@@ -194,18 +231,22 @@ NodeBaseFileResult ReadNodeBaseFile(const std::string& path, CNodeList& list) {
         case fw::RegularFileOpen::Outcome::Failed:
             SetSystemError(result, Outcome::OpenFailed,
                            opened.systemError ? opened.systemError : EIO);
+            result.stamp.identity = fw::IdentityOf(path);
             return result;
         case fw::RegularFileOpen::Outcome::NotRegular:
             result.outcome = Outcome::NotRegular;
+            result.stamp.identity = fw::IdentityOf(path);
             return result;
         case fw::RegularFileOpen::Outcome::TooLarge:
             result.outcome = Outcome::TooLarge;
             result.fileSize = opened.size;
+            result.stamp.identity = fw::IdentityOf(path);
             return result;
     }
     FilePtr file = std::move(opened.file);
     std::setvbuf(file.get(), nullptr, _IOFBF, kIoBuffer);
     result.fileSize = opened.size;
+    result.stamp.identity = fw::IdentityOf(file.get());
 
     list.RemoveAll();
     BlockReader reader(file.get());
@@ -220,6 +261,8 @@ NodeBaseFileResult ReadNodeBaseFile(const std::string& path, CNodeList& list) {
         MarkDamaged(result, Damage::ShortHeader);
     }
     result.bytesUsed = reader.Used();
+    reader.Drain();
+    result.stamp.hash = reader.Hash();
     if (reader.Error() != 0) {
         list.RemoveAll();
         result.damage = Damage::None;
@@ -228,8 +271,34 @@ NodeBaseFileResult ReadNodeBaseFile(const std::string& path, CNodeList& list) {
     return result;
 }
 
+std::string LockFilePath(const std::string& path) {
+    const fs::path file(path);
+    return (file.parent_path() / ("." + file.filename().string() + ".lock")).string();
+}
+
 NodeBaseFileResult WriteNodeBaseFile(const std::string& path, const CNodeList& list,
                                      fw::IFileOperations& operations) {
+    return WriteNodeBaseFile(path, list, nullptr, operations);
+}
+
+NodeBaseFileResult WriteNodeBaseFile(const std::string& path, const CNodeList& list,
+                                     const fw::FileStamp* readAs, fw::IFileOperations& operations) {
+    NodeBaseFileResult result;
+    result.path = path;
+    // A FIFO or a device in the file's place is left alone without a lock file beside it.
+    std::error_code ec;
+    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
+        result.outcome = Outcome::NotRegular;
+        return result;
+    }
+    fw::CFileLock lock;
+    if (!LockFile(path, lock, result, kLockWait)) return result;
+    return WriteLockedNodeBaseFile(path, list, readAs, operations);
+}
+
+NodeBaseFileResult WriteLockedNodeBaseFile(const std::string& path, const CNodeList& list,
+                                           const fw::FileStamp* readAs,
+                                           fw::IFileOperations& operations) {
     NodeBaseFileResult result;
     result.path = path;
     // Only a regular file is replaced: a FIFO or a device in its place stays.
@@ -238,23 +307,67 @@ NodeBaseFileResult WriteNodeBaseFile(const std::string& path, const CNodeList& l
         result.outcome = Outcome::NotRegular;
         return result;
     }
+    // Under the lock no writer of ours is running: its leftovers are stale.
+    result.temporariesRemoved = fw::RemoveStaleTemporaries(path);
     // The file already holds exactly these bytes (the same choice again, no
     // edit): it is left as it is. Nothing can be lost by not rewriting
     // identical bytes, and the operator does not wait for a flush to disk.
     FileContent compared(list);
     if (fw::FileHoldsBytes(path, compared.Size(), [&] { return compared.Next(); })) {
         result.outcome = Outcome::Saved;
+        result.stamp = {fw::IdentityOf(path), ContentHashOf(list)};
+        return result;
+    }
+    // A file gone meanwhile holds nothing that the write could lose.
+    if (readAs && fw::IdentityOf(path).exists && fw::ChangedSince(path, *readAs)) {
+        result.outcome = Outcome::Changed;
         return result;
     }
     FileContent content(list);
+    fw::CContentHash hash;
     const fw::AtomicWriteResult written = fw::WriteFileAtomically(
-        path, [&] { return content.Next(); }, operations);
+        path,
+        [&] {
+            const std::string_view piece = content.Next();
+            hash.Add(piece);
+            return piece;
+        },
+        operations);
     if (!written.Ok()) {
         SetSystemError(result, Outcome::WriteFailed, written.systemError);
         return result;
     }
     result.outcome = Outcome::Saved;
+    result.stamp = {fw::IdentityOf(path), hash.Value()};
     return result;
+}
+
+NodeBaseFileResult UpdateNodeBaseFile(const std::string& path,
+                                      const std::function<bool(CNodeList&)>& change) {
+    NodeBaseFileResult result;
+    result.path = path;
+    fw::CFileLock lock;
+    if (!LockFile(path, lock, result, kLockWait)) return result;
+    CNodeList list;
+    result = ReadNodeBaseFile(path, list);
+    // A damaged file is saved only by the node base window, which keeps a copy first.
+    if (result.outcome != Outcome::Loaded || !change(list)) return result;
+    return WriteLockedNodeBaseFile(path, list, &result.stamp);
+}
+
+std::vector<std::string> RemoveStaleTemporaries(const std::string& path) {
+    if (fw::StaleTemporaries(path).empty()) return {};
+    // Another program's save in progress owns its temporary file.
+    fw::CFileLock lock;
+    if (lock.Lock(LockFilePath(path)) != fw::CFileLock::Outcome::Locked) return {};
+    return fw::RemoveStaleTemporaries(path);
+}
+
+uint64_t ContentHashOf(const CNodeList& list) {
+    FileContent content(list);
+    fw::CContentHash hash;
+    for (std::string_view piece; !(piece = content.Next()).empty();) hash.Add(piece);
+    return hash.Value();
 }
 
 void KeepDamagedCopy(const std::string& path, NodeBaseFileResult& result) {

@@ -56,11 +56,21 @@ std::string NodeBaseFileResult::UserMessage() const {
         case Outcome::Missing:
         case Outcome::Saved:
             return {};
-        // The system's own text for the error, as every system error message.
+        // The system's own text for the error stays whole; the file is named
+        // so that the user knows which one to look at.
         case Outcome::OpenFailed:
         case Outcome::ReadFailed:
+            return "Не удалось прочитать файл базы узлов учета " + path + ":\n" + systemMessage;
         case Outcome::WriteFailed:
-            return systemMessage;
+            return "Не удалось записать файл базы узлов учета " + path + ":\n" + systemMessage;
+        case Outcome::Changed:
+            return "Файл базы узлов учета " + path +
+                   " изменен другим окном или другой программой после того, как это окно его "
+                   "прочитало. Изменения этого окна не записаны, чтобы не потерять чужие.";
+        case Outcome::Busy:
+            return "Файл базы узлов учета " + path +
+                   " сейчас записывает другая программа. Изменения не записаны; повторите "
+                   "сохранение позже.";
         case Outcome::Damaged:
             return "Файл базы узлов учета поврежден: " + path + "\n" + DamageReason(*this) + "\n" +
                    "Прочитано " + Num(bytesUsed) + " из " + Num(fileSize) + " байт: узлов учета " +

@@ -3,8 +3,11 @@
 // how much of it was read and where its copy was kept.
 #pragma once
 
+#include "base/FileStamp.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct NodeBaseFileResult {
     enum class Outcome {
@@ -19,6 +22,9 @@ struct NodeBaseFileResult {
         NotPreserved,  // a damaged file was not overwritten: its copy could not be kept
         NotRegular,    // the path names a folder, FIFO, device...: neither read nor written
         TooLarge,      // larger than any node base can be (fileSize): not read
+        Changed,       // not saved: the file changed since it was read (another
+                       // window or program saved it); the file is untouched
+        Busy,          // not saved: another program held the file's lock throughout
     };
     enum class Damage {
         None,
@@ -45,6 +51,11 @@ struct NodeBaseFileResult {
     int damagedNode = -1;         // index of the node whose block is damaged
     int32_t declaredDevices = 0;  // that node's stored device count
     int devicesOfDamagedNode = 0;
+    // What the file was when read, or became when saved: the reference for
+    // the next save's check.
+    fw::FileStamp stamp;
+    std::vector<std::string> temporariesRemoved;  // stale files of the writer, removed
+
     bool copyKept = false;
     std::string copyPath;   // where the damaged file was copied
     std::string copyError;  // why the copy failed, when it did
@@ -52,7 +63,7 @@ struct NodeBaseFileResult {
     // True when the list may be used: loaded whole, missing or damaged; saved.
     bool Ok() const;
     // The text of the message box for this outcome (UTF-8), empty when there
-    // is nothing to tell: the system's own message for open, read and write
-    // errors, a description of the damage otherwise.
+    // is nothing to tell: for open, read and write errors the file's path
+    // and the system's own message, a description otherwise.
     std::string UserMessage() const;
 };

@@ -1,7 +1,7 @@
 // Standard error shared by every job: permanent lines (failures, message
 // boxes) and the progress lines. On a terminal the progress is one line
-// rewritten in place; elsewhere each meter gets a line of its own. All
-// functions are thread-safe.
+// rewritten in place; elsewhere each meter gets a line of its own. Every
+// text is printed through Printable. All functions are thread-safe.
 #pragma once
 
 #include <cstdio>
@@ -9,6 +9,11 @@
 #include <string>
 
 namespace reader {
+
+// The text as it may go to a terminal: control characters (C0, DEL and the
+// C1 range, which terminals obey as commands) shown escaped, "\n", "\e",
+// "\x01", "\u009b"; everything else, Cyrillic letters too, as it is.
+std::string Printable(const std::string& text);
 
 class Console {
 public:

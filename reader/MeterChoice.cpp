@@ -33,6 +33,8 @@ MeterChoice ChooseMeters(const CNodeList& list, const Options& options) {
             AddOnce(devicesSeen, deviceName);
             Meter meter;
             meter.number = static_cast<int>(choice.meters.size()) + 1;
+            meter.nodeIndex = n + 1;
+            meter.deviceIndex = d + 1;
             meter.node.DataFromBytes(node->DataToBytes().data());
             meter.device = device;
             meter.nodeName = nodeName;

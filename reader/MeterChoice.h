@@ -17,8 +17,10 @@ namespace reader {
 struct Options;
 
 struct Meter {
-    int number = 0;    // 1-based, in node base order
-    CNodeRecord node;  // data part only
+    int number = 0;       // 1-based, in node base order
+    int nodeIndex = 0;    // 1-based place of its node in the base
+    int deviceIndex = 0;  // 1-based place of the device in its node
+    CNodeRecord node;     // data part only
     CDeviceRecord device;
     std::string nodeName;  // UTF-8
     std::string deviceName;

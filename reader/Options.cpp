@@ -25,10 +25,15 @@ const char* UsageText() {
                    [--out DIR] [--jobs N] [--compare] [--quiet] [--help] [--version]
 
 Reads the configuration of the chosen meters of the node base and writes each
-one's report as "Сохранить как..." does, to DIR/<node>/<device>/<YYYYMMDD-HHMMSS>.txt,
-and DIR/summary.csv.
+one's report as "Сохранить как..." does, to
+DIR/<n>_<node>/<d>_<device>/<YYYYMMDD-HHMMSS>.txt (n, d: the node's and the
+device's places in the node base), DIR/summary.csv (this run) and
+DIR/history.csv (every run, appended).
 
-  --base FILE    the node base (default: NodeBase.dat in the program folder)
+  --base FILE    the node base (default: the configurator's own, found as it
+                 finds it: NodeBase.dat in the program folder when the user
+                 may write there, else in $XDG_DATA_HOME/talvik, by default
+                 ~/.local/share/talvik)
   --ini FILE     the settings file with the channel settings (default: the
                  configurator's own settings file)
   --node NAME    read the meters of this node (repeatable)
@@ -37,14 +42,16 @@ and DIR/summary.csv.
   --out DIR      where reports and summary.csv go (default: the current folder)
   --jobs N       meters on IP lines read at once (default 4); a serial port or
                  a modem line carries one meter at a time
-  --compare      print each report line that changed since the meter's
-                 newest earlier report in DIR
+  --compare      print each configuration line that changed since the
+                 meter's newest earlier report in DIR, dated; totals and
+                 running time are readings, not changes
   --quiet        print only failures
   --help         this text
   --version      the program's version
 
-Exit status: 0 every meter read, 1 at least one failed, 2 usage error or an
-unreadable node base or settings file.
+Exit status: 0 every meter read, 1 at least one failed, 2 usage error, an
+unreadable node base or settings file, or an output folder that cannot be
+written or that another run is writing to.
 )";
 }
 

@@ -128,8 +128,8 @@ void ReadRun::KeepReport(TerminalEngine& engine, const Meter& meter, SummaryRow&
     std::string text;
     report::BuildConfigReport(text, source);
 
-    const std::filesystem::path folder =
-        MeterFolder(setup_.outDir, meter.nodeName, meter.deviceName);
+    const std::filesystem::path folder = MeterFolder(setup_.outDir, meter.nodeIndex, meter.nodeName,
+                                                     meter.deviceIndex, meter.deviceName);
     const std::optional<std::filesystem::path> earlier = NewestReport(folder);
     const WrittenReport written = WriteReport(folder, StampText(source.time), text);
     if (!written.ok) {
@@ -139,16 +139,21 @@ void ReadRun::KeepReport(TerminalEngine& engine, const Meter& meter, SummaryRow&
     row.report = RelativePath(written.path, setup_.outDir);
     if (!setup_.compare || !earlier) return;
     if (const std::optional<std::string> oldText = ReadReport(*earlier))
-        PrintChanges(meter, *oldText, text, row);
+        PrintChanges(meter, source.time, *oldText, text, row);
 }
 
-void ReadRun::PrintChanges(const Meter& meter, const std::string& oldText,
-                           const std::string& newText, SummaryRow& row) {
+void ReadRun::PrintChanges(const Meter& meter, const report::ReportTime& time,
+                           const std::string& oldText, const std::string& newText,
+                           SummaryRow& row) {
     const std::vector<ChangedLine> changes = CompareReports(oldText, newText);
     row.changed = changes.empty() ? "no" : "yes";
+    // Each line dated, so that a log of many runs tells when the change was seen.
+    const std::string when = DateTimeText(time) + " ";
     std::string lines;
     for (const ChangedLine& c : changes)
-        lines += meter.Label() + ": " + c.label + ": " + c.oldValue + " -> " + c.newValue + "\n";
+        lines += Printable(when + meter.Label() + ": " + c.label + ": " + c.oldValue + " -> " +
+                           c.newValue) +
+                 "\n";
     std::lock_guard lock(lock_);
     std::fputs(lines.c_str(), stdout);
     std::fflush(stdout);

@@ -8,6 +8,7 @@
 #include "reader/Console.h"
 #include "reader/MeterChoice.h"
 #include "reader/Summary.h"
+#include "report/ConfigReport.h"
 
 #include <filesystem>
 #include <mutex>
@@ -44,8 +45,8 @@ private:
     // Writes the report and, with --compare, prints its changes; fills the
     // row's report and changed columns, or its result on failure.
     void KeepReport(TerminalEngine& engine, const Meter& meter, SummaryRow& row);
-    void PrintChanges(const Meter& meter, const std::string& oldText, const std::string& newText,
-                      SummaryRow& row);
+    void PrintChanges(const Meter& meter, const report::ReportTime& time,
+                      const std::string& oldText, const std::string& newText, SummaryRow& row);
     void ShowProgress(const Meter& meter, const SummaryRow& row);
 
     const RunSetup setup_;

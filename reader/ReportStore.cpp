@@ -1,13 +1,15 @@
 #include "reader/ReportStore.h"
 
+#include "base/AtomicFile.h"
 #include "base/Cp1251.h"
 #include "base/SystemError.h"
-#include "report/ReportFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string_view>
 #include <system_error>
 
 namespace reader {
@@ -15,6 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kStampSize = 15;  // YYYYMMDD-HHMMSS
+// The heading of the totals and the running time: "Итоги на 05-03-24 07:08:09".
+constexpr std::string_view kReadingsHeading = "Итоги на ";
 constexpr int kMaxRepeats = 1000;
 
 bool IsStamp(const std::string& text) {
@@ -87,9 +91,10 @@ std::optional<fs::path> NewestReport(const fs::path& folder) {
     return newest;
 }
 
-fs::path MeterFolder(const fs::path& outDir, const std::string& nodeName,
-                     const std::string& deviceName) {
-    return outDir / SafeFileName(nodeName) / SafeFileName(deviceName);
+fs::path MeterFolder(const fs::path& outDir, int nodeIndex, const std::string& nodeName,
+                     int deviceIndex, const std::string& deviceName) {
+    return outDir / (std::to_string(nodeIndex) + "_" + SafeFileName(nodeName)) /
+           (std::to_string(deviceIndex) + "_" + SafeFileName(deviceName));
 }
 
 WrittenReport WriteReport(const fs::path& folder, const std::string& stamp,
@@ -101,12 +106,19 @@ WrittenReport WriteReport(const fs::path& folder, const std::string& stamp,
         written.error = folder.string() + ": " + ec.message();
         return written;
     }
-    int repeat = 1;
-    while (repeat < kMaxRepeats && fs::exists(folder / ReportName(stamp, repeat), ec)) ++repeat;
-    written.path = folder / ReportName(stamp, repeat);
-    const int error = report::WriteReportFile(written.path.string(), text);
-    written.ok = error == 0;
-    if (!written.ok) written.error = written.path.string() + ": " + fw::SystemErrorText(error);
+    const std::optional<std::string> bytes = fw::EncodeCp1251(text);
+    if (!bytes) {
+        written.error = folder.string() + ": " + fw::SystemErrorText(EILSEQ);
+        return written;
+    }
+    std::string path;
+    const fw::AtomicWriteResult result = fw::WriteNewFileAtomically(
+        [&](int repeat) { return (folder / ReportName(stamp, repeat)).string(); }, kMaxRepeats,
+        *bytes, path);
+    written.ok = result.Ok();
+    written.path = path.empty() ? folder / ReportName(stamp, 1) : fs::path(path);
+    if (!written.ok)
+        written.error = written.path.string() + ": " + fw::SystemErrorText(result.systemError);
     return written;
 }
 
@@ -120,6 +132,7 @@ std::optional<std::string> ReadReport(const fs::path& path) {
 std::vector<ReportLine> ValueLines(const std::string& reportText) {
     std::vector<ReportLine> lines;
     std::string heading;
+    bool reading = false;
     std::size_t start = 0;
     while (start < reportText.size()) {
         std::size_t end = reportText.find('\n', start);
@@ -130,30 +143,36 @@ std::vector<ReportLine> ValueLines(const std::string& reportText) {
         if (line.empty()) continue;
         if (line[0] != '\t') {  // a heading: "Состав индикации:"
             heading = line.back() == ':' ? line.substr(0, line.size() - 1) : line;
+            reading = heading.rfind(kReadingsHeading, 0) == 0;
             continue;
         }
         const std::size_t dash = line.find(" - ");
         if (dash != std::string::npos) {
             // A whole section not read has one line without a label of its own.
             const std::string label = Trimmed(line.substr(0, dash));
-            lines.push_back({label.empty() ? heading : label, line.substr(dash + 3)});
+            lines.push_back({label.empty() ? heading : label, line.substr(dash + 3), reading});
             continue;
         }
         const std::string body = line.substr(1);
         const std::size_t gap = body.find_first_of(" \t");
         if (gap == std::string::npos) continue;
-        lines.push_back({body.substr(0, gap), Trimmed(body.substr(gap))});
+        lines.push_back({body.substr(0, gap), Trimmed(body.substr(gap)), reading});
     }
     return lines;
 }
 
 std::vector<ChangedLine> CompareReports(const std::string& oldText, const std::string& newText) {
+    const auto configuration = [](const std::string& text) {
+        std::vector<ReportLine> lines = ValueLines(text);
+        std::erase_if(lines, [](const ReportLine& line) { return line.reading; });
+        return lines;
+    };
     std::map<std::string, std::string> oldValues;
-    const std::vector<ReportLine> oldLines = ValueLines(oldText);
+    const std::vector<ReportLine> oldLines = configuration(oldText);
     for (const ReportLine& line : oldLines) oldValues.emplace(line.label, line.value);
     std::vector<ChangedLine> changed;
     std::map<std::string, bool> seen;
-    for (const ReportLine& line : ValueLines(newText)) {
+    for (const ReportLine& line : configuration(newText)) {
         seen[line.label] = true;
         const auto old = oldValues.find(line.label);
         const std::string oldValue = old == oldValues.end() ? "" : old->second;

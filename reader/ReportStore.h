@@ -1,8 +1,12 @@
 // The reports of the meters in the output folder:
-//   DIR/<node>/<device>/<YYYYMMDD-HHMMSS>.txt
-// (a second report of the same second gets "-2", "-3", ... before ".txt"),
-// each one the configuration report's Windows-1251 bytes. Names that cannot
-// be file names are made safe; the summary keeps the original names.
+//   DIR/<n>_<node>/<d>_<device>/<YYYYMMDD-HHMMSS>.txt
+// where n and d are the node's and the device's places in the node base
+// (from 1), so that meters of the same name, or whose names become the same
+// file name, never share a folder; the readable names stand beside them. A
+// report file is never replaced: a second report of the same second gets
+// "-2", "-3", ... before ".txt". Each one is the configuration report's
+// Windows-1251 bytes. Names that cannot be file names are made safe; the
+// summary keeps the original names.
 #pragma once
 
 #include "report/ConfigReport.h"
@@ -33,8 +37,9 @@ std::optional<ReportKey> ReportKeyOf(const std::string& fileName);
 // The newest report in the folder, or nothing.
 std::optional<std::filesystem::path> NewestReport(const std::filesystem::path& folder);
 
-// The folder of one meter's reports.
-std::filesystem::path MeterFolder(const std::filesystem::path& outDir, const std::string& nodeName,
+// The folder of one meter's reports; nodeIndex and deviceIndex from 1.
+std::filesystem::path MeterFolder(const std::filesystem::path& outDir, int nodeIndex,
+                                  const std::string& nodeName, int deviceIndex,
                                   const std::string& deviceName);
 
 struct WrittenReport {
@@ -42,8 +47,10 @@ struct WrittenReport {
     std::filesystem::path path;  // the file written
     std::string error;           // why not, when it was not
 };
-// Writes the report text (UTF-8) into the meter's folder under a new name
-// for its stamp, creating the folders. The file appears whole or not at all.
+// Writes the report text (UTF-8) into the meter's folder under a name for
+// its stamp that no file has (taken at the moment of the rename, so two
+// writers never share one), creating the folders. The file appears whole or
+// not at all, and never replaces another.
 WrittenReport WriteReport(const std::filesystem::path& folder, const std::string& stamp,
                           const std::string& text);
 
@@ -57,15 +64,18 @@ std::optional<std::string> ReadReport(const std::filesystem::path& path);
 struct ReportLine {
     std::string label;
     std::string value;
+    // In the "Итоги на ..." section (totals, running time): the meter's
+    // readings, which change by themselves, not its configuration.
+    bool reading = false;
 };
 std::vector<ReportLine> ValueLines(const std::string& reportText);
 
 struct ChangedLine {
     std::string label, oldValue, newValue;
 };
-// The value lines whose value differs, in the new report's order; a line
-// only one of the two reports has counts as changed (an empty value on the
-// other side).
+// The configuration lines whose value differs, in the new report's order;
+// a line only one of the two reports has counts as changed (an empty value
+// on the other side). Readings are no configuration: they are left out.
 std::vector<ChangedLine> CompareReports(const std::string& oldText, const std::string& newText);
 
 }  // namespace reader

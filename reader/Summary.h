@@ -1,8 +1,11 @@
 // DIR/summary.csv: one row per meter read (or tried) in this run, UTF-8,
-// fields quoted as CSV needs them.
+// fields quoted as CSV needs them; replaced by every run. DIR/history.csv:
+// the same rows of every run, each with the run's start time first,
+// appended (a run's rows go in whole or not at all).
 #pragma once
 
 #include "base/CsvText.h"
+#include "report/ConfigReport.h"
 
 #include <string>
 #include <vector>
@@ -12,6 +15,9 @@ namespace reader {
 inline constexpr const char* kSummaryHeader =
     "node,device,line,address,firmware,result,seconds,report,changed";
 inline constexpr const char* kSummaryFile = "summary.csv";
+inline constexpr const char* kHistoryHeader =
+    "run,node,device,line,address,firmware,result,seconds,report,changed";
+inline constexpr const char* kHistoryFile = "history.csv";
 
 struct SummaryRow {
     std::string node, device, line, address, firmware;
@@ -27,5 +33,11 @@ using fw::CsvField;
 std::string SecondsText(double seconds);
 // The whole file's text: header and rows, each line ended by "\n".
 std::string SummaryText(const std::vector<SummaryRow>& rows);
+// The run's lines of the history, runTime first in each ("2024-03-05
+// 07:08:09"); with the header line when the file is new.
+std::string HistoryText(const std::string& runTime, const std::vector<SummaryRow>& rows,
+                        bool withHeader);
+// "YYYY-MM-DD HH:MM:SS".
+std::string DateTimeText(const report::ReportTime& time);
 
 }  // namespace reader

@@ -1,11 +1,15 @@
 // talvik-read: reads the chosen meters of the node base without a window.
 // Exit status: 0 every meter read, 1 at least one failed, 2 a usage error
 // or an input that cannot be used (nothing is written then).
+#include "base/AppendFile.h"
 #include "base/AtomicFile.h"
+#include "base/FileLock.h"
 #include "base/Profile.h"
+#include "base/RegularFile.h"
 #include "base/SystemError.h"
 #include "exchange/ChannelSettings.h"
 #include "nodebase/NodeBaseFile.h"
+#include "nodebase/NodeBaseFolder.h"
 #include "reader/Console.h"
 #include "reader/IniSettings.h"
 #include "reader/Interrupt.h"
@@ -15,7 +19,10 @@
 #include "reader/Summary.h"
 #include "report/ReportFile.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -38,9 +45,13 @@ constexpr int kExitUsage = 2;
 constexpr const char* kConfiguratorName = "talvik";
 
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "talvik-read: %s\n", message.c_str());
+    std::fprintf(stderr, "talvik-read: %s\n", Printable(message).c_str());
     return kExitUsage;
 }
+
+// The one lock of a run on its output folder: a second run into the same
+// folder is refused while the first one writes there.
+constexpr const char* kOutputLockFile = ".talvik-read.lock";
 
 std::string ProgramFolder() {
     std::error_code ec;
@@ -49,14 +60,43 @@ std::string ProgramFolder() {
 }
 
 // A settings file named on the command line must be there; the default one
-// may be missing (the defaults apply, as in the window).
+// may be missing (the defaults apply, as in the window). Either must be a
+// regular file of a settings file's size, as the window takes it.
 bool SettingsReadable(const std::string& path, bool named, std::string& error) {
-    std::error_code ec;
-    if (!named && !fs::exists(path, ec)) return true;
-    std::ifstream in(path, std::ios::binary);
-    if (in) return true;
-    error = "settings file " + path + ": " + fw::SystemErrorText(errno ? errno : ENOENT);
+    const fw::RegularFileOpen opened = fw::OpenRegularFile(path, fw::kMaxSettingsFileSize);
+    using Outcome = fw::RegularFileOpen::Outcome;
+    switch (opened.outcome) {
+        case Outcome::Opened:
+            return true;
+        case Outcome::Missing:
+            if (!named) return true;
+            break;
+        case Outcome::Failed:
+            break;
+        case Outcome::NotRegular:
+            error = "settings file " + path + ": not a regular file";
+            return false;
+        case Outcome::TooLarge:
+            error = "settings file " + path + ": too large for a settings file (" +
+                    std::to_string(opened.size) + " bytes)";
+            return false;
+    }
+    error = "settings file " + path + ": " +
+            fw::SystemErrorText(opened.systemError ? opened.systemError : ENOENT);
     return false;
+}
+
+// The node base the configurator uses: by the same rule as the window
+// (nodebase/NodeBaseFolder.h). A user's folder without its first-start copy
+// yet reads the program folder's base, which the window would copy.
+std::string DefaultBasePath(const std::string& programDir) {
+    const std::string folder = nodebase::NodeBaseFolderFor(programDir, nodebase::FolderIsWritable);
+    const std::string own = nodebase::NodeBaseFilePath(folder);
+    std::error_code ec;
+    if (folder != programDir && !fs::exists(own, ec) &&
+        fs::exists(nodebase::NodeBaseFilePath(programDir), ec))
+        return nodebase::NodeBaseFilePath(programDir);
+    return own;
 }
 
 // The node base as the window's loader reads it: a damaged file is used as
@@ -73,7 +113,7 @@ bool LoadNodeBase(const std::string& path, CNodeList& list, std::string& error) 
         return false;
     }
     if (result.outcome == Outcome::Damaged) {
-        std::fprintf(stderr, "talvik-read: node base %s: %s\n", path.c_str(),
+        std::fprintf(stderr, "talvik-read: node base %s: %s\n", Printable(path).c_str(),
                      result.UserMessage().c_str());
         if (list.GetNodeCount() == 0) {
             error = "nothing usable in the node base " + path;
@@ -89,10 +129,26 @@ std::string NameList(const std::vector<std::string>& names) {
     return text;
 }
 
-// The output folder exists (it is created) and takes new files.
-bool OutputWritable(const fs::path& outDir, std::string& error) {
+// The output folder exists (it is created), no other run holds it, and it
+// takes new files.
+bool OutputWritable(const fs::path& outDir, fw::CFileLock& lock, std::string& error) {
     std::error_code ec;
     fs::create_directories(outDir, ec);
+    const std::string lockPath = (outDir / kOutputLockFile).string();
+    if (!ec) {
+        const fw::CFileLock::Outcome locked = lock.Lock(lockPath);
+        if (locked == fw::CFileLock::Outcome::Busy) {
+            error = "output folder " + outDir.string() +
+                    " is in use by another talvik-read run (lock " + lockPath +
+                    "); nothing written";
+            return false;
+        }
+        if (locked == fw::CFileLock::Outcome::Failed) {
+            error =
+                "output folder " + outDir.string() + ": " + fw::SystemErrorText(lock.SystemError());
+            return false;
+        }
+    }
     std::string probe = (outDir / ".talvik-read-XXXXXX").string();
     const int fd = ec ? -1 : ::mkstemp(probe.data());
     if (fd < 0) {
@@ -109,8 +165,26 @@ int WriteSummary(const fs::path& outDir, const std::vector<SummaryRow>& rows) {
     const std::string path = (outDir / kSummaryFile).string();
     const fw::AtomicWriteResult result = fw::WriteFileAtomically(path, SummaryText(rows));
     if (result.Ok()) return 0;
-    std::fprintf(stderr, "talvik-read: %s: %s\n", path.c_str(),
+    std::fprintf(stderr, "talvik-read: %s: %s\n", Printable(path).c_str(),
                  fw::SystemErrorText(result.systemError).c_str());
+    return -1;
+}
+
+// The run's rows at the end of DIR/history.csv, whole or not at all.
+int AppendHistory(const fs::path& outDir, const std::string& runTime,
+                  const std::vector<SummaryRow>& rows) {
+    const std::string path = (outDir / kHistoryFile).string();
+    const int fd = ::open(path.c_str(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    int error = fd < 0 ? errno : 0;
+    struct stat info {};
+    if (!error && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)))
+        error = errno ? errno : EINVAL;
+    if (!error) error = fw::AppendWhole(fd, HistoryText(runTime, rows, info.st_size == 0));
+    if (fd >= 0) ::close(fd);
+    if (!error) return 0;
+    std::fprintf(stderr, "talvik-read: %s: %s\n", Printable(path).c_str(),
+                 fw::SystemErrorText(error).c_str());
     return -1;
 }
 
@@ -123,6 +197,9 @@ int main(int argc, char** argv) {
         return Fail(error + " (see --help)");
     if (options.help) {
         std::fputs(UsageText(), stdout);
+        std::printf("\nThe node base here: %s\nThe settings file here: %s\n",
+                    DefaultBasePath(ProgramFolder()).c_str(),
+                    fw::DefaultProfilePath(kConfiguratorName).c_str());
         return kExitAllRead;
     }
     if (options.version) {
@@ -132,7 +209,7 @@ int main(int argc, char** argv) {
 
     const std::string programDir = ProgramFolder();
     const std::string basePath =
-        options.basePath.empty() ? nodebase::NodeBaseFilePath(programDir) : options.basePath;
+        options.basePath.empty() ? DefaultBasePath(programDir) : options.basePath;
     const std::string iniPath =
         options.iniPath.empty() ? fw::DefaultProfilePath(kConfiguratorName) : options.iniPath;
     if (!SettingsReadable(iniPath, !options.iniPath.empty(), error)) return Fail(error);
@@ -145,7 +222,9 @@ int main(int argc, char** argv) {
         return Fail("no such device in the chosen nodes: " + NameList(choice.unknownDevices));
 
     const fs::path outDir = options.outDir;
-    if (!OutputWritable(outDir, error)) return Fail(error);
+    fw::CFileLock outputLock;
+    if (!OutputWritable(outDir, outputLock, error)) return Fail(error);
+    const std::string runTime = DateTimeText(report::LocalTimeNow());
 
     RunSetup setup;
     setup.programDir = programDir;
@@ -161,5 +240,6 @@ int main(int argc, char** argv) {
     ReadRun run(setup, console);
     const std::vector<SummaryRow> rows = run.Run(choice.meters);
     const bool summaryWritten = WriteSummary(outDir, rows) == 0;
-    return run.AllRead() && summaryWritten ? kExitAllRead : kExitSomeFailed;
+    const bool historyWritten = AppendHistory(outDir, runTime, rows) == 0;
+    return run.AllRead() && summaryWritten && historyWritten ? kExitAllRead : kExitSomeFailed;
 }

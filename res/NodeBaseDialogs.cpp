@@ -25,6 +25,7 @@ DialogTemplate NodeBaseTemplate() {
         {IDC_ADD, PushButton, "Добавить", 194, 46, 50, 14, kTab},
         {IDC_EDIT, PushButton, "Изменить", 194, 61, 50, 14, kTab},
         {IDC_DELETE, PushButton, "Удалить", 194, 76, 50, 14, kTab},
+        {IDC_SAVE_BASE, PushButton, "Сохранить", 194, 100, 50, 14, kTab},
         {IDC_INFO, Static, "", 9, 129, 175, 51, kStyleNoTabStop},
     };
     return t;

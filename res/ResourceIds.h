@@ -176,6 +176,7 @@ inline constexpr int IDC_TREE = 1000;
 inline constexpr int IDC_ADD = 1002;
 inline constexpr int IDC_EDIT = 1003;
 inline constexpr int IDC_DELETE = 1004;
+inline constexpr int IDC_SAVE_BASE = 1006;  // "Сохранить": the base without connecting
 inline constexpr int IDC_INFO = 1029;
 }  // namespace nodebase
 

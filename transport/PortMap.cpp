@@ -1,5 +1,6 @@
 #include "transport/PortMap.h"
 
+#include "base/Cp1251.h"
 #include "transport/AsciiText.h"
 
 #include <cctype>
@@ -21,7 +22,8 @@ bool SameNoCase(const std::string& a, const std::string& b) {
 
 std::string FindPortInIni(const std::string& iniText, int comNumber) {
     const std::string wantedKey = "COM" + std::to_string(comNumber);
-    std::istringstream lines(iniText);
+    // An editor that marks UTF-8 puts a byte-order mark before the first section.
+    std::istringstream lines{std::string(fw::WithoutUtf8Bom(iniText))};
     std::string line;
     bool inPorts = false;
     while (std::getline(lines, line)) {

@@ -91,8 +91,10 @@ int32_t CTransport::Connect(ConnectParams params) {
     }
 }
 
-std::string CTransport::PortPath(int comNumber) const {
-    return wire::ResolvePortPath(ReadTransportIni(), comNumber);
+std::string CTransport::PortPath(int comNumber, std::string& problem) const {
+    const TransportIni ini = ReadTransportIni();
+    problem = ini.problem;
+    return wire::ResolvePortPath(ini.text, comNumber);
 }
 
 std::unique_ptr<SerialLine> CTransport::OpenSerialPort(const ConnectParams& p) {
@@ -100,7 +102,15 @@ std::unique_ptr<SerialLine> CTransport::OpenSerialPort(const ConnectParams& p) {
         Fail("Недопустимый номер порта: COM" + std::to_string(p.port));
         return nullptr;
     }
-    auto serial = std::make_unique<SerialLine>(wait_, p.port, PortPath(p.port));
+    // A port map that could not be read may name another device for this
+    // port: the default one is not opened in its place.
+    std::string problem;
+    const std::string path = PortPath(p.port, problem);
+    if (!problem.empty()) {
+        Fail(problem);
+        return nullptr;
+    }
+    auto serial = std::make_unique<SerialLine>(wait_, p.port, path);
     std::string error;
     if (!serial->Open(p.speed, error)) {
         Fail(error);

@@ -54,7 +54,8 @@ private:
     int32_t OpenTcp(const ConnectParams& p);
     int32_t SetUpRemoteModem(const ConnectParams& p);
     bool ParseAddress(const ConnectParams& p, asio::ip::address& address, std::string& error);
-    std::string PortPath(int comNumber) const;
+    // problem: why Transport.ini was refused, empty when it was not.
+    std::string PortPath(int comNumber, std::string& problem) const;
     void CloseLine(bool graceful);
     int32_t LoseLine(const std::string& text);
 

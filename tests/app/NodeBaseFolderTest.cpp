@@ -79,7 +79,8 @@ protected:
 
     // Runs the program; chooseDevice: pick the base's device and press OK
     // in the node base window, which saves the base.
-    void RunProgram(bool chooseDevice) {
+    // openOnly: open the node base window and close it without a choice.
+    void RunProgram(bool chooseDevice, bool openOnly = false) {
         fw::test::CModalScript script;
         script.On(res::IDD_MAIN, [&](fw::CDialog& d) {
             auto& dlg = dynamic_cast<CMainDlg&>(d);
@@ -90,6 +91,10 @@ protected:
             fw::test::Click(dlg, res::maindlg::IDC_CLOSE);
         });
         script.On(res::IDD_NODE_BASE, [&](fw::CDialog& d) {
+            if (openOnly) {
+                fw::test::Click(d, fw::IDCANCEL);
+                return;
+            }
             const fw::HTREEITEM item = fw::test::FindTreeItem(
                 d, res::nodebase::IDC_TREE,
                 {QStringLiteral("Все узлы"), m_nodeName, QStringLiteral("Счетчик")});
@@ -135,6 +140,25 @@ TEST_F(NodeBaseFolder, ABaseInTheUsersDataFolderIsNeverOverwritten) {
     const std::string saved = Bytes(m_userFolder / "NodeBase.dat");
     EXPECT_EQ(saved.size(), own.size());
     EXPECT_NE(saved, Bytes(m_bin / "NodeBase.dat"));
+}
+
+// A copy cut short (an older program killed while copying) is a damaged
+// base like any other: told when the window opens, never taken as whole.
+TEST_F(NodeBaseFolder, ACutUserCopyIsReportedAsDamaged) {
+    WriteBase(m_bin, "Заводской");
+    const std::string shipped = Bytes(m_bin / "NodeBase.dat");
+    fs::create_directories(m_userFolder);
+    {
+        std::ofstream cut(m_userFolder / "NodeBase.dat", std::ios::binary);
+        cut.write(shipped.data(), static_cast<std::streamsize>(shipped.size() - 100));
+    }
+    MakeProgramFolderReadOnly();
+    RunProgram(true, true);
+    const std::string told =
+        "Файл базы узлов учета поврежден: " + (m_userFolder / "NodeBase.dat").string();
+    int damaged = 0;
+    for (const auto& box : m_presenter->Boxes()) damaged += box.text.rfind(told, 0) == 0 ? 1 : 0;
+    EXPECT_EQ(damaged, 1);
 }
 
 TEST_F(NodeBaseFolder, WithoutAShippedBaseTheUsersFolderStartsEmpty) {

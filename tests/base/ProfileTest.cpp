@@ -10,7 +10,10 @@
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -262,9 +265,63 @@ TEST_F(ProfileFile, SettingsFileThatIsNoRegularFileIsLeftAlone) {
 TEST_F(ProfileFile, SettingsFileLargerThanAnyIsNotRead) {
     Put("[S]\r\nK=1\r\n");
     fs::resize_file(m_path, fw::kMaxDataFileSize + 1);  // sparse: zeros after the entry
+    fw::SetProfileProblemReport([](const std::string&) {});
     EXPECT_EQ(fw::GetPrivateProfileInt("S", "K", 3, m_path), 3);
     EXPECT_FALSE(fw::WritePrivateProfileString("S", "K", "2", m_path));
+    fw::SetProfileProblemReport(nullptr);
     EXPECT_EQ(fs::file_size(m_path), fw::kMaxDataFileSize + 1);
+}
+
+// A settings file far beyond any real one (a few hundred bytes) is refused
+// before it is read, and told once.
+TEST_F(ProfileFile, ASettingsFileOfMegabytesIsRefusedAndToldOnce) {
+    std::vector<std::string> told;
+    fw::SetProfileProblemReport([&](const std::string& text) { told.push_back(text); });
+    Put("[S]\r\nK=1\r\n");
+    fs::resize_file(m_path, fw::kMaxSettingsFileSize + 1);
+    EXPECT_EQ(fw::GetPrivateProfileInt("S", "K", 3, m_path), 3);
+    EXPECT_EQ(fw::GetPrivateProfileString("S", "K", "d", m_path), "d");
+    EXPECT_FALSE(fw::WritePrivateProfileString("S", "K", "2", m_path));
+    fw::SetProfileProblemReport(nullptr);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("Файл настроек " + m_path + " слишком велик"), std::string::npos)
+        << told[0];
+    EXPECT_EQ(fs::file_size(m_path), fw::kMaxSettingsFileSize + 1);
+}
+
+TEST_F(ProfileFile, AFileThatCannotBeWrittenIsToldOnceWithTheSystemsReason) {
+    std::vector<std::string> told;
+    fw::SetProfileProblemReport([&](const std::string& text) { told.push_back(text); });
+    std::ofstream(m_dir / "plain") << "x";
+    const std::string path = (m_dir / "plain" / "talvik.INI").string();  // below a file
+    EXPECT_FALSE(fw::WritePrivateProfileString("S", "K", "1", path));
+    EXPECT_FALSE(fw::WritePrivateProfileString("S", "K", "2", path));
+    fw::SetProfileProblemReport(nullptr);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "Не удалось записать файл настроек " + path + ": " +
+                           std::generic_category().message(ENOTDIR));
+}
+
+// Saved by an editor that marks UTF-8: the mark is no part of the first
+// section's name, and stays where it is when the program writes.
+TEST_F(ProfileFile, AByteOrderMarkBeforeTheFirstSectionIsSkipped) {
+    Put("\xEF\xBB\xBF[Settings\\Log]\r\nFile=/tmp/a.csv\r\n");
+    EXPECT_EQ(fw::GetPrivateProfileString("Settings\\Log", "File", "", m_path), "/tmp/a.csv");
+    ASSERT_TRUE(fw::WritePrivateProfileString("Settings\\Log", "LogWindow", "1", m_path));
+    EXPECT_EQ(Bytes(), "\xEF\xBB\xBF[Settings\\Log]\r\nFile=/tmp/a.csv\r\nLogWindow=1\r\n");
+}
+
+// A path typed in a UTF-8 editor reads as typed; a file from Windows, in
+// Windows-1251, as before; what the program writes stays Windows-1251.
+TEST_F(ProfileFile, AValueInUtf8IsTakenAsUtf8) {
+    Put("[Settings\\Log]\r\nFile=/home/user/журнал.csv\r\nOld=" + W("/home/user/журнал.csv") +
+        "\r\n");
+    EXPECT_EQ(fw::GetPrivateProfileString("Settings\\Log", "File", "", m_path),
+              "/home/user/журнал.csv");
+    EXPECT_EQ(fw::GetPrivateProfileString("Settings\\Log", "Old", "", m_path),
+              "/home/user/журнал.csv");
+    ASSERT_TRUE(fw::WritePrivateProfileString("Settings\\Log", "New", "журнал", m_path));
+    EXPECT_NE(Bytes().find("New=" + W("журнал") + "\r\n"), std::string::npos);
 }
 
 TEST_F(ProfileFile, FailedWriteLeavesTheOldFileWhole) {

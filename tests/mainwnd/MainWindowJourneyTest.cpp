@@ -5,6 +5,7 @@
 // Pictures go to <build>/screens for people to look at.
 #include "tests/support/window/MainWindowHarness.h"
 
+#include "base/Cp1251.h"
 #include "base/Profile.h"
 #include "exchange/ChannelSettings.h"
 #include "framework/EditControls.h"
@@ -12,6 +13,7 @@
 #include "framework/testing/TestDriver.h"
 #include "mainwnd/FieldTable.h"
 #include "nodebase/DeviceRecord.h"
+#include "nodebase/NodeBase.h"
 #include "nodebase/NodeBaseFile.h"
 #include "res/ResourceIds.h"
 #include "tests/support/ChosenMeter.h"
@@ -31,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -217,6 +220,66 @@ TEST_F(MainWindowJourney, ANodeBaseAnswerNoLeavesTheFileAlone) {
                   "Сетевой адрес прибора изменен на 7. Записать новый адрес в базу узлов учета?"),
               1);
     EXPECT_TRUE(FileBytes(basePath) == before);
+}
+
+// The meter takes its new address while the node base window is open (the
+// worker reports it from its own thread): the question waits until that
+// window has closed and saved, and then both changes are in the file.
+TEST_F(MainWindowJourney, AnAddressAcceptedWhileTheNodeBaseIsOpenKeepsBothChanges) {
+    ASSERT_NO_FATAL_FAILURE(StartMeter());
+    h.WriteIpBase("IP network(TCP)", h.emulator.Port());
+    const std::string basePath = nodebase::NodeBaseFilePath(h.ProgramFolder());
+    const std::string question =
+        "Сетевой адрес прибора изменен на 5. Записать новый адрес в базу узлов учета?";
+    h.Run([&](TestMainDlg& dlg) {
+        ASSERT_TRUE(h.ChooseAndWait(dlg, "Узел", "Счетчик"));
+        h.OnNextDialog(res::IDD_NODE_BASE, [&](fw::CDialog& d) {
+            std::thread([&dlg] { dlg.NetAddressAccepted(5); }).join();
+            fw::test::ProcessEvents();
+            EXPECT_EQ(h.CountBoxes(question), 0) << "not while the node base window is open";
+            fw::test::ClickTreeItem(
+                d, res::nodebase::IDC_TREE,
+                fw::test::FindTreeItem(d, res::nodebase::IDC_TREE, {QStringLiteral("Все узлы")}));
+            fw::test::Click(d, res::nodebase::IDC_ADD);
+            h.presenter->QueueAnswer(fw::IDYES);  // save the changes
+            h.presenter->QueueAnswer(fw::IDYES);  // then the address
+            fw::test::Click(d, fw::IDCANCEL);
+        });
+        h.OnNextDialog(res::IDD_NODE_EDIT, [](fw::CDialog& e) {
+            fw::test::TypeText(e, res::nodeedit::IDC_NAME, "Новый");
+            fw::test::Click(e, fw::IDOK);
+        });
+        ASSERT_TRUE(fw::test::InvokeMenuCommand(dlg, res::ID_NODE_BASE));
+        ASSERT_TRUE(fw::test::WaitUntil([&] { return h.CountBoxes(question) == 1; }));
+    });
+    const std::vector<std::string> boxes = h.BoxTexts();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "Сохранить изменения базы узлов учета?");
+    EXPECT_EQ(boxes[1], question);
+    CNodeBase saved;
+    ASSERT_EQ(saved.Load(basePath).outcome, NodeBaseFileResult::Outcome::Loaded);
+    ASSERT_EQ(saved.List.GetNodeCount(), 2);
+    EXPECT_EQ(saved.List.GetNodeAt(1)->Name(), fw::EncodeCp1251("Новый").value());
+    EXPECT_EQ(saved.List.GetNodeAt(0)->GetDevice(0).NetNumber(), "5");
+}
+
+// A talvik.INI of hundreds of megabytes is no settings file: the window
+// opens at once on the defaults and says so, once, naming the file.
+TEST_F(MainWindowJourney, ASettingsFileFarTooLargeIsToldOnceAndTheDefaultsApply) {
+    ASSERT_NO_FATAL_FAILURE(StartMeter());  // every box of the window's start is kept
+    { std::ofstream(h.SettingsFile(), std::ios::binary) << "[Vortak]\r\nAutoUpdateCurrent=0\r\n"; }
+    std::filesystem::resize_file(h.SettingsFile(), uint64_t(200) << 20);  // sparse
+    h.Run([&](TestMainDlg& dlg) {
+        EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_POLL_CURRENT), fw::BST_CHECKED) << "the default";
+        fw::test::Click(dlg, IDC_POLL_CURRENT);  // a write, refused as well
+        ASSERT_TRUE(fw::test::WaitUntil([&] { return !h.BoxTexts().empty(); }));
+        fw::test::ProcessEvents();
+    });
+    const std::vector<std::string> boxes = h.BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Файл настроек " + h.SettingsFile() + " слишком велик", 0), 0u)
+        << boxes[0];
+    EXPECT_EQ(std::filesystem::file_size(h.SettingsFile()), uint64_t(200) << 20);
 }
 
 TEST_F(MainWindowJourney, AFailedConnectionToAnotherMeterLeavesAnEmptyWindow) {

@@ -218,12 +218,12 @@ TEST_F(NodeBaseDlgTest, DoubleClickChoosesADeviceButOnlyTogglesANode) {
     EXPECT_EQ(presenter->BoxCount(), 0u);
 }
 
-TEST_F(NodeBaseDlgTest, CancelAfterAddingEditingAndDeletingLeavesTheFileAsItWas) {
+TEST_F(NodeBaseDlgTest, CancelAfterAddingEditingAndDeletingAndNoLeavesTheFileAsItWas) {
     WriteBase(ThreeNodes());
     const Bytes before = ReadFileBytes(FilePath());
     presenter->SetDefaultAnswer(fw::IDYES);
     fw::test::CModalScript script;
-    script.On(kBase, [](fw::CDialog& d) {
+    script.On(kBase, [this](fw::CDialog& d) {
         Select(d, {});
         Click(d, ids::IDC_ADD);  // node editor: "new"
         Select(d, {"n2"});
@@ -233,6 +233,7 @@ TEST_F(NodeBaseDlgTest, CancelAfterAddingEditingAndDeletingLeavesTheFileAsItWas)
         EXPECT_EQ(Item(d, {"n3", "d"}), nullptr);
         EXPECT_NE(Item(d, {"new"}), nullptr);
         EXPECT_NE(Item(d, {"n2x"}), nullptr);
+        presenter->QueueAnswer(fw::IDNO);
         Click(d, fw::IDCANCEL);
     });
     script.On(kNodeEdit, [](fw::CDialog& e) {
@@ -245,6 +246,273 @@ TEST_F(NodeBaseDlgTest, CancelAfterAddingEditingAndDeletingLeavesTheFileAsItWas)
     });
     EXPECT_FALSE(Run(script));
     EXPECT_EQ(ReadFileBytes(FilePath()), before);
+    const auto box = *presenter->LastBox();
+    EXPECT_EQ(box.text, "Сохранить изменения базы узлов учета?");
+    EXPECT_EQ(box.flags, fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION);
+}
+
+// Cancel, Escape and the close box with unsaved edits: Да saves and closes,
+// Нет closes and drops them, Отмена stays with them.
+namespace {
+
+enum class CloseBy { CancelButton, Escape, CloseBox };
+
+struct CloseCase {
+    const char* name;
+    CloseBy by;
+    int answer;
+    bool closes;
+    bool saved;
+};
+
+class CloseWithEdits : public WindowTest, public ::testing::WithParamInterface<CloseCase> {};
+
+void CloseThe(fw::CDialog& d, CloseBy by) {
+    switch (by) {
+        case CloseBy::CancelButton:
+            Click(d, fw::IDCANCEL);
+            break;
+        case CloseBy::Escape:
+            fw::test::PressEscape(d, ids::IDC_TREE);
+            break;
+        case CloseBy::CloseBox:
+            fw::test::CloseBox(d);
+            break;
+    }
+}
+
+}  // namespace
+
+TEST_P(CloseWithEdits, AsksWhetherToSave) {
+    const CloseCase& c = GetParam();
+    WriteBase(ThreeNodes());
+    const Bytes before = ReadFileBytes(FilePath());
+    fw::test::CModalScript script;
+    script.On(kBase, [&](fw::CDialog& d) {
+        Select(d, {"n2", "c"});
+        presenter->QueueAnswer(fw::IDYES);
+        Click(d, ids::IDC_DELETE);
+        presenter->QueueAnswer(c.answer);
+        CloseThe(d, c.by);
+        EXPECT_EQ(presenter->LastBox()->text, "Сохранить изменения базы узлов учета?");
+        if (!c.closes) {
+            EXPECT_TRUE(d.IsWindow());
+            EXPECT_EQ(Item(d, {"n2", "c"}), nullptr) << "the edit is still there";
+            EXPECT_EQ(ReadFileBytes(FilePath()), before);
+            presenter->QueueAnswer(fw::IDNO);
+            CloseThe(d, c.by);
+        }
+    });
+    CNodeRecord node;
+    CDeviceRecord device;
+    EXPECT_FALSE(ChooseDevice(nullptr, ProgramDir(), node, device));
+    EXPECT_TRUE(script.AllStepsRun());
+    CNodeBase check;
+    ASSERT_TRUE(check.Load(FilePath()).Ok());
+    EXPECT_EQ(check.List.GetNodeAt(1)->GetDeviceCount(), c.saved ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CloseWithEdits,
+    ::testing::Values(CloseCase{"CancelYes", CloseBy::CancelButton, fw::IDYES, true, true},
+                      CloseCase{"CancelNo", CloseBy::CancelButton, fw::IDNO, true, false},
+                      CloseCase{"CancelCancel", CloseBy::CancelButton, fw::IDCANCEL, false, false},
+                      CloseCase{"EscapeYes", CloseBy::Escape, fw::IDYES, true, true},
+                      CloseCase{"EscapeCancel", CloseBy::Escape, fw::IDCANCEL, false, false},
+                      CloseCase{"CloseBoxYes", CloseBy::CloseBox, fw::IDYES, true, true},
+                      CloseCase{"CloseBoxNo", CloseBy::CloseBox, fw::IDNO, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NodeBaseDlgTest, CancelWithoutEditsAsksNothing) {
+    WriteBase(ThreeNodes());
+    fw::test::CModalScript script;
+    script.On(kBase, [](fw::CDialog& d) {
+        Select(d, {"n2", "c"});  // looking is no edit
+        Click(d, fw::IDCANCEL);
+    });
+    EXPECT_FALSE(Run(script));
+    EXPECT_EQ(presenter->BoxCount(), 0u);
+}
+
+TEST_F(NodeBaseDlgTest, SaveButtonSavesWithoutConnectingAndTheWindowStaysOpen) {
+    fw::test::CModalScript script;
+    script.On(kBase, [this](fw::CDialog& d) {
+        Click(d, ids::IDC_ADD);
+        Click(d, ids::IDC_SAVE_BASE);
+        EXPECT_TRUE(d.IsWindow());
+        EXPECT_EQ(presenter->BoxCount(), 0u);
+        CNodeBase check;
+        EXPECT_EQ(check.Load(FilePath()).outcome, NodeBaseFileResult::Outcome::Loaded);
+        ASSERT_EQ(check.List.GetNodeCount(), 1);
+        EXPECT_EQ(check.List.GetNodeAt(0)->Name(), "N");
+        Click(d, fw::IDCANCEL);  // saved: nothing to ask
+    });
+    script.On(kNodeEdit, [](fw::CDialog& e) {
+        fw::test::TypeText(e, res::nodeedit::IDC_NAME, "N");
+        Click(e, fw::IDOK);
+    });
+    EXPECT_FALSE(Run(script));
+    EXPECT_EQ(presenter->BoxCount(), 0u);
+}
+
+// The lock file made a folder: the save fails with the system's reason.
+TEST_F(NodeBaseDlgTest, FailedSaveKeepsTheWindowAndItsEditsAndNamesTheFileAndTheReason) {
+    WriteBase(ThreeNodes());
+    const Bytes before = ReadFileBytes(FilePath());
+    std::filesystem::create_directory(dir / ".NodeBase.dat.lock");
+    const std::string told = "Не удалось записать файл базы узлов учета " + FilePath() + ":\n" +
+                             std::generic_category().message(EISDIR);
+    fw::test::CModalScript script;
+    script.On(kBase, [&](fw::CDialog& d) {
+        presenter->SetDefaultAnswer(fw::IDYES);
+        Select(d, {"n2", "c"});
+        Click(d, ids::IDC_DELETE);
+        Click(d, ids::IDC_SAVE_BASE);
+        ASSERT_EQ(presenter->BoxCount(), 2u);
+        EXPECT_EQ(presenter->LastBox()->text, told);
+        EXPECT_EQ(presenter->LastBox()->caption, "Информация");
+        EXPECT_TRUE(d.IsWindow());
+        EXPECT_EQ(Item(d, {"n2", "c"}), nullptr);
+
+        // Да to "Сохранить изменения?": the save fails, the window stays.
+        Click(d, fw::IDCANCEL);
+        ASSERT_EQ(presenter->BoxCount(), 4u);
+        EXPECT_EQ(presenter->LastBox()->text, told);
+        EXPECT_TRUE(d.IsWindow());
+
+        // OK on a device: the failure, and whether to connect all the same.
+        Select(d, {"n3", "e"});
+        presenter->QueueAnswer(fw::IDNO);
+        Click(d, fw::IDOK);
+        EXPECT_EQ(presenter->LastBox()->text,
+                  told +
+                      "\n\nПодключиться к выбранному устройству, не сохранив изменения базы "
+                      "узлов учета?");
+        EXPECT_EQ(presenter->LastBox()->flags, fw::MB_YESNO | fw::MB_ICONQUESTION);
+        EXPECT_TRUE(d.IsWindow());
+        presenter->QueueAnswer(fw::IDYES);
+        Click(d, fw::IDOK);
+    });
+    EXPECT_TRUE(Run(script));
+    EXPECT_EQ(chosenDevice.Name(), "e");
+    EXPECT_EQ(ReadFileBytes(FilePath()), before);
+}
+
+// Two node base windows on one file, as two programs would have them: the
+// first one opened must not write its older list over the second one's save.
+namespace {
+
+// Adds node `name` with one device "D" through the editors.
+void AddNodeWithDevice(fw::test::CModalScript& script, const char* name) {
+    script.On(kNodeEdit, [name](fw::CDialog& e) {
+        fw::test::TypeText(e, res::nodeedit::IDC_NAME, name);
+        Click(e, fw::IDOK);
+    });
+    script.On(kDeviceEdit, [](fw::CDialog& e) {
+        fw::test::TypeText(e, res::deviceedit::IDC_NAME, "D");
+        fw::test::TypeText(e, res::deviceedit::IDC_NET_NUMBER, "1");
+        Click(e, fw::IDOK);
+    });
+}
+
+void AddInWindow(fw::CDialog& d, const char* name) {
+    Select(d, {});
+    Click(d, ids::IDC_ADD);
+    Select(d, {QString::fromUtf8(name)});
+    Click(d, ids::IDC_ADD);
+}
+
+std::vector<std::string> NodeNames(const std::string& path) {
+    CNodeBase base;
+    EXPECT_TRUE(base.Load(path).Ok());
+    std::vector<std::string> names;
+    for (int n = 0; n < base.List.GetNodeCount(); ++n)
+        names.push_back(base.List.GetNodeAt(n)->Name());
+    return names;
+}
+
+struct ConflictCase {
+    const char* name;
+    int answer;  // to "Перечитать?"
+};
+
+class TwoWindows : public WindowTest, public ::testing::WithParamInterface<ConflictCase> {};
+
+}  // namespace
+
+TEST_P(TwoWindows, TheOlderWindowNeverOverwritesTheNewerSave) {
+    WriteBase(ThreeNodes());
+    const std::string changedText =
+        "Файл базы узлов учета " + FilePath() +
+        " изменен другим окном или другой программой после того, как это окно его прочитало. "
+        "Изменения этого окна не записаны, чтобы не потерять чужие.\n\nПеречитать базу узлов "
+        "учета из файла? Изменения, сделанные в этом окне, будут потеряны.";
+    fw::test::CModalScript script;
+    // Window A opens first; while it is open, window B adds node "B" and saves.
+    script.On(kBase, [&](fw::CDialog& a) {
+        CNodeRecord node;
+        CDeviceRecord device;
+        EXPECT_TRUE(ChooseDevice(nullptr, ProgramDir(), node, device));
+        EXPECT_EQ(device.Name(), "D");
+        AddInWindow(a, "A");
+        Select(a, {"A", "D"});
+        presenter->QueueAnswer(GetParam().answer);
+        Click(a, fw::IDOK);
+        ASSERT_EQ(presenter->BoxCount(), 1u);
+        EXPECT_EQ(presenter->LastBox()->text, changedText);
+        EXPECT_TRUE(a.IsWindow());
+        if (GetParam().answer == fw::IDYES) {
+            EXPECT_NE(Item(a, {"B", "D"}), nullptr) << "read anew: B's node is there";
+            EXPECT_EQ(Item(a, {"A"}), nullptr) << "and this window's edit is gone";
+            Select(a, {"n2", "c"});
+            Click(a, fw::IDOK);
+        } else {
+            EXPECT_NE(Item(a, {"A", "D"}), nullptr) << "the edit stays in the window";
+            presenter->QueueAnswer(fw::IDNO);
+            Click(a, fw::IDCANCEL);
+        }
+    });
+    script.On(kBase, [](fw::CDialog& b) {
+        AddInWindow(b, "B");
+        Select(b, {"B", "D"});
+        Click(b, fw::IDOK);
+    });
+    AddNodeWithDevice(script, "B");
+    AddNodeWithDevice(script, "A");
+    CNodeRecord chosenNode;
+    CDeviceRecord chosenDevice;
+    const bool chosen = ChooseDevice(nullptr, ProgramDir(), chosenNode, chosenDevice);
+    EXPECT_EQ(chosen, GetParam().answer == fw::IDYES);
+    EXPECT_TRUE(script.AllStepsRun());
+    EXPECT_EQ(NodeNames(FilePath()), (std::vector<std::string>{W("Котельная"), "n2", "n3", "B"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, TwoWindows,
+                         ::testing::Values(ConflictCase{"Reload", fw::IDYES},
+                                           ConflictCase{"Stay", fw::IDNO}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NodeBaseDlgTest, OkWithoutEditsOnAChangedFileMarksTheChoiceInTheNewerFile) {
+    WriteBase(ThreeNodes());
+    fw::test::CModalScript script;
+    script.On(kBase, [this](fw::CDialog& d) {
+        // Another program adds a node meanwhile.
+        CNodeBase other;
+        ASSERT_TRUE(other.Load(FilePath()).Ok());
+        other.List.AddNode()->SetName("other");
+        ASSERT_EQ(other.Save(FilePath()).outcome, NodeBaseFileResult::Outcome::Saved);
+        Select(d, {"n2", "c"});
+        Click(d, fw::IDOK);
+    });
+    EXPECT_TRUE(Run(script));
+    EXPECT_EQ(chosenDevice.Name(), "c");
+    EXPECT_EQ(presenter->BoxCount(), 0u);
+    CNodeBase check;
+    ASSERT_TRUE(check.Load(FilePath()).Ok());
+    ASSERT_EQ(check.List.GetNodeCount(), 4);
+    EXPECT_EQ(check.List.GetNodeAt(3)->Name(), "other");
+    EXPECT_EQ(check.List.GetNodeAt(1)->Selected(), 1);
+    EXPECT_EQ(check.List.GetNodeAt(2)->Selected(), 0);
 }
 
 TEST_F(NodeBaseDlgTest, AddingANodeAndADeviceAndChoosingItSavesThem) {
@@ -479,6 +747,7 @@ TEST_F(NodeBaseDlgTest, FolderInPlaceOfTheFileIsToldAndNeverReplaced) {
         fw::test::TypeText(e, res::deviceedit::IDC_NET_NUMBER, "1");
         Click(e, fw::IDOK);
     });
+    presenter->SetDefaultAnswer(fw::IDYES);  // connect without saving
     EXPECT_TRUE(Run(script)) << "the choice is used even though it could not be saved";
     EXPECT_EQ(chosenDevice.Name(), "D");
     const auto boxes = presenter->Boxes();

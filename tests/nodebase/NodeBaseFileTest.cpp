@@ -1,8 +1,10 @@
 // NodeBase.dat: layout, round trips, the choice flags, damaged files and the
 // safe replacement of the old file.
+#include "base/FileLock.h"
 #include "base/RegularFile.h"
 #include "nodebase/NodeBase.h"
 #include "nodebase/NodeBaseFile.h"
+#include "nodebase/NodeBaseFolder.h"
 #include "tests/nodebase/NodeBaseBytes.h"
 #include "tests/support/TempFolder.h"
 
@@ -14,6 +16,7 @@
 #include <unistd.h>
 #include <csignal>
 #include <future>
+#include <thread>
 
 using namespace nbtest;
 using Outcome = NodeBaseFileResult::Outcome;
@@ -53,10 +56,12 @@ Bytes WorkedExample() {
 class NodeBaseFileTest : public ::testing::Test {
 protected:
     std::string FilePath() const { return nodebase::NodeBaseFilePath(dir.Path().string()); }
+    // The files of the folder but the lock file, which stays once a save made it.
     std::vector<std::string> FolderNames() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-            names.push_back(entry.path().filename().string());
+            if (entry.path().filename() != ".NodeBase.dat.lock")
+                names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -495,7 +500,8 @@ TEST_F(NodeBaseFileTest, OpenFailureOtherThanMissingIsReportedAndKeepsTheList) {
     EXPECT_EQ(loaded.outcome, Outcome::OpenFailed);
     EXPECT_FALSE(loaded.Ok());
     EXPECT_EQ(loaded.systemError, ENOTDIR);
-    EXPECT_EQ(loaded.UserMessage(), std::generic_category().message(ENOTDIR));
+    EXPECT_EQ(loaded.UserMessage(), "Не удалось прочитать файл базы узлов учета " + path + ":\n" +
+                                        std::generic_category().message(ENOTDIR));
     ASSERT_EQ(base.List.GetNodeCount(), 1);
     EXPECT_EQ(base.List.GetNodeAt(0)->Name(), "kept");
 }
@@ -581,7 +587,8 @@ TEST_F(NodeBaseFileTest, SaveIntoMissingFolderFailsWithTheSystemText) {
     const NodeBaseFileResult saved = base.Save(path);
     EXPECT_EQ(saved.outcome, Outcome::WriteFailed);
     EXPECT_EQ(saved.systemError, ENOENT);
-    EXPECT_EQ(saved.UserMessage(), std::generic_category().message(ENOENT));
+    EXPECT_EQ(saved.UserMessage(), "Не удалось записать файл базы узлов учета " + path + ":\n" +
+                                       std::generic_category().message(ENOENT));
     EXPECT_TRUE(FolderNames().empty());
 }
 
@@ -607,7 +614,8 @@ TEST_F(NodeBaseFileTest, WriteFailureHalfWayLeavesTheOldFileAndNoTemporary) {
 
     EXPECT_EQ(result.outcome, Outcome::WriteFailed);
     EXPECT_EQ(result.systemError, EFBIG);
-    EXPECT_EQ(result.UserMessage(), std::generic_category().message(EFBIG));
+    EXPECT_EQ(result.UserMessage(), "Не удалось записать файл базы узлов учета " + FilePath() +
+                                        ":\n" + std::generic_category().message(EFBIG));
     EXPECT_EQ(ReadFileBytes(FilePath()), old);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"NodeBase.dat"});
 }
@@ -625,7 +633,7 @@ TEST_F(NodeBaseFileTest, SaveKeepsThePermissionsOfTheOldFile) {
 
 // ---- the command without its window ----
 
-TEST_F(NodeBaseFileTest, CommandSavesOnlyWhenTheWindowEndsWithOk) {
+TEST_F(NodeBaseFileTest, CommandSavesOnlyWhatTheWindowSaves) {
     const Bytes original = MakeFile(ThreeNodes());
     WriteFileBytes(FilePath(), original);
     std::vector<std::string> reports;
@@ -634,9 +642,11 @@ TEST_F(NodeBaseFileTest, CommandSavesOnlyWhenTheWindowEndsWithOk) {
     CNodeBase base;
     const bool cancelled = base.RunCommand(
         FilePath(),
-        [](CNodeList& list) {
+        [](CNodeList& list, INodeBaseStore& store) {
+            EXPECT_FALSE(store.HasUnsavedEdits());
             list.RemoveNodeAt(0);
             list.AddNode()->SetName("added");
+            EXPECT_TRUE(store.HasUnsavedEdits());
             return false;
         },
         report);
@@ -646,9 +656,13 @@ TEST_F(NodeBaseFileTest, CommandSavesOnlyWhenTheWindowEndsWithOk) {
 
     const bool chosen = base.RunCommand(
         FilePath(),
-        [](CNodeList& list) {
+        [](CNodeList& list, INodeBaseStore& store) {
             EXPECT_EQ(list.GetNodeCount(), 3);
-            return list.Choose(0, 1);
+            EXPECT_TRUE(list.Choose(0, 1));
+            EXPECT_TRUE(store.HasUnsavedEdits()) << "the marks of the choice are to be saved";
+            EXPECT_EQ(store.Save().outcome, Outcome::Saved);
+            EXPECT_FALSE(store.HasUnsavedEdits());
+            return true;
         },
         report);
     EXPECT_TRUE(chosen);
@@ -666,7 +680,7 @@ TEST_F(NodeBaseFileTest, CommandWithoutFileAndCancelLeavesNoFile) {
     CNodeBase base;
     std::vector<std::string> reports;
     EXPECT_FALSE(base.RunCommand(
-        FilePath(), [](CNodeList& list) { return list.GetNodeCount() != 0; },
+        FilePath(), [](CNodeList& list, INodeBaseStore&) { return list.GetNodeCount() != 0; },
         [&](const NodeBaseFileResult& r) { reports.push_back(r.UserMessage()); }));
     EXPECT_TRUE(FolderNames().empty());
     EXPECT_TRUE(reports.empty());
@@ -678,17 +692,165 @@ TEST_F(NodeBaseFileTest, CommandReportsDamageAndAFailedSaveButKeepsTheChoice) {
     CNodeBase base;
     const bool chosen = base.RunCommand(
         FilePath(),
-        [&](CNodeList& list) {
+        [&](CNodeList& list, INodeBaseStore& store) {
             EXPECT_EQ(list.GetNodeCount(), 1);
             std::filesystem::remove(FilePath());
             std::filesystem::create_directory(FilePath());  // the save will be refused
-            return list.Choose(0, 0);
+            EXPECT_TRUE(list.Choose(0, 0));
+            EXPECT_EQ(store.Save().outcome, Outcome::NotRegular);
+            return true;
         },
         [&](const NodeBaseFileResult& r) { reports.push_back(r); });
     EXPECT_TRUE(chosen);
     EXPECT_EQ(base.ChosenDevice.Name(), "a");
-    ASSERT_EQ(reports.size(), 2u);
+    ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].outcome, Outcome::Damaged);
-    EXPECT_EQ(reports[1].outcome, Outcome::NotRegular);
     EXPECT_EQ(ReadFileBytes(FilePath() + ".damaged"), Cut(kNode2 + 10));
+}
+
+// ---- saves of two programs, and what interrupted saves leave ----
+
+TEST_F(NodeBaseFileTest, SaveRefusesAFileChangedSinceItWasReadAndKeepsTheOtherSave) {
+    WriteFileBytes(FilePath(), MakeFile(ThreeNodes()));
+    CNodeBase older, newer;
+    ASSERT_TRUE(older.Load(FilePath()).Ok());
+    ASSERT_TRUE(newer.Load(FilePath()).Ok());
+    newer.List.AddNode()->SetName("newer");
+    ASSERT_EQ(newer.Save(FilePath()).outcome, Outcome::Saved);
+    const Bytes saved = ReadFileBytes(FilePath());
+
+    older.List.RemoveNodeAt(0);
+    const NodeBaseFileResult refused = older.Save(FilePath());
+    EXPECT_EQ(refused.outcome, Outcome::Changed);
+    EXPECT_FALSE(refused.Ok());
+    EXPECT_NE(refused.UserMessage().find(FilePath()), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(FilePath()), saved);
+
+    // Read anew, the older one may save: its base now holds the newer node.
+    ASSERT_TRUE(older.Reload().Ok());
+    EXPECT_FALSE(older.HasUnsavedEdits());
+    older.List.RemoveNodeAt(0);
+    ASSERT_EQ(older.Save(FilePath()).outcome, Outcome::Saved);
+    CNodeBase check;
+    ASSERT_TRUE(check.Load(FilePath()).Ok());
+    ASSERT_EQ(check.List.GetNodeCount(), 3);
+    EXPECT_EQ(check.List.GetNodeAt(2)->Name(), "newer");
+}
+
+TEST_F(NodeBaseFileTest, TheSameContentWrittenAgainIsNoChange) {
+    WriteFileBytes(FilePath(), MakeFile(ThreeNodes()));
+    CNodeBase base;
+    ASSERT_TRUE(base.Load(FilePath()).Ok());
+    // Another program saves the very same bytes: a new inode, the same base.
+    CNodeBase other;
+    ASSERT_TRUE(other.Load(FilePath()).Ok());
+    ASSERT_EQ(other.Save(FilePath()).outcome, Outcome::Saved);
+    base.List.AddNode()->SetName("mine");
+    EXPECT_EQ(base.Save(FilePath()).outcome, Outcome::Saved);
+}
+
+TEST_F(NodeBaseFileTest, ABaseCreatedMeanwhileIsNotReplacedByAnEmptyOne) {
+    CNodeBase base;
+    ASSERT_EQ(base.Load(FilePath()).outcome, Outcome::Missing);
+    WriteFileBytes(FilePath(), MakeFile(ThreeNodes()));
+    base.List.AddNode()->SetName("mine");
+    EXPECT_EQ(base.Save(FilePath()).outcome, Outcome::Changed);
+    EXPECT_EQ(ReadFileBytes(FilePath()), MakeFile(ThreeNodes()));
+}
+
+TEST_F(NodeBaseFileTest, ASaveWaitsForTheLockAndGivesUpWhenAnotherProgramKeepsIt) {
+    WriteFileBytes(FilePath(), MakeFile(ThreeNodes()));
+    CNodeBase base;
+    ASSERT_TRUE(base.Load(FilePath()).Ok());
+    base.List.AddNode()->SetName("mine");
+    fw::CFileLock other;
+    ASSERT_EQ(other.Lock(nodebase::LockFilePath(FilePath())), fw::CFileLock::Outcome::Locked);
+    // Released while the save waits: the save goes through.
+    auto release = std::async(std::launch::async, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        other.Unlock();
+    });
+    EXPECT_EQ(base.Save(FilePath()).outcome, Outcome::Saved);
+    release.wait();
+    // Kept for longer than the save waits: nothing is written.
+    ASSERT_EQ(other.Lock(nodebase::LockFilePath(FilePath())), fw::CFileLock::Outcome::Locked);
+    const Bytes before = ReadFileBytes(FilePath());
+    base.List.AddNode()->SetName("more");
+    const NodeBaseFileResult busy = base.Save(FilePath());
+    EXPECT_EQ(busy.outcome, Outcome::Busy);
+    EXPECT_NE(busy.UserMessage().find("другая программа"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(FilePath()), before);
+}
+
+TEST_F(NodeBaseFileTest, StaleTemporariesOfTheWriterAreRemovedOnOpenAndSaveOnly) {
+    WriteFileBytes(FilePath(), MakeFile(ThreeNodes()));
+    const std::vector<std::string> ours = {".NodeBase.dat.1.tmp", ".NodeBase.dat.123456.tmp"};
+    const std::vector<std::string> notOurs = {".NodeBase.dat.1234567.tmp", ".NodeBase.dat.x1.tmp",
+                                              "NodeBase.dat.12.tmp", ".Other.dat.12.tmp",
+                                              ".NodeBase.dat.12.tmp.keep"};
+    const auto make = [&](const std::vector<std::string>& names) {
+        for (const std::string& name : names) WriteFileBytes(dir / name, Bytes(100, 1));
+    };
+    make(ours);
+    make(notOurs);
+    std::vector<std::string> expected = notOurs;
+    expected.push_back("NodeBase.dat");
+    std::sort(expected.begin(), expected.end());
+
+    // While another program holds the lock (it may be writing one), none goes.
+    {
+        fw::CFileLock other;
+        ASSERT_EQ(other.Lock(nodebase::LockFilePath(FilePath())), fw::CFileLock::Outcome::Locked);
+        CNodeBase base;
+        EXPECT_TRUE(base.Load(FilePath()).temporariesRemoved.empty());
+        EXPECT_EQ(FolderNames().size(), expected.size() + ours.size());
+    }
+    CNodeBase base;
+    EXPECT_EQ(base.Load(FilePath()).temporariesRemoved.size(), ours.size());
+    EXPECT_EQ(FolderNames(), expected);
+
+    make(ours);
+    const NodeBaseFileResult saved = base.Save(FilePath());
+    EXPECT_EQ(saved.outcome, Outcome::Saved);
+    EXPECT_EQ(saved.temporariesRemoved.size(), ours.size());
+    EXPECT_EQ(FolderNames(), expected);
+}
+
+// ---- the first-start copy of a shipped base ----
+
+TEST_F(NodeBaseFileTest, FirstStartCopyAppearsWholeOrNotAtAllAndNeverOverAnExistingBase) {
+    const std::filesystem::path program = dir.Path() / "program", user = dir.Path() / "user";
+    std::filesystem::create_directories(program);
+    std::filesystem::create_directories(user);
+    CNodeList big;
+    for (int n = 0; n < 100; ++n) {
+        CNodeRecord* node = big.AddNode();
+        node->SetName("node " + std::to_string(n));
+        for (int d = 0; d < 10; ++d) node->AddDevice(CDeviceRecord());
+    }
+    const std::string shippedPath = nodebase::NodeBaseFilePath(program.string());
+    ASSERT_TRUE(nodebase::WriteNodeBaseFile(shippedPath, big).Ok());
+    const Bytes shipped = ReadFileBytes(shippedPath);
+
+    // Files may grow to 64 KiB only: the copy (about 280 KiB) fails half-way.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool copiedWithoutRoom = nodebase::CopyShippedNodeBase(program.string(), user.string());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(copiedWithoutRoom);
+    EXPECT_TRUE(std::filesystem::is_empty(user)) << "no part of a copy, no temporary file";
+
+    // The next start copies it whole.
+    EXPECT_TRUE(nodebase::CopyShippedNodeBase(program.string(), user.string()));
+    const std::string own = nodebase::NodeBaseFilePath(user.string());
+    EXPECT_EQ(ReadFileBytes(own), shipped);
+    // Once there, it is the user's: never copied over.
+    WriteFileBytes(own, MakeFile(ThreeNodes()));
+    EXPECT_FALSE(nodebase::CopyShippedNodeBase(program.string(), user.string()));
+    EXPECT_EQ(ReadFileBytes(own), MakeFile(ThreeNodes()));
 }

@@ -37,10 +37,12 @@ void AddTwoNodes(CNodeList& list) {
 class NodeBaseSaveSteps : public ::testing::Test {
 protected:
     std::string FilePath() const { return nodebase::NodeBaseFilePath(dir.Path().string()); }
+    // The files of the folder but the lock file, which stays once a save made it.
     std::vector<std::string> FolderNames() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir.Path()))
-            names.push_back(entry.path().filename().string());
+            if (entry.path().filename() != ".NodeBase.dat.lock")
+                names.push_back(entry.path().filename().string());
         return names;
     }
     // The bytes a plain save of the list gives, from a folder of their own.
@@ -115,7 +117,8 @@ TEST_P(NodeBaseSaveFailure, LeavesTheOldFileWholeAndNoTemporary) {
     EXPECT_EQ(result.outcome, Outcome::WriteFailed);
     EXPECT_EQ(result.systemError, ENOSPC);
     // The system's own text, as every system error message.
-    EXPECT_EQ(result.UserMessage(), fw::SystemErrorText(ENOSPC));
+    EXPECT_EQ(result.UserMessage(), "Не удалось записать файл базы узлов учета " + FilePath() +
+                                        ":\n" + fw::SystemErrorText(ENOSPC));
     const std::vector<FileStep> steps = operations.Steps();
     const auto failed = std::find(steps.begin(), steps.end(), c.step);
     ASSERT_NE(failed, steps.end());

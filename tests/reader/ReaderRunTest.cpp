@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -67,6 +69,13 @@ std::vector<std::string> Lines(const std::string& text) {
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         lines.push_back(text.substr(start, end - start));
     return lines;
+}
+
+// "<n>_<node>/<d>_<device>/<stamp>.txt": the meter's own folder.
+bool InMeterFolder(const std::string& report, const std::string& node, const std::string& device) {
+    const std::regex form("[0-9]+_" + node + "/[0-9]+_" + device +
+                          "/[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.txt");
+    return std::regex_match(report, form);
 }
 
 // One CSV line; quoted fields may hold commas and doubled quotes.
@@ -215,7 +224,8 @@ TEST_F(ReaderRun, EveryLineKindOneRowEachAndTheWindowsReports) {
         EXPECT_EQ(rows[i][kResult], "ok") << rows[i][kDevice];
         EXPECT_EQ(rows[i][kFirmware], "21");
         EXPECT_TRUE(fs::is_regular_file(Out() / rows[i][kReport])) << rows[i][kReport];
-        EXPECT_EQ(rows[i][kReport].rfind(rows[i][kNode] + "/" + rows[i][kDevice] + "/", 0), 0u);
+        EXPECT_TRUE(InMeterFolder(rows[i][kReport], rows[i][kNode], rows[i][kDevice]))
+            << rows[i][kReport];
     }
     EXPECT_EQ(rows[4][kDevice], "Тишина");
     EXPECT_NE(rows[4][kResult], "ok");
@@ -269,9 +279,16 @@ TEST_F(ReaderRun, CompareTellsTheLinesThatChanged) {
     WriteIpBase("IP network(TCP)", emulator.Port());
     const readertest::ReaderResult second = Read({"--all", "--compare"});
     ASSERT_EQ(second.status, 0) << second.err;
-    EXPECT_EQ(second.out,
-              "Узел / Счетчик: ДУ, мм: 50 -> 80\n"
-              "Узел / Счетчик: Время индикации,c: 5 -> 7\n");
+    // Each line dated with the reading's time.
+    const std::vector<std::string> changes = Lines(second.out);
+    ASSERT_EQ(changes.size(), 2u) << second.out;
+    const std::string stamp = "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ";
+    EXPECT_TRUE(
+        std::regex_match(changes[0], std::regex(stamp + "Узел / Счетчик: ДУ, мм: 50 -> 80")))
+        << changes[0];
+    EXPECT_TRUE(std::regex_match(changes[1],
+                                 std::regex(stamp + "Узел / Счетчик: Время индикации,c: 5 -> 7")))
+        << changes[1];
     EXPECT_EQ(Summary().at(0)[kChanged], "yes");
 
     const readertest::ReaderResult third = Read({"--all", "--compare"});
@@ -279,9 +296,83 @@ TEST_F(ReaderRun, CompareTellsTheLinesThatChanged) {
     EXPECT_EQ(third.out, "");
     EXPECT_EQ(Summary().at(0)[kChanged], "no");
     std::size_t reports = 0;
-    for (const auto& entry : fs::directory_iterator(Out() / "Узел" / "Счетчик"))
+    for (const auto& entry : fs::directory_iterator(Out() / "1_Узел" / "1_Счетчик"))
         reports += entry.path().extension() == ".txt";
     EXPECT_EQ(reports, 3u);
+    // Every run's rows stay in the history, each with its run's time.
+    const std::vector<std::string> history = Lines(FileBytes(Out() / "history.csv"));
+    ASSERT_EQ(history.size(), 4u);
+    EXPECT_EQ(history[0], "run," + std::string(kHeader));
+    for (std::size_t i = 1; i < history.size(); ++i)
+        EXPECT_TRUE(std::regex_search(
+            history[i], std::regex("^" + stamp.substr(0, stamp.size() - 1) + ",Узел,Счетчик,")))
+            << history[i];
+}
+
+// Meters whose names are the same, or become the same file name, read at
+// once: each keeps its own report, and the summary names it.
+TEST_F(ReaderRun, CollidingNamesUnderJobsKeepEveryReport) {
+    StartEmulator(Meter(EmulatorLine::Tcp));
+    const std::string port = std::to_string(emulator.Port());
+    std::vector<DemoNode> nodes;
+    for (int i = 0; i < 6; ++i)
+        nodes.push_back({"Котельная", "IP network(TCP)", "", {{"Ввод", "1", "127.0.0.1", port}}});
+    nodes.push_back({"a/b", "IP network(TCP)", "", {{"Ввод", "1", "127.0.0.1", port}}});
+    nodes.push_back({"a_b", "IP network(TCP)", "", {{"Ввод", "1", "127.0.0.1", port}}});
+    WriteBase(nodes);
+    for (int run = 0; run < 2; ++run) {
+        const readertest::ReaderResult r = Read({"--all", "--jobs", "4", "--compare"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "") << "each meter is compared with its own earlier report";
+        const std::vector<Row> rows = Summary();
+        ASSERT_EQ(rows.size(), nodes.size());
+        std::set<std::string> reports;
+        for (const Row& row : rows) {
+            EXPECT_TRUE(fs::is_regular_file(Out() / row[kReport])) << row[kReport];
+            reports.insert(row[kReport]);
+            EXPECT_EQ(row[kChanged], run == 0 ? "" : "no");
+        }
+        EXPECT_EQ(reports.size(), nodes.size()) << "one report of its own per meter";
+    }
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(Out()))
+        files += entry.path().extension() == ".txt";
+    EXPECT_EQ(files, 2 * nodes.size());
+}
+
+// A second run into a folder that a run in progress writes: refused, and
+// nothing of the first run is touched.
+TEST_F(ReaderRun, ASecondRunIntoTheSameFolderIsRefused) {
+    StartEmulator(Meter(EmulatorLine::Tcp).Args({"--delay-ms", "50"}));
+    fw::WriteProfileInt(kChannelSection, "HardwareTout", 2000);
+    WriteIpBase("IP network(TCP)", emulator.Port());
+    readertest::ReaderProcess first;
+    ASSERT_TRUE(first.Start(reader_, {"--all", "--ini", Ini(), "--out", Out().string()},
+                            Folder().string()));
+    ASSERT_TRUE(emulator.WaitForLog("RX ", std::chrono::seconds(20)));
+    const readertest::ReaderResult second = Read({"--all"});
+    EXPECT_EQ(second.status, 2);
+    EXPECT_NE(second.err.find("is in use by another talvik-read run"), std::string::npos)
+        << second.err;
+    const readertest::ReaderResult done = first.Wait();
+    EXPECT_EQ(done.status, 0) << done.err;
+    ASSERT_EQ(Summary().size(), 1u);
+    EXPECT_EQ(Lines(FileBytes(Out() / "history.csv")).size(), 2u) << "one run, one row";
+    // The folder is free again afterwards.
+    EXPECT_EQ(Read({"--all"}).status, 0);
+}
+
+TEST_F(ReaderRun, NamesWithControlCharactersAreShownEscaped) {
+    WriteBase({{"a\x1b[31mb",
+                "IP network(TCP)",
+                "",
+                {{"c\td", "1", "127.0.0.1", std::to_string(DeadPort())}}}});
+    const readertest::ReaderResult r = Read({"--all"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("a\\e[31mb / c\\td"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    // The summary keeps the names as they are.
+    EXPECT_EQ(Summary().at(0)[kNode], "a\x1b[31mb");
 }
 
 TEST_F(ReaderRun, CtrlCAbortsTheRunningExchangeAndKeepsWhatWasDone) {
@@ -346,6 +437,8 @@ TEST_F(ReaderBadInput, RefusedBeforeAnythingIsWritten) {
          "no such node: \"Нет\", \"Тоже нет\""},
         {{"--node", "Узел", "--device", "Иной"}, "no such device in the chosen nodes: \"Иной\""},
         {{"--all", "--ini", In("missing.INI")}, "settings file"},
+        {{"--all", "--ini", Folder().string()}, "not a regular file"},
+        {{"--all", "--ini", "/dev/zero"}, "not a regular file"},
         {{"--all", "--base", In("missing.dat")}, "no node base"},
         {{"--all", "--base", In("short.dat")}, "nothing usable"},
         {{"--all", "--jobs", "0"}, "--jobs needs a number"},
@@ -383,6 +476,10 @@ TEST_F(ReaderBadInput, HelpAndVersion) {
     const readertest::ReaderResult help = Read({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: talvik-read [--base FILE]", 0), 0u);
+    // Where the node base is found, as the window finds it: beside the program here.
+    EXPECT_NE(help.out.find("The node base here: " + (Folder() / "NodeBase.dat").string()),
+              std::string::npos)
+        << help.out;
     const readertest::ReaderResult version = Read({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("talvik-read ", 0), 0u);

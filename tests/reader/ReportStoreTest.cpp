@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+
 #include <fstream>
 #include <iterator>
 
@@ -54,8 +57,8 @@ std::string FileBytes(const fs::path& path) {
 
 TEST(ReaderReportFiles, WrittenInWindows1251UnderNewNamesAndTheNewestFound) {
     testsupport::TempFolder out;
-    const fs::path folder = MeterFolder(out.Path(), "Узел/1", "..");
-    EXPECT_EQ(folder, out.Path() / "Узел_1" / "__");
+    const fs::path folder = MeterFolder(out.Path(), 3, "Узел/1", 2, "..");
+    EXPECT_EQ(folder, out.Path() / "3_Узел_1" / "2___");
     EXPECT_FALSE(NewestReport(folder));
 
     const WrittenReport first = WriteReport(folder, "20240305-070809", "ПРИБОР: А\r\n");
@@ -68,6 +71,46 @@ TEST(ReaderReportFiles, WrittenInWindows1251UnderNewNamesAndTheNewestFound) {
     std::ofstream(folder / "notes.txt") << "not a report";
     EXPECT_EQ(NewestReport(folder), second.path);
     EXPECT_EQ(ReadReport(first.path), "ПРИБОР: А\r\n");
+}
+
+// Names the base allows twice, or that become one file name: each meter's
+// folder is its own all the same.
+TEST(ReaderReportFiles, MetersWithCollidingNamesGetFoldersOfTheirOwn) {
+    testsupport::TempFolder out;
+    const fs::path folders[] = {
+        MeterFolder(out.Path(), 1, "Котельная", 1, "Ввод"),
+        MeterFolder(out.Path(), 2, "Котельная", 1, "Ввод"),
+        MeterFolder(out.Path(), 3, "a/b", 1, "Ввод"),
+        MeterFolder(out.Path(), 4, "a_b", 1, "Ввод"),
+        MeterFolder(out.Path(), 4, "a_b", 2, "Ввод"),
+    };
+    for (std::size_t i = 0; i < std::size(folders); ++i)
+        for (std::size_t j = i + 1; j < std::size(folders); ++j)
+            EXPECT_NE(folders[i], folders[j]) << i << " " << j;
+}
+
+// Reports of one second written at once from many threads into one folder:
+// every one is kept under a name of its own.
+TEST(ReaderReportFiles, WritersAtOnceNeverReplaceEachOthersReport) {
+    testsupport::TempFolder out;
+    constexpr int kWriters = 8;
+    std::vector<WrittenReport> written(kWriters);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kWriters; ++i)
+        threads.emplace_back([&, i] {
+            written[i] = WriteReport(out.Path(), "20240305-070809", "report " + std::to_string(i));
+        });
+    for (std::thread& t : threads) t.join();
+    std::set<fs::path> names;
+    for (int i = 0; i < kWriters; ++i) {
+        ASSERT_TRUE(written[i].ok) << written[i].error;
+        names.insert(written[i].path);
+        EXPECT_EQ(ReadReport(written[i].path), "report " + std::to_string(i));
+    }
+    EXPECT_EQ(names.size(), std::size_t(kWriters));
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(out.Path())) files += entry.is_regular_file();
+    EXPECT_EQ(files, std::size_t(kWriters)) << "no temporary file left";
 }
 
 TEST(ReaderReportFiles, AFolderThatCannotBeMadeIsTold) {
@@ -110,6 +153,29 @@ TEST(ReaderCompare, ValueLinesOfTheReport) {
     EXPECT_EQ(value("Q1"), "неизв.");
     EXPECT_EQ(value("Состав индикации"), "неизв.");
     EXPECT_EQ(value("Использование выходов"), "неизв.");
+}
+
+// Totals and running time change by themselves: readings, not changes.
+TEST(ReaderCompare, ReadingsAreNoChanges) {
+    report::ReportSource before = Source(50, true), after = Source(50, true);
+    before.snapshot.values.totalPlus = 10;
+    after.snapshot.values.totalPlus = 12.5;
+    before.snapshot.values.operatingTime = 100;
+    after.snapshot.values.operatingTime = 160;
+    after.time.minute = 30;
+    for (report::ReportSource* s : {&before, &after}) {
+        s->snapshot.known[params::kTotalPlus] = 1;
+        s->snapshot.known[params::kOperatingTime] = 1;
+    }
+    const std::vector<ReportLine> lines = ValueLines(Report(after));
+    int readings = 0;
+    for (const ReportLine& line : lines) readings += line.reading ? 1 : 0;
+    EXPECT_EQ(readings, 4) << "V+, V-, V and T";
+    EXPECT_TRUE(CompareReports(Report(before), Report(after)).empty());
+    after.snapshot.values.nominalDiameter = 80;
+    const std::vector<ChangedLine> changes = CompareReports(Report(before), Report(after));
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].label, "ДУ, мм");
 }
 
 TEST(ReaderCompare, ChangedLinesOnly) {

@@ -252,7 +252,9 @@ TEST(DialogTemplates, TabOrderOfTheNodeBaseFollowsItsTable) {
     const DialogTemplate t = res::NodeBaseTemplate();
     std::vector<int> order;
     for (const auto& c : t.controls) order.push_back(c.id);
-    EXPECT_EQ(order, (std::vector<int>{1, 2, 1000, 1002, 1003, 1004, 1029}));
+    // "Сохранить" (1006), saving without connecting, after the three record buttons.
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 1000, 1002, 1003, 1004, 1006, 1029}));
+    EXPECT_EQ(FindControl(t, 1006, K::PushButton, "Сохранить")->kind, K::PushButton);
     const uint32_t infoStyle = FindControl(t, 1029, K::Static, "")->style;
     EXPECT_FALSE(infoStyle & fw::kStyleTabStop);
     EXPECT_TRUE(infoStyle & fw::kStyleNoTabStop);

@@ -7,13 +7,16 @@
 
 #include <asio.hpp>
 
+#include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -176,6 +179,64 @@ INSTANTIATE_TEST_SUITE_P(Places, TransportIniPlace,
                          ::testing::Values(IniPlace{"BesideTheLibraryWins", true, false},
                                            IniPlace{"UserConfigWhenNoneBeside", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A byte-order mark (a UTF-8 editor) before [Ports] does not hide the map.
+TEST_F(SerialTest, AByteOrderMarkBeforeThePortsIsSkipped) {
+    StartEmulator(EmulatorOptions().Line(EmulatorLine::Pty).Firmware(20));
+    folder_ =
+        std::make_unique<testsupport::TransportFolder>(std::vector<std::pair<int, std::string>>{});
+    std::ofstream(folder_->Folder() + "/Transport.ini", std::ios::binary)
+        << "\xEF\xBB\xBF[Ports]\r\nCOM5=" << emulator_.Path() << "\r\n";
+    Load(folder_->LibraryPath());
+    ASSERT_EQ(ConnectSerial(kConnectionDirect, kInitString, "", 300), 0) << ErrorText();
+    EXPECT_EQ(ReadVersion(), 0) << ErrorText();
+}
+
+// Transport.ini as NodeBase.dat and talvik.INI: only a regular file of a
+// settings file's size is read. A FIFO must not block opening the line, a
+// device must not be read without end; the line is not opened on a guess.
+struct RefusedIni {
+    const char* name;
+    void (*make)(const std::string& path);
+    const char* told;
+};
+
+class TransportIniRefused : public SerialTest, public ::testing::WithParamInterface<RefusedIni> {};
+
+TEST_P(TransportIniRefused, FailsTheConnectionAtOnceWithAMessage) {
+    folder_ =
+        std::make_unique<testsupport::TransportFolder>(std::vector<std::pair<int, std::string>>{});
+    const std::string ini = folder_->Folder() + "/Transport.ini";
+    std::filesystem::remove(ini);
+    GetParam().make(ini);
+    Load(folder_->LibraryPath());
+    auto connecting = std::async(
+        std::launch::async, [&] { return ConnectSerial(kConnectionDirect, kInitString, "", 300); });
+    if (connecting.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ::close(::open(ini.c_str(), O_RDWR | O_NONBLOCK));  // release a reader blocked on the FIFO
+        connecting.wait();
+        FAIL() << "opening the line blocked";
+    }
+    EXPECT_NE(connecting.get(), 0);
+    EXPECT_TRUE(Contains(ErrorText(), GetParam().told)) << ErrorText();
+    EXPECT_TRUE(Contains(ErrorText(), ini)) << ErrorText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TransportIniRefused,
+    ::testing::Values(
+        RefusedIni{"Fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+                   "не является обычным файлом"},
+        RefusedIni{"LinkToDevZero",
+                   [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+                   "не является обычным файлом"},
+        RefusedIni{"Huge",
+                   [](const std::string& p) {
+                       std::ofstream(p) << "[Ports]\n";
+                       std::filesystem::resize_file(p, uint64_t(200) << 20);  // sparse
+                   },
+                   "слишком велик"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SerialTest, ComputedTimeOutFollowsTheLineSpeed) {
     StartOnPty(EmulatorOptions().Line(EmulatorLine::Pty).Args({"--no-answer"}));

@@ -40,6 +40,7 @@
 // The main window with its protected handlers reachable from tests.
 class TestMainDlg : public CMainDlg {
 public:
+    using CMainDlg::NetAddressAccepted;
     using CMainDlg::OnTimer;
     using CMainDlg::PlaceActivityLamps;
     using CMainDlg::ShowCoefficients;
