@@ -45,8 +45,7 @@ std::string FileLog::Append(const std::string& line) {
         if (!file_) return Fail("Не удалось открыть файл журнала");
         std::fseek(file_, 0, SEEK_END);
         if (std::ftell(file_) == 0) {
-            const std::string header = LogCsvHeaderLine();
-            if (std::fwrite(header.data(), 1, header.size(), file_) != header.size())
+            if (std::fwrite(header_.data(), 1, header_.size(), file_) != header_.size())
                 return Fail("Не удалось записать файл журнала");
         }
     }

@@ -5,6 +5,8 @@
 // Thread-safe.
 #pragma once
 
+#include "exlog/LogCsv.h"
+
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -14,7 +16,8 @@ namespace exlog {
 
 class FileLog {
 public:
-    FileLog() = default;
+    // header: the first line of a new or empty file, with its line end.
+    explicit FileLog(std::string header = LogCsvHeaderLine()) : header_(std::move(header)) {}
     ~FileLog();
     FileLog(const FileLog&) = delete;
     FileLog& operator=(const FileLog&) = delete;
@@ -33,6 +36,7 @@ private:
     std::string Fail(const std::string& what);
     void CloseFile();
 
+    const std::string header_;
     mutable std::mutex mutex_;
     std::string path_;
     std::FILE* file_ = nullptr;

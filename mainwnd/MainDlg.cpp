@@ -50,6 +50,7 @@ bool CMainDlg::OnInitDialog() {
     UpdateControls(false);
 
     SetupExchangeLog();
+    SetupWriteJournal();
     InitTransport();
     ReadNetAddressSetting();
 

@@ -14,8 +14,8 @@ std::string SummaryText(const std::vector<SummaryRow>& rows) {
     std::string text = std::string(kSummaryHeader) + "\n";
     for (const SummaryRow& r : rows) {
         const std::string fields[] = {
-            r.node,   r.device, r.line, r.address, r.firmware, r.result, SecondsText(r.seconds),
-            r.report, r.changed};
+            r.node,   r.device,  r.line, r.address, r.firmware, r.result, SecondsText(r.seconds),
+            r.report, r.changed, r.set};
         bool first = true;
         for (const std::string& field : fields) {
             if (!first) text += ',';

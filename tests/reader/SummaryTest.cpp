@@ -16,7 +16,8 @@ TEST(ReaderSummary, HeaderAndRowsWithQuoting) {
                   "ok",
                   0.43,
                   "Котельная/Расходомер 1/20240101-120000.txt",
-                  ""};
+                  "",
+                  "applied"};
     SummaryRow failed{"Узел, \"главный\"",
                       "A",
                       "прямое COM3",
@@ -25,17 +26,19 @@ TEST(ReaderSummary, HeaderAndRowsWithQuoting) {
                       "Нет ответа\r\nот прибора",
                       12.05,
                       "",
-                      "no"};
-    EXPECT_EQ(reader::SummaryText({ok, failed}),
-              "node,device,line,address,firmware,result,seconds,report,changed\n"
-              "Котельная,Расходомер 1,IP network(TCP) 127.0.0.1:5000,1,21,ok,0.4,"
-              "Котельная/Расходомер 1/20240101-120000.txt,\n"
-              "\"Узел, \"\"главный\"\"\",A,прямое COM3,2,,\"Нет ответа\r\nот прибора\",12.1,,no\n");
+                      "no",
+                      ""};
+    EXPECT_EQ(
+        reader::SummaryText({ok, failed}),
+        "node,device,line,address,firmware,result,seconds,report,changed,set\n"
+        "Котельная,Расходомер 1,IP network(TCP) 127.0.0.1:5000,1,21,ok,0.4,"
+        "Котельная/Расходомер 1/20240101-120000.txt,,applied\n"
+        "\"Узел, \"\"главный\"\"\",A,прямое COM3,2,,\"Нет ответа\r\nот прибора\",12.1,,no,\n");
 }
 
 TEST(ReaderSummary, EmptyRunHasTheHeaderOnly) {
     EXPECT_EQ(reader::SummaryText({}),
-              "node,device,line,address,firmware,result,seconds,report,changed\n");
+              "node,device,line,address,firmware,result,seconds,report,changed,set\n");
 }
 
 }  // namespace
