@@ -52,8 +52,8 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -367,9 +367,9 @@ protected:
     void WorkerLoop();     // until the stop request of Shutdown
     void RunRequestJob();  // SearchDevice or ProcessRequestList
     bool ProcessRequestList();
-    bool SendRequest();  // backup, time stamp (firmware >= 21), Transact
+    bool SendRequest();   // backup, time stamp (firmware >= 21), Transact
     void ConfirmWrite();  // a write list ended with success
-    bool Transact();     // BuildRequest, CallExchange, AnalyseAnswer
+    bool Transact();      // BuildRequest, CallExchange, AnalyseAnswer
     bool BuildRequest();
     bool AnalyseAnswer();
     bool CallExchange();

@@ -5,12 +5,11 @@
 #include "params/ParamCatalogue.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace sets {
 namespace {
 
-constexpr auto kWaitStep = std::chrono::milliseconds(1);
+constexpr auto kWaitStep = std::chrono::milliseconds(10);
 
 const RequestOutcome* LastOf(const std::vector<RequestOutcome>& outcomes, uint16_t param,
                              bool write) {
@@ -68,17 +67,14 @@ const char* RowStateText(RowState state) {
 }
 
 void SetRunner::WaitForIdle() {
-    for (;;) {
-        if (host_.StopAsked() && !stopSent_ && engine_.Busy) {
+    // The engine serves the worker's calls while it waits; a stop asked for
+    // meanwhile aborts the running job once.
+    while (!engine_.WaitForJobEnd(kWaitStep)) {
+        if (host_.StopAsked() && !stopSent_) {
             engine_.StopProcess();
             stopSent_ = true;
         }
-        {
-            const auto lock = engine_.LockJob();
-            if (engine_.Busy == 0 && engine_.WorkerCommand != kWorkerRunJob) return;
-        }
         host_.Idle();
-        std::this_thread::sleep_for(kWaitStep);
     }
 }
 
