@@ -6,8 +6,10 @@
 #include "params/ValueText.h"
 #include "sets/SetValues.h"
 
+#ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <ctime>
@@ -68,17 +70,24 @@ std::optional<WriteEntry> EntryOf(const RequestOutcome& o, const std::string& no
 }
 
 std::string OsUserName() {
+#ifndef _WIN32
+    // The account's name, whatever the environment says.
     if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name)
         return entry->pw_name;
+#endif
     for (const char* name : {"USER", "LOGNAME", "USERNAME"})
         if (const char* value = std::getenv(name); value && *value) return value;
-    return params::FormatInt(::geteuid());
+    return "?";
 }
 
 std::string JournalTime() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     char text[40];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", &local);
     return text;
