@@ -47,6 +47,13 @@ public:
     // The value's bytes as a read would send them.
     std::vector<uint8_t> Encode(const ParamInfo& param, Clock::time_point now);
 
+    // A stored setting's number, and putting one back (the revert fault).
+    double Stored(uint16_t number) const {
+        const auto found = numbers_.find(number);
+        return found == numbers_.end() ? 0 : found->second;
+    }
+    void Store(uint16_t number, double value) { numbers_[number] = value; }
+
     int Address() const { return address_; }
     int Firmware() const { return settings_.firmware; }
     bool HasAccess(Clock::time_point now) const;

@@ -41,8 +41,14 @@ MeterOutput Meter::OnFrame(const uint8_t* frame, size_t size, Clock::time_point 
         }
         log_.Line("FAULT code " + std::to_string(b2) + " for " + std::to_string(number));
     } else {
+        const bool revert = letter == kCommandWrite && faults_.revertParams.count(number) != 0;
+        const double kept = model_.Stored(number);
         DeviceReply reply = model_.Handle(body, bodySize, now);
         log_.Line(reply.note);
+        if (revert && reply.code == kOk) {
+            model_.Store(number, kept);
+            log_.Line("REVERT " + std::to_string(number));
+        }
         if (reply.code == kOk && faults_.code1Params.count(number)) {
             reply.code = kCodeSoft;
             if (letter == kCommandWrite) reply.value.assign(body + 6, body + bodySize);

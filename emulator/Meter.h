@@ -18,6 +18,7 @@ struct FaultPlan {
     int wrongAddressFirst = 0;          // the first N answers carry another address
     int delayMs = 0;
     std::set<uint16_t> code1Params;
+    std::set<uint16_t> revertParams;  // writes acknowledged, the old value kept
     std::map<uint16_t, uint8_t> errorCodes;
     int dropAfter = 0;  // lines drop after N answers (0: never)
     bool foreignDatagram = false;

@@ -65,6 +65,8 @@ Faults:
   --wrong-address N       the first N answers carry another address
   --delay-ms N            answer N ms after the request
   --code1 P,P...          answer these parameters with error code 1 and the value
+  --revert P,P...         acknowledge writes of these settings but keep the old
+                          value (as when the meter's own keys set it back)
   --error PARAM:CODE      answer PARAM with error CODE (repeatable)
   --drop-after N          after N answers: NO CARRIER on a modem line, the
                           connection closed on TCP (ignored on other lines)
@@ -191,9 +193,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!number(0, 1000000, o.faults.wrongAddressFirst)) return false;
         } else if (name == "--delay-ms") {
             if (!number(0, 600000, o.faults.delayMs)) return false;
-        } else if (name == "--code1") {
+        } else if (name == "--code1" || name == "--revert") {
             if (!next(text)) return false;
-            if (!ParamList(text, o.faults.code1Params)) {
+            if (!ParamList(text,
+                           name == "--code1" ? o.faults.code1Params : o.faults.revertParams)) {
                 error = "bad parameter list: " + text;
                 return false;
             }

@@ -38,6 +38,7 @@
 #include "abi/RequestLetters.h"
 #include "exchange/ChannelSettings.h"
 #include "exchange/JobControl.h"
+#include "exchange/RequestOutcome.h"
 #include "exchange/SettingsStore.h"
 #include "exchange/SharedLibrary.h"
 #include "exchange/WorkerWake.h"
@@ -154,6 +155,10 @@ public:
     // The meter accepted a new network address (worker thread, during the
     // write). Nothing by default; the window offers to keep it in the node base.
     virtual void NetAddressAccepted(uint8_t /*address*/) {}
+
+    // A request has been analysed or its exchange failed (worker thread, no
+    // lock held). Nothing by default; the window journals writes here.
+    virtual void RequestDone(const RequestOutcome& /*outcome*/) {}
 
     // Window thread only: runs the calls that the worker (or a transport
     // thread) has marshalled and that wait for the window thread. The engine
@@ -339,6 +344,8 @@ public:
     // 39. It enters DeviceValues when the request is built, after the
     // backup, so a refused write restores the composition the meter has.
     std::atomic<uint16_t> IndicationToWrite{0};
+    // The same for the output usage modes written with parameter 48.
+    std::atomic<uint16_t> OutputModesToWrite{0};
 
     // Connection state.
     std::atomic<bool> NeedConnect{true};
@@ -416,6 +423,8 @@ protected:
     // accepted); a transport message, true when it reported a failed try.
     int32_t TimedExchange(ITransport& transport, const ExchangeParams& block);
     bool LogTransaction(bool delivered, bool accepted);
+    void ReportOutcome(const exlog::ExchangeFacts& facts, bool delivered, bool accepted,
+                       bool errorCode);  // RequestDone with the row's facts
     bool LogTransportMessage(const std::string& text, uint32_t kind, int32_t value);
     // The running job or polling pass was stopped or ended.
     bool StopRequested() const { return jobs_.Stopped(); }

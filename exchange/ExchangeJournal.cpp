@@ -5,6 +5,7 @@
 #include "exchange/AnswerCodeText.h"
 #include "exchange/CExchange.h"
 #include "exlog/LineText.h"
+#include "params/ParamCatalogue.h"
 #include "params/ValueText.h"
 
 #include <algorithm>
@@ -55,7 +56,27 @@ bool CExchange::LogTransaction(bool delivered, bool accepted) {
         facts.values = &values;
     }
     journal_.AddExchange(facts);
+    ReportOutcome(facts, delivered, accepted, errorCode);
     return accepted;
+}
+
+void CExchange::ReportOutcome(const exlog::ExchangeFacts& facts, bool delivered, bool accepted,
+                              bool errorCode) {
+    RequestOutcome outcome;
+    outcome.param = facts.parameter;
+    outcome.write = facts.write;
+    outcome.jobKind = JobKind;
+    outcome.delivered = delivered;
+    outcome.accepted = accepted;
+    outcome.errorCode = errorCode ? AnswerBuffer[2] : 0;
+    outcome.result = facts.result;
+    if (facts.write && facts.parameter != params::kPassword && RequestLength > 6)
+        outcome.sent.assign(RequestBuffer.begin() + 6, RequestBuffer.begin() + RequestLength);
+    outcome.before = values_.SavedValues();
+    outcome.after = values_.Values();
+    outcome.address = facts.address;
+    outcome.line = facts.line;
+    RequestDone(outcome);
 }
 
 bool CExchange::LogTransportMessage(const std::string& text, uint32_t kind, int32_t value) {

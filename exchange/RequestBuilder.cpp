@@ -97,9 +97,12 @@ bool CExchange::WriteValue(std::vector<uint8_t>& value) {
             wire::AppendU16(value, bits);
             return true;
         }
-        case params::kOutputModes:
-            wire::AppendU16(value, values_.Values().outputModes);
+        case params::kOutputModes: {
+            const uint16_t modes = OutputModesToWrite;
+            values_.Update([&](params::DeviceValues& v) { v.outputModes = modes; });
+            wire::AppendU16(value, modes);
             return true;
+        }
         case params::kPassword:
             wire::AppendU32(value, params::TextToInteger(GetPassword()));
             return true;

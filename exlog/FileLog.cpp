@@ -80,9 +80,8 @@ int FileLog::Open(bool& notRegular) {
     size_ = uint64_t(info.st_size);
     nextCheck_ = Clock::now() + limits_.checkPeriod;
     if (size_ == 0) {
-        const std::string header = LogCsvHeaderLine();
-        if (const int error = fw::AppendWhole(fd_, header)) return error;
-        size_ = header.size();
+        if (const int error = fw::AppendWhole(fd_, header_)) return error;
+        size_ = header_.size();
     }
     return 0;
 }
@@ -123,8 +122,7 @@ std::string FileLog::Append(const std::string& line) {
         if (const int error = Open(notRegular))
             return Fail("Не удалось открыть файл журнала", error, notRegular);
     }
-    if (limits_.maxBytes > 0 && size_ + line.size() > limits_.maxBytes &&
-        size_ > LogCsvHeaderLine().size()) {
+    if (limits_.maxBytes > 0 && size_ + line.size() > limits_.maxBytes && size_ > header_.size()) {
         Rotate();
         if (const int error = Open(notRegular))
             return Fail("Не удалось открыть файл журнала", error, notRegular);

@@ -14,6 +14,8 @@
 // after SetPath); writing is tried again a second later. Thread-safe.
 #pragma once
 
+#include "exlog/LogCsv.h"
+
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -33,7 +35,8 @@ struct FileLogLimits {
 
 class FileLog {
 public:
-    FileLog() = default;
+    // header: the first line of a new or empty file, with its line end.
+    explicit FileLog(std::string header = LogCsvHeaderLine()) : header_(std::move(header)) {}
     ~FileLog();
     FileLog(const FileLog&) = delete;
     FileLog& operator=(const FileLog&) = delete;
@@ -59,6 +62,7 @@ private:
     std::string Fail(const char* what, int error, bool notRegular = false);
     void CloseFile();
 
+    const std::string header_;
     mutable std::mutex mutex_;
     std::string path_;
     FileLogLimits limits_;

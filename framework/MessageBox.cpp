@@ -113,6 +113,14 @@ std::optional<std::string> CQtPresenter::ShowSaveFile(QWidget* owner,
     return FromQ(path);
 }
 
+std::optional<std::string> CQtPresenter::ShowOpenFile(QWidget* owner,
+                                                      const SaveFileRequest& request) {
+    const QString path = QFileDialog::getOpenFileName(owner, ToQ(request.title),
+                                                      ToQ(request.folder), ToQ(request.filter));
+    if (path.isEmpty()) return std::nullopt;
+    return FromQ(path);
+}
+
 // ---- recording presenter ----------------------------------------------------------
 
 int CRecordingPresenter::ShowMessageBox(QWidget*, const MessageBoxRequest& request) {
@@ -137,6 +145,16 @@ std::optional<std::string> CRecordingPresenter::ShowSaveFile(QWidget*,
                                                              const SaveFileRequest& request) {
     std::lock_guard lock(m_mutex);
     m_saves.push_back(request);
+    if (m_paths.empty()) return std::nullopt;
+    auto path = m_paths.front();
+    m_paths.pop_front();
+    return path;
+}
+
+std::optional<std::string> CRecordingPresenter::ShowOpenFile(QWidget*,
+                                                             const SaveFileRequest& request) {
+    std::lock_guard lock(m_mutex);
+    m_opens.push_back(request);
     if (m_paths.empty()) return std::nullopt;
     auto path = m_paths.front();
     m_paths.pop_front();
@@ -173,6 +191,11 @@ std::vector<SaveFileRequest> CRecordingPresenter::SaveRequests() const {
     return m_saves;
 }
 
+std::vector<SaveFileRequest> CRecordingPresenter::OpenRequests() const {
+    std::lock_guard lock(m_mutex);
+    return m_opens;
+}
+
 size_t CRecordingPresenter::BoxCount() const {
     std::lock_guard lock(m_mutex);
     return m_boxes.size();
@@ -188,6 +211,7 @@ void CRecordingPresenter::Clear() {
     std::lock_guard lock(m_mutex);
     m_boxes.clear();
     m_saves.clear();
+    m_opens.clear();
     m_answers.clear();
     m_paths.clear();
 }
@@ -231,6 +255,12 @@ std::optional<std::string> SaveFileDialog(CDialog* owner, SaveFileRequest reques
     request.ownerTemplateId = owner ? owner->TemplateId() : 0;
     const auto presenter = GetPresenter();
     return CallOnUi([&] { return presenter->ShowSaveFile(OwnerWidget(owner), request); });
+}
+
+std::optional<std::string> OpenFileDialog(CDialog* owner, SaveFileRequest request) {
+    request.ownerTemplateId = owner ? owner->TemplateId() : 0;
+    const auto presenter = GetPresenter();
+    return CallOnUi([&] { return presenter->ShowOpenFile(OwnerWidget(owner), request); });
 }
 
 }  // namespace fw

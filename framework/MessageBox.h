@@ -61,6 +61,10 @@ public:
     // The chosen full path (UTF-8), or nothing when cancelled.
     virtual std::optional<std::string> ShowSaveFile(QWidget* owner,
                                                     const SaveFileRequest& request) = 0;
+    // The chosen existing file (UTF-8), or nothing when cancelled; the
+    // request's defaultExt and confirmOverwrite are not used.
+    virtual std::optional<std::string> ShowOpenFile(QWidget* owner,
+                                                    const SaveFileRequest& request) = 0;
 };
 
 // QMessageBox and QFileDialog.
@@ -69,18 +73,22 @@ public:
     int ShowMessageBox(QWidget* owner, const MessageBoxRequest& request) override;
     std::optional<std::string> ShowSaveFile(QWidget* owner,
                                             const SaveFileRequest& request) override;
+    std::optional<std::string> ShowOpenFile(QWidget* owner,
+                                            const SaveFileRequest& request) override;
 };
 
 // Records every box and answers from a scripted queue. With the queue empty
 // a box gets the default answer: the one set by SetDefaultAnswer, or else
 // the box's first button (IDOK for MB_OK and MB_OKCANCEL, IDYES for
-// MB_YESNO). A save dialog gets the next queued path, or cancel.
+// MB_YESNO). A save or open dialog gets the next queued path, or cancel.
 // An optional callback runs while each box is "up" (on the user-interface
 // thread), e.g. to look at the windows behind it.
 class CRecordingPresenter : public IPresenter {
 public:
     int ShowMessageBox(QWidget* owner, const MessageBoxRequest& request) override;
     std::optional<std::string> ShowSaveFile(QWidget* owner,
+                                            const SaveFileRequest& request) override;
+    std::optional<std::string> ShowOpenFile(QWidget* owner,
                                             const SaveFileRequest& request) override;
 
     void QueueAnswer(int answer);
@@ -90,6 +98,7 @@ public:
 
     std::vector<MessageBoxRequest> Boxes() const;
     std::vector<SaveFileRequest> SaveRequests() const;
+    std::vector<SaveFileRequest> OpenRequests() const;
     size_t BoxCount() const;
     std::optional<MessageBoxRequest> LastBox() const;
     void Clear();  // forgets boxes, requests and queues
@@ -98,6 +107,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<MessageBoxRequest> m_boxes;
     std::vector<SaveFileRequest> m_saves;
+    std::vector<SaveFileRequest> m_opens;
     std::deque<int> m_answers;
     std::deque<std::optional<std::string>> m_paths;
     int m_default = 0;
@@ -127,5 +137,7 @@ int AfxMessageBox(std::string_view text, unsigned flags = MB_OK);
 
 // The save-file dialog; the chosen path, or nothing when cancelled.
 std::optional<std::string> SaveFileDialog(CDialog* owner, SaveFileRequest request);
+// The open-file dialog; the chosen path, or nothing when cancelled.
+std::optional<std::string> OpenFileDialog(CDialog* owner, SaveFileRequest request);
 
 }  // namespace fw

@@ -52,6 +52,7 @@ bool CMainDlg::OnInitDialog() {
     UpdateControls(false);
 
     SetupExchangeLog();
+    SetupWriteJournal();
     InitTransport();
     ReadNetAddressSetting();
 

@@ -21,6 +21,9 @@
 #include "logwnd/ExchangeLogWnd.h"
 #include "logwnd/FlowTrendWnd.h"
 #include "report/HelpViewer.h"
+#include "sets/SetRunner.h"
+#include "setwnd/WriteJournalWnd.h"
+#include "writelog/WriteJournal.h"
 
 #include <QPointer>
 
@@ -98,6 +101,8 @@ protected:
     void ShowCoefficients() override;
     void ProcessPendingCalls() override;
     void NetAddressAccepted(uint8_t address) override;
+    // Worker thread: the journal of writes and the set's step waiting for it.
+    void RequestDone(const RequestOutcome& outcome) override;
 
     // ===== Settings store (the private-profile file) =====
     int32_t GetProfileInt(const std::string& section, const std::string& key, int32_t def) override;
@@ -175,6 +180,19 @@ private:
     void SetupSettingsProblemReport();
     void OpenExchangeLog();
     void OpenFlowTrend();
+    // Settings sets and the journal of writes (MainDlgSets.cpp).
+    void SetupWriteJournal();
+    void OnSaveSetCommand();
+    void OnCompareSetCommand();
+    void OnApplySetCommand();
+    void OpenWriteJournal();
+    // A meter was found and no job runs (a running one is stopped instead).
+    bool SetCommandMayRun();
+    // The chosen .tks file, read and checked; nothing when cancelled or refused
+    // (the refusal shown with its line).
+    std::optional<sets::SettingsSet> OpenSetFile(const char* title, std::string& path);
+    // The password window and the password's write, awaited; true when accepted.
+    bool SendPasswordAndWait();
 
     // The worker runs from the end of the initialisation to the shutdown.
     bool m_workerStarted = false;
@@ -209,9 +227,15 @@ private:
     // Made on first opening, over the main window; they go with its window.
     QPointer<logwnd::CExchangeLogWnd> m_exchangeLogWnd;
     QPointer<logwnd::CFlowTrendWnd> m_flowTrendWnd;
+    QPointer<setwnd::CWriteJournalWnd> m_writeJournalWnd;
+    writelog::WriteJournal m_writeJournal{"talvik"};
+    sets::OutcomeTap m_setTap;
 
 public:
     // The log windows when open (tests, screenshots); null before.
     logwnd::CExchangeLogWnd* ExchangeLogWindow() const { return m_exchangeLogWnd; }
     logwnd::CFlowTrendWnd* FlowTrendWindow() const { return m_flowTrendWnd; }
+    setwnd::CWriteJournalWnd* WriteJournalWindow() const { return m_writeJournalWnd; }
+    // writes.csv beside the node base.
+    std::string WriteJournalPath() const { return m_writeJournal.Path(); }
 };

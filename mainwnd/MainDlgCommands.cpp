@@ -54,12 +54,18 @@ void CMainDlg::MapMessages() {
     MapCommand(res::ID_APP_ABOUT, [this] { ShowAbout(); });
     MapCommand(res::ID_EXCHANGE_LOG, [this] { OpenExchangeLog(); });
     MapCommand(res::ID_FLOW_TREND, [this] { OpenFlowTrend(); });
+    MapCommand(res::ID_SAVE_SET, [this] { OnSaveSetCommand(); });
+    MapCommand(res::ID_COMPARE_SET, [this] { OnCompareSetCommand(); });
+    MapCommand(res::ID_APPLY_SET, [this] { OnApplySetCommand(); });
+    MapCommand(res::ID_WRITE_JOURNAL, [this] { OpenWriteJournal(); });
 
     // Rules evaluated each time their popup opens.
     MapUpdateCommand(res::ID_BREAK_CONNECTION,
                      [this](fw::CCmdUI& ui) { ui.Enable(CanBreakConnection()); });
     MapUpdateCommand(res::ID_STOP_PROCESS,
                      [this](fw::CCmdUI& ui) { ui.Enable(Busy != 0 || PollingPassRuns()); });
+    for (const int id : {res::ID_SAVE_SET, res::ID_COMPARE_SET, res::ID_APPLY_SET})
+        MapUpdateCommand(id, [this](fw::CCmdUI& ui) { ui.Enable(DeviceFound == 1); });
     MapUpdateCommand(res::ID_REMOTE_MODEM,
                      [this](fw::CCmdUI& ui) { ui.Enable(DeviceFound == 0 && Busy == 0); });
 }

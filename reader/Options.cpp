@@ -18,11 +18,32 @@ bool ParseJobs(const std::string& text, int& jobs) {
     return true;
 }
 
+// The set options go together only as the usage says.
+bool SetOptionsFit(const Options& options, std::string& error) {
+    const int actions =
+        !options.saveSet.empty() + !options.compareSet.empty() + !options.applySet.empty();
+    if (actions > 1) {
+        error = "--save-set, --compare-set and --apply-set exclude each other";
+        return false;
+    }
+    if (options.dryRun && options.applySet.empty()) {
+        error = "--dry-run goes with --apply-set";
+        return false;
+    }
+    if (!options.passwordFile.empty() && options.applySet.empty()) {
+        error = "--password-file goes with --apply-set";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* UsageText() {
     return R"(Usage: talvik-read [--base FILE] [--ini FILE] [--node NAME]... [--device NAME]... [--all]
                    [--out DIR] [--jobs N] [--compare] [--quiet] [--help] [--version]
+                   [--save-set FILE | --compare-set FILE | --apply-set FILE [--dry-run]
+                    [--password-file FILE]]
 
 Reads the configuration of the chosen meters of the node base and writes each
 one's report as "Сохранить как..." does, to
@@ -46,12 +67,25 @@ DIR/history.csv (every run, appended).
                  meter's newest earlier report in DIR, dated; totals and
                  running time are readings, not changes
   --quiet        print only failures
+  --save-set FILE     save the settings set (.tks) of the one chosen meter,
+                      read fresh from it
+  --compare-set FILE  print each chosen meter's differences from the set;
+                      nothing is written
+  --apply-set FILE    write the differing values of the set to each chosen
+                      meter and read each one back
+  --dry-run           with --apply-set: print what would be written, write nothing
+  --password-file FILE  the meters' password for --apply-set, sent before the
+                      writes; only its owner may read the file
   --help         this text
   --version      the program's version
 
-Exit status: 0 every meter read, 1 at least one failed, 2 usage error, an
-unreadable node base or settings file, or an output folder that cannot be
-written or that another run is writing to.
+The summary's set column: equal, applied, refused, mismatch (saved for
+--save-set). Every write goes to writes.csv beside the node base.
+
+Exit status: 0 every meter read (and every set applied), 1 at least one
+failed, 2 usage error, an unreadable node base, settings, set or password
+file, or an output folder that cannot be written or that another run is
+writing to.
 )";
 }
 
@@ -83,7 +117,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         };
 
         if (name == "--base" || name == "--ini" || name == "--node" || name == "--device" ||
-            name == "--out" || name == "--jobs") {
+            name == "--out" || name == "--jobs" || name == "--save-set" ||
+            name == "--compare-set" || name == "--apply-set" || name == "--password-file") {
             if (!takeValue()) return false;
             if (value.empty()) {
                 error = name + " needs a value";
@@ -99,13 +134,21 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 options.devices.push_back(value);
             else if (name == "--out")
                 options.outDir = value;
+            else if (name == "--save-set")
+                options.saveSet = value;
+            else if (name == "--compare-set")
+                options.compareSet = value;
+            else if (name == "--apply-set")
+                options.applySet = value;
+            else if (name == "--password-file")
+                options.passwordFile = value;
             else if (!ParseJobs(value, options.jobs)) {
                 error =
                     "--jobs needs a number from 1 to " + std::to_string(kMaxJobs) + ": " + value;
                 return false;
             }
         } else if (name == "--all" || name == "--compare" || name == "--quiet" ||
-                   name == "--help" || name == "-h" || name == "--version") {
+                   name == "--dry-run" || name == "--help" || name == "-h" || name == "--version") {
             if (!noValue()) return false;
             if (name == "--all")
                 options.all = true;
@@ -113,6 +156,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 options.compare = true;
             else if (name == "--quiet")
                 options.quiet = true;
+            else if (name == "--dry-run")
+                options.dryRun = true;
             else if (name == "--version")
                 options.version = true;
             else
@@ -123,6 +168,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         }
     }
     if (options.help || options.version) return true;
+    if (!SetOptionsFit(options, error)) return false;
     if (!options.all && options.nodes.empty()) {
         error = options.devices.empty() ? "choose meters: --node NAME or --all"
                                         : "--device chooses within nodes: add --node NAME or --all";

@@ -15,6 +15,12 @@ struct Options {
     std::string outDir = ".";
     int jobs = 4;
     bool compare = false;
+    // Settings sets: at most one of the three.
+    std::string saveSet;       // --save-set FILE: the one chosen meter's set
+    std::string compareSet;    // --compare-set FILE: the differences, nothing written
+    std::string applySet;      // --apply-set FILE: write the differences, read them back
+    bool dryRun = false;       // with --apply-set: only say what would be written
+    std::string passwordFile;  // --password-file FILE, for --apply-set
     bool quiet = false;
     bool help = false;
     bool version = false;

@@ -46,6 +46,9 @@ std::vector<SummaryRow> ReadRun::Run(const std::vector<Meter>& meters) {
     for (std::size_t i = 0; i < meters.size(); ++i) {
         if (done_[i]) rows.push_back(rows_[i]);
         if (!done_[i] || rows_[i].result != kResultOk) allRead_ = false;
+        const bool setMissed = setup_.sets.action == SetAction::Apply && !setup_.sets.dryRun &&
+                               rows_[i].set != kSetEqual && rows_[i].set != kSetApplied;
+        if (done_[i] && setMissed) allRead_ = false;
     }
     return rows;
 }
@@ -58,6 +61,7 @@ void ReadRun::RunLanes(const std::vector<Lane>& lanes) {
             if (!engine) {
                 engine =
                     std::make_unique<TerminalEngine>(setup_.programDir, setup_.iniPath, console_);
+                engine->SetJournal(setup_.journal);
                 engine->Start();
             }
             for (const Meter* meter : lanes[lane]) {
@@ -103,6 +107,12 @@ SummaryRow ReadRun::ReadMeter(TerminalEngine& engine, const Meter& meter) {
     if (engine.DeviceFound == 1 && !Interrupted()) {
         row.result = kResultOk;
         KeepReport(engine, meter, row);
+        if (setup_.sets.action != SetAction::None && row.result == kResultOk) {
+            const std::string lines = RunSetWork(engine, meter, setup_.sets, row);
+            std::lock_guard lock(lock_);
+            std::fputs(lines.c_str(), stdout);
+            std::fflush(stdout);
+        }
     } else if (Interrupted()) {
         row.result = kResultInterrupted;
     } else {

@@ -7,6 +7,7 @@
 
 #include "reader/Console.h"
 #include "reader/MeterChoice.h"
+#include "reader/SetWork.h"
 #include "reader/Summary.h"
 #include "report/ConfigReport.h"
 
@@ -14,6 +15,10 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+namespace writelog {
+class WriteJournal;
+}
 
 namespace reader {
 
@@ -23,7 +28,9 @@ struct RunSetup {
     std::filesystem::path outDir;
     int jobs = 4;
     bool compare = false;
-    int commPort = 1;  // the channel settings' serial port
+    int commPort = 1;                           // the channel settings' serial port
+    SetSetup sets;                              // the settings-set work on each meter found
+    writelog::WriteJournal* journal = nullptr;  // where every write is recorded
 };
 
 class TerminalEngine;
@@ -34,7 +41,7 @@ public:
 
     // Reads every meter; the rows of the meters done, in node base order.
     std::vector<SummaryRow> Run(const std::vector<Meter>& meters);
-    // True when every meter of the last Run was read.
+    // True when every meter of the last Run was read (and took the set).
     bool AllRead() const { return allRead_; }
 
 private:

@@ -17,8 +17,8 @@ std::string RowLines(const std::string& leading, const std::vector<SummaryRow>& 
     for (const SummaryRow& r : rows) {
         if (!leading.empty()) text += CsvField(leading) + ",";
         const std::string fields[] = {
-            r.node,   r.device, r.line, r.address, r.firmware, r.result, SecondsText(r.seconds),
-            r.report, r.changed};
+            r.node,   r.device,  r.line, r.address, r.firmware, r.result, SecondsText(r.seconds),
+            r.report, r.changed, r.set};
         bool first = true;
         for (const std::string& field : fields) {
             if (!first) text += ',';

@@ -13,10 +13,10 @@
 namespace reader {
 
 inline constexpr const char* kSummaryHeader =
-    "node,device,line,address,firmware,result,seconds,report,changed";
+    "node,device,line,address,firmware,result,seconds,report,changed,set";
 inline constexpr const char* kSummaryFile = "summary.csv";
 inline constexpr const char* kHistoryHeader =
-    "run,node,device,line,address,firmware,result,seconds,report,changed";
+    "run,node,device,line,address,firmware,result,seconds,report,changed,set";
 inline constexpr const char* kHistoryFile = "history.csv";
 
 struct SummaryRow {
@@ -25,6 +25,7 @@ struct SummaryRow {
     double seconds = 0;
     std::string report;   // relative to DIR, "/" separated; empty without a report
     std::string changed;  // "yes", "no" or empty
+    std::string set;      // equal, applied, refused, mismatch, saved; empty without a set
 };
 
 // A field quoted when it holds a comma, a quote or a line end.

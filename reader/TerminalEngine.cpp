@@ -59,8 +59,22 @@ void TerminalEngine::SetControlText(int controlId, const std::string& text) {
     readout_ = text;
 }
 
-// The reader writes nothing to a meter, so no field is ever asked for.
-std::string TerminalEngine::GetControlText(int) { return {}; }
+// Only a set's writes ask for fields; each is given its text first.
+std::string TerminalEngine::GetControlText(int controlId) {
+    std::lock_guard lock(lock_);
+    const auto found = fields_.find(controlId);
+    return found == fields_.end() ? std::string() : found->second;
+}
+
+void TerminalEngine::SetFieldText(int controlId, const std::string& text) {
+    std::lock_guard lock(lock_);
+    fields_[controlId] = text;
+}
+
+void TerminalEngine::RequestDone(const RequestOutcome& outcome) {
+    if (journal_) journal_->Record(*this, outcome);
+    tap_.Feed(outcome);
+}
 
 int TerminalEngine::ShowMessageBox(BoxOwner owner, const std::string& text,
                                    const std::string& caption, BoxIcon) {

@@ -12,6 +12,10 @@
 #include "exchange/CExchange.h"
 #include "reader/Console.h"
 #include "reader/IniSettings.h"
+#include "sets/SetRunner.h"
+#include "writelog/WriteJournal.h"
+
+#include <map>
 
 #include <mutex>
 #include <string>
@@ -33,6 +37,14 @@ public:
     std::string LastBoxText() const;
     // The readout box's text without its line ends.
     std::string ReadoutText() const;
+
+    // The text a write of a value field takes (the fields the reader has).
+    void SetFieldText(int controlId, const std::string& text);
+    // Every write of this engine goes to the journal (shared, thread-safe).
+    void SetJournal(writelog::WriteJournal* journal) { journal_ = journal; }
+    // The outcomes a set's step waits for.
+    sets::OutcomeTap& Tap() { return tap_; }
+    void RequestDone(const RequestOutcome& outcome) override;
 
     // ===== Window operations =====
     void SetControlText(int controlId, const std::string& text) override;
@@ -73,6 +85,10 @@ private:
     std::string label_;
     std::string lastBox_;
     std::string readout_;
+    std::map<int, std::string> fields_;
+
+    writelog::WriteJournal* journal_ = nullptr;
+    sets::OutcomeTap tap_;
 };
 
 }  // namespace reader

@@ -15,9 +15,12 @@
 #include "reader/Interrupt.h"
 #include "reader/MeterChoice.h"
 #include "reader/Options.h"
+#include "reader/PasswordFile.h"
 #include "reader/ReadRun.h"
 #include "reader/Summary.h"
 #include "report/ReportFile.h"
+#include "sets/SetFile.h"
+#include "writelog/WriteJournal.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -188,6 +191,28 @@ int AppendHistory(const fs::path& outDir, const std::string& runTime,
     return -1;
 }
 
+// The set work the options ask for, its set file read and checked first.
+bool PrepareSets(const Options& options, SetSetup& sets, std::string& error) {
+    if (!options.saveSet.empty()) {
+        sets.action = SetAction::Save;
+        sets.path = options.saveSet;
+        return true;
+    }
+    sets.path = options.compareSet.empty() ? options.applySet : options.compareSet;
+    if (sets.path.empty()) return true;
+    sets.action = options.compareSet.empty() ? SetAction::Apply : SetAction::Compare;
+    sets.dryRun = options.dryRun;
+    const sets::SetParseResult parsed = sets::ReadSetFile(sets.path);
+    if (!parsed.ok) {
+        error = "set file " + sets.path + ": " + parsed.Text();
+        return false;
+    }
+    sets.set = parsed.set;
+    if (options.passwordFile.empty()) return true;
+    sets.hasPassword = ReadPasswordFile(options.passwordFile, sets.password, error);
+    return sets.hasPassword;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -214,12 +239,19 @@ int main(int argc, char** argv) {
         options.iniPath.empty() ? fw::DefaultProfilePath(kConfiguratorName) : options.iniPath;
     if (!SettingsReadable(iniPath, !options.iniPath.empty(), error)) return Fail(error);
 
+    SetSetup sets;
+    if (!PrepareSets(options, sets, error)) return Fail(error);
+
     CNodeList list;
     if (!LoadNodeBase(basePath, list, error)) return Fail(error);
     const MeterChoice choice = ChooseMeters(list, options);
     if (!choice.unknownNodes.empty()) return Fail("no such node: " + NameList(choice.unknownNodes));
     if (!choice.unknownDevices.empty())
         return Fail("no such device in the chosen nodes: " + NameList(choice.unknownDevices));
+
+    if (sets.action == SetAction::Save && choice.meters.size() != 1)
+        return Fail("--save-set takes the set of one meter; " +
+                    std::to_string(choice.meters.size()) + " are chosen");
 
     const fs::path outDir = options.outDir;
     fw::CFileLock outputLock;
@@ -232,6 +264,13 @@ int main(int argc, char** argv) {
     setup.outDir = outDir;
     setup.jobs = options.jobs;
     setup.compare = options.compare;
+    setup.sets = sets;
+    // Every write is journalled beside the node base, as the window does.
+    writelog::WriteJournal journal("talvik-read");
+    journal.SetPath(writelog::JournalPath(fs::path(basePath).parent_path().string()));
+    journal.SetProblemReport(
+        [](const std::string& text) { std::fprintf(stderr, "talvik-read: %s\n", text.c_str()); });
+    setup.journal = &journal;
     IniSettings settings(iniPath);
     setup.commPort = LoadChannelSettings(settings).CommNum;
 

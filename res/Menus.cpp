@@ -39,7 +39,11 @@ fw::MenuTemplate MainMenu() {
                              Item(ID_STOP_PROCESS, "Остановить процесс...")}),
         Popup("Сервис", {Item(ID_REMOTE_MODEM, "Настройка удаленного модема..."), Separator(),
                          Item(ID_EXCHANGE_LOG, "Журнал обмена..."),
-                         Item(ID_FLOW_TREND, "График расхода...")}),
+                         Item(ID_FLOW_TREND, "График расхода..."), Separator(),
+                         Popup("Наборы настроек", {Item(ID_SAVE_SET, "Сохранить набор..."),
+                                                   Item(ID_COMPARE_SET, "Сравнить с набором..."),
+                                                   Item(ID_APPLY_SET, "Записать набор...")}),
+                         Item(ID_WRITE_JOURNAL, "Журнал записей...")}),
         // The system menu's About is not shown by every window manager: the "?" menu has it too.
         Popup("?", {Item(ID_AGREEMENT, "Лицензионное соглашение..."),
                     Item(ID_APP_ABOUT, "О программе TALVIK...")}),

@@ -42,6 +42,10 @@ inline constexpr int ID_APP_ABOUT =
     57664;  // "О программе TALVIK...": the About box, as IDM_ABOUTBOX
 inline constexpr int ID_EXCHANGE_LOG = 32800;  // modeless windows of the program's own
 inline constexpr int ID_FLOW_TREND = 32801;
+inline constexpr int ID_SAVE_SET = 32802;  // "Наборы настроек" and the journal of writes
+inline constexpr int ID_COMPARE_SET = 32803;
+inline constexpr int ID_APPLY_SET = 32804;
+inline constexpr int ID_WRITE_JOURNAL = 32805;
 
 // Strings.
 inline constexpr int IDS_ABOUTBOX = 101;  // "&About TALVIK..."

@@ -263,11 +263,40 @@ std::vector<MenuItemState> OpenPopup(CDialog& dlg, const QString& popupText) {
     return dlg.UpdateMenuPopup(index);
 }
 
+namespace {
+
+// The item of a popup within a popup, its popup opened first (so that its
+// update handlers run); nullptr when no popup within a popup has it.
+QAction* SubmenuAction(QMenu* popup, int id) {
+    for (QAction* action : popup->actions()) {
+        QMenu* sub = action->menu();
+        if (!sub) continue;
+        Q_EMIT sub->aboutToShow();
+        for (QAction* item : sub->actions())
+            if (!item->isSeparator() && !item->menu() && item->data().toInt() == id) return item;
+        if (QAction* deeper = SubmenuAction(sub, id)) return deeper;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 bool InvokeMenuCommand(CDialog& dlg, int id) {
     for (int i = 0; i < dlg.GetMenuPopupCount(); ++i) {
         for (const MenuItemState& item : dlg.UpdateMenuPopup(i)) {
             if (item.separator || item.id != id) continue;
             if (!item.enabled) return false;
+            dlg.SendCommand(id);
+            return true;
+        }
+    }
+    QMenuBar* bar = dlg.MenuBar();
+    if (!bar) return false;
+    for (QAction* top : bar->actions()) {
+        QMenu* popup = top->menu();
+        if (!popup) continue;
+        if (QAction* item = SubmenuAction(popup, id)) {
+            if (!item->isEnabled()) return false;
             dlg.SendCommand(id);
             return true;
         }

@@ -45,7 +45,7 @@ struct WriteCase {
 
 TEST_F(EngineTest, EveryWriteBodyOfTheRequestTable) {
     engine.IndicationToWrite = 0x1234;
-    engine.GetValueStore().SetOutputModes(0x0503);
+    engine.OutputModesToWrite = 0x0503;
     engine.SetPassword("305419896");  // 0x12345678
     const WriteCase cases[] = {
         {40, id::IDC_DISPLAY_TIME, "25", {0x19}},

@@ -79,6 +79,10 @@ ReaderResult ReaderProcess::Wait(std::chrono::milliseconds timeout) {
     return result;
 }
 
+void ReaderProcess::Kill() {
+    if (pid_ > 0) ::kill(pid_, SIGKILL);
+}
+
 void ReaderProcess::Interrupt() {
     if (pid_ > 0) ::kill(pid_, SIGINT);
 }

@@ -30,6 +30,7 @@ public:
     // Waits for the end (killed after timeout) and collects the outputs.
     ReaderResult Wait(std::chrono::milliseconds timeout = std::chrono::seconds(60));
     void Interrupt();  // SIGINT
+    void Kill();       // SIGKILL: the program gets no chance to tidy up
     // What it has written to standard error so far.
     std::string ErrorSoFar() const;
 

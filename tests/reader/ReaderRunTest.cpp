@@ -33,8 +33,20 @@ using testsupport::EmulatorOptions;
 using testsupport::EmulatorProcess;
 using Row = std::vector<std::string>;
 
-constexpr const char* kHeader = "node,device,line,address,firmware,result,seconds,report,changed";
-enum Column { kNode, kDevice, kLine, kAddress, kFirmware, kResult, kSeconds, kReport, kChanged };
+constexpr const char* kHeader =
+    "node,device,line,address,firmware,result,seconds,report,changed,set";
+enum Column {
+    kNode,
+    kDevice,
+    kLine,
+    kAddress,
+    kFirmware,
+    kResult,
+    kSeconds,
+    kReport,
+    kChanged,
+    kSet
+};
 
 EmulatorOptions Meter(EmulatorLine line, std::vector<std::pair<int, std::string>> values = {}) {
     EmulatorOptions o;
@@ -146,8 +158,8 @@ protected:
         EXPECT_EQ(lines[0], kHeader);
         for (std::size_t i = 1; i < lines.size(); ++i) {
             rows.push_back(CsvFields(lines[i]));
-            EXPECT_EQ(rows.back().size(), 9u) << lines[i];
-            rows.back().resize(9);
+            EXPECT_EQ(rows.back().size(), 10u) << lines[i];
+            rows.back().resize(10);
         }
         return rows;
     }

@@ -17,7 +17,8 @@ TEST(ReaderSummary, HeaderAndRowsWithQuoting) {
                   "ok",
                   0.43,
                   "Котельная/Расходомер 1/20240101-120000.txt",
-                  ""};
+                  "",
+                  "applied"};
     SummaryRow failed{"Узел, \"главный\"",
                       "A",
                       "прямое COM3",
@@ -26,12 +27,14 @@ TEST(ReaderSummary, HeaderAndRowsWithQuoting) {
                       "Нет ответа\r\nот прибора",
                       12.05,
                       "",
-                      "no"};
-    EXPECT_EQ(reader::SummaryText({ok, failed}),
-              "node,device,line,address,firmware,result,seconds,report,changed\n"
-              "Котельная,Расходомер 1,IP network(TCP) 127.0.0.1:5000,1,21,ok,0.4,"
-              "Котельная/Расходомер 1/20240101-120000.txt,\n"
-              "\"Узел, \"\"главный\"\"\",A,прямое COM3,2,,\"Нет ответа\r\nот прибора\",12.1,,no\n");
+                      "no",
+                      ""};
+    EXPECT_EQ(
+        reader::SummaryText({ok, failed}),
+        "node,device,line,address,firmware,result,seconds,report,changed,set\n"
+        "Котельная,Расходомер 1,IP network(TCP) 127.0.0.1:5000,1,21,ok,0.4,"
+        "Котельная/Расходомер 1/20240101-120000.txt,,applied\n"
+        "\"Узел, \"\"главный\"\"\",A,прямое COM3,2,,\"Нет ответа\r\nот прибора\",12.1,,no,\n");
 }
 
 TEST(ReaderSummary, HistoryLinesCarryTheRunTimeAndTheHeaderOnlyOnce) {
@@ -39,9 +42,9 @@ TEST(ReaderSummary, HistoryLinesCarryTheRunTimeAndTheHeaderOnlyOnce) {
                    "no"};
     const std::vector<SummaryRow> one = {row}, two = {row, row};
     const std::string line =
-        "2024-03-05 07:08:09,Узел,Счетчик,прямое COM1,1,21,ok,1.0,1_Узел/1_Счетчик/x.txt,no\n";
+        "2024-03-05 07:08:09,Узел,Счетчик,прямое COM1,1,21,ok,1.0,1_Узел/1_Счетчик/x.txt,no,\n";
     EXPECT_EQ(reader::HistoryText("2024-03-05 07:08:09", one, true),
-              "run,node,device,line,address,firmware,result,seconds,report,changed\n" + line);
+              "run,node,device,line,address,firmware,result,seconds,report,changed,set\n" + line);
     EXPECT_EQ(reader::HistoryText("2024-03-05 07:08:09", two, false), line + line);
     report::ReportTime t;
     t.year = 2024;
@@ -75,7 +78,7 @@ TEST(ReaderConsole, ControlCharactersAreShownEscaped) {
 
 TEST(ReaderSummary, EmptyRunHasTheHeaderOnly) {
     EXPECT_EQ(reader::SummaryText({}),
-              "node,device,line,address,firmware,result,seconds,report,changed\n");
+              "node,device,line,address,firmware,result,seconds,report,changed,set\n");
 }
 
 }  // namespace

@@ -290,7 +290,13 @@ TEST(MainMenu, PopupsItemsAndCommands) {
                                              {"Остановить процесс...", 32783}}));
     EXPECT_EQ(commands(menu.items[1]), (List{{"Настройка удаленного модема...", 32785},
                                              {"Журнал обмена...", 32800},
-                                             {"График расхода...", 32801}}));
+                                             {"График расхода...", 32801},
+                                             {"Наборы настроек", 0},
+                                             {"Журнал записей...", 32805}}));
+    const fw::MenuItem& sets = menu.items[1].children[menu.items[1].children.size() - 2];
+    EXPECT_EQ(commands(sets), (List{{"Сохранить набор...", 32802},
+                                    {"Сравнить с набором...", 32803},
+                                    {"Записать набор...", 32804}}));
     EXPECT_EQ(commands(menu.items[2]),
               (List{{"Лицензионное соглашение...", 32791}, {"О программе TALVIK...", 57664}}));
     for (const auto& popup : menu.items) {
@@ -300,7 +306,8 @@ TEST(MainMenu, PopupsItemsAndCommands) {
                 EXPECT_EQ(item.id, 0);
                 EXPECT_TRUE(item.text.empty());
             }
-            EXPECT_TRUE(item.children.empty());
+            // One popup within a popup: the settings sets.
+            EXPECT_EQ(item.children.empty(), item.text != "Наборы настроек") << item.text;
         }
     }
 }

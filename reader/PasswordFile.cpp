@@ -1,0 +1,64 @@
+#include "reader/PasswordFile.h"
+
+#include "base/SystemError.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace reader {
+namespace {
+
+constexpr std::size_t kMaxPasswordFile = 256;
+constexpr std::size_t kMaxDigits = 10;  // a 32-bit number
+
+}  // namespace
+
+bool ReadPasswordFile(const std::string& path, std::string& password, std::string& error) {
+    password.clear();
+    // Opened first and checked on the descriptor, so the file checked is the one read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = "password file " + path + ": " + fw::SystemErrorText(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = "password file " + path + ": not a regular file";
+        return false;
+    }
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 || info.st_uid != ::geteuid()) {
+        ::close(fd);
+        error = "password file " + path +
+                ": others may read or change it; it must be the user's own, mode 600 or 400 "
+                "(chmod 600 " +
+                path + ")";
+        return false;
+    }
+    char buffer[kMaxPasswordFile];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    const int readError = errno;
+    ::close(fd);
+    if (got < 0) {
+        error = "password file " + path + ": " + fw::SystemErrorText(readError);
+        return false;
+    }
+    std::string text(buffer, static_cast<std::size_t>(got));
+    text = text.substr(0, text.find_first_of("\r\n"));
+    const std::size_t begin = text.find_first_not_of(" \t");
+    const std::size_t end = text.find_last_not_of(" \t");
+    text = begin == std::string::npos ? std::string() : text.substr(begin, end - begin + 1);
+    bool digits = !text.empty() && text.size() <= kMaxDigits;
+    for (char c : text) digits = digits && c >= '0' && c <= '9';
+    if (!digits) {
+        error = "password file " + path + ": its first line is not the meter's password (digits)";
+        return false;
+    }
+    password = text;
+    return true;
+}
+
+}  // namespace reader
