@@ -1,5 +1,7 @@
 #include "exlog/LogTime.h"
 
+#include "base/LocalTime.h"
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -8,14 +10,7 @@ namespace exlog {
 namespace {
 
 std::tm LocalTime(int64_t timeUs) {
-    const std::time_t seconds = static_cast<std::time_t>(timeUs / 1000000);
-    std::tm parts{};
-#ifdef _WIN32
-    localtime_s(&parts, &seconds);
-#else
-    localtime_r(&seconds, &parts);
-#endif
-    return parts;
+    return fw::LocalTime(static_cast<std::time_t>(timeUs / 1000000));
 }
 
 int Milliseconds(int64_t timeUs) { return static_cast<int>((timeUs / 1000) % 1000); }

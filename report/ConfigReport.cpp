@@ -1,5 +1,6 @@
 #include "report/ConfigReport.h"
 
+#include "base/LocalTime.h"
 #include "params/ValueText.h"
 
 #include "base/Cp1251.h"
@@ -212,9 +213,7 @@ std::string OutputModeName(uint8_t mode) {
 }
 
 ReportTime LocalTimeNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = fw::LocalTime(std::time(nullptr));
     return {local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
             local.tm_hour, local.tm_min,     local.tm_sec};
 }

@@ -1,5 +1,6 @@
 #include "sets/SetFile.h"
 
+#include "base/LocalTime.h"
 #include "base/RegularFile.h"
 #include "base/SystemError.h"
 #include "params/ParamCatalogue.h"
@@ -81,18 +82,7 @@ std::string SetParseResult::Text() const {
     return line > 0 ? "строка " + params::FormatInt(line) + ": " + message : message;
 }
 
-std::string SetTimeText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
+std::string SetTimeText() { return fw::LocalTimeNowText("%Y-%m-%d %H:%M:%S"); }
 
 SettingsSet SetOfValues(const params::DeviceValues& values, const std::string& node,
                         const std::string& device, const std::string& time) {

@@ -1,6 +1,7 @@
 #include "writelog/WriteJournal.h"
 
 #include "base/Cp1251.h"
+#include "base/LocalTime.h"
 #include "exchange/CExchange.h"
 #include "params/ParamCatalogue.h"
 #include "params/ValueText.h"
@@ -80,18 +81,7 @@ std::string OsUserName() {
     return "?";
 }
 
-std::string JournalTime() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    char text[40];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", &local);
-    return text;
-}
+std::string JournalTime() { return fw::LocalTimeNowText("%Y-%m-%d %H:%M:%S %z"); }
 
 std::string JournalPath(const std::string& nodeBaseFolder) {
     return (nodeBaseFolder.empty() ? std::string(".") : nodeBaseFolder) + "/" + kJournalFile;

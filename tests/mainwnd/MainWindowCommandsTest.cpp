@@ -11,6 +11,7 @@
 #include "nodebase/DeviceRecord.h"
 #include "nodebase/NodeRecord.h"
 #include "res/ResourceIds.h"
+#include "tests/support/ChosenMeter.h"
 
 #include <gtest/gtest.h>
 
@@ -215,14 +216,7 @@ TEST(MainWindowCommands, BreakConnectionNeedsAModemLineThatIsUp) {
         EXPECT_FALSE(ItemEnabled(fw::test::OpenPopup(dlg, "Соединение"), res::ID_BREAK_CONNECTION));
 
         // A modem node: the line state decides.
-        CNodeRecord node;
-        node.SetName("Узел");
-        node.SetConnectionType(nodebase::kTypeModem);
-        node.SetPhone("123");
-        CDeviceRecord device;
-        device.SetNetNumber("1");
-        dlg.NeedConnect = true;
-        dlg.ApplyChosenDevice(node.DataToBytes().data(), device.ToBytes().data());
+        testsupport::ChooseModemMeter(dlg);
         h.transport.QueueConnect(ConnectReporting(0));
         h.Search(dlg);
         EXPECT_FALSE(ItemEnabled(fw::test::OpenPopup(dlg, "Соединение"), res::ID_BREAK_CONNECTION));
@@ -503,14 +497,7 @@ TEST(MainWindowCommands, BreakConnectionWhileTheModemLineDropsReturnsAndTheBoxFo
     MainWindowHarness h;
     h.meter.LoadDefaults(20);
     h.Run([&](TestMainDlg& dlg) {
-        CNodeRecord node;
-        node.SetName("Узел");
-        node.SetConnectionType(nodebase::kTypeModem);
-        node.SetPhone("123");
-        CDeviceRecord device;
-        device.SetNetNumber("1");
-        dlg.NeedConnect = true;
-        dlg.ApplyChosenDevice(node.DataToBytes().data(), device.ToBytes().data());
+        testsupport::ChooseModemMeter(dlg);
         h.transport.QueueConnect(ConnectReporting(1));
         h.Search(dlg);
         ASSERT_EQ(dlg.DeviceFound, 1);

@@ -11,6 +11,7 @@
 #include "nodebase/DeviceRecord.h"
 #include "nodebase/NodeRecord.h"
 #include "res/ResourceIds.h"
+#include "tests/support/ChosenMeter.h"
 
 #include <gtest/gtest.h>
 
@@ -98,14 +99,7 @@ TEST(MainWindowLiveValues, DiallingIsShownWithItsTime) {
     MainWindowHarness h;
     h.meter.LoadDefaults(21);
     h.Run([&](TestMainDlg& dlg) {
-        CNodeRecord node;
-        node.SetName("Узел");
-        node.SetConnectionType(nodebase::kTypeModem);
-        node.SetPhone("123");
-        CDeviceRecord device;
-        device.SetNetNumber("1");
-        dlg.NeedConnect = true;
-        dlg.ApplyChosenDevice(node.DataToBytes().data(), device.ToBytes().data());
+        testsupport::ChooseModemMeter(dlg);
         std::atomic<bool> answer{false};
         ScriptedStatus dial;
         dial.message = test_support::ScriptedMessage{"", kMsgLinkState, 1};

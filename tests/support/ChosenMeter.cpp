@@ -36,6 +36,17 @@ void ChooseEmulatedUdpMeter(CExchange& engine, uint16_t port) {
     ChooseEmulatedIpMeter(engine, port, nodebase::kTypeUdp);
 }
 
+void ChooseModemMeter(CExchange& engine) {
+    CNodeRecord node;
+    node.SetName("Узел");
+    node.SetConnectionType(nodebase::kTypeModem);
+    node.SetPhone("123");
+    CDeviceRecord device;
+    device.SetNetNumber("1");
+    engine.NeedConnect = true;
+    engine.ApplyChosenDevice(node.DataToBytes().data(), device.ToBytes().data());
+}
+
 bool PrepareEmulatedTcpRun(const TempFolder& folder, EmulatorProcess& emu, bool frozen,
                            std::string* error) {
     return PrepareEmulatedTcpRun(folder, emu, EmulatorOptions().Frozen(frozen), error);

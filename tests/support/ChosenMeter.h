@@ -15,6 +15,8 @@ class TempFolder;
 void ChooseEmulatedTcpMeter(CExchange& engine, uint16_t port);
 // The same over UDP.
 void ChooseEmulatedUdpMeter(CExchange& engine, uint16_t port);
+// A node "Узел" on a modem line (phone 123) with one device of network number 1.
+void ChooseModemMeter(CExchange& engine);
 
 // A program folder for a bench or test run of the main window against an
 // emulated TCP meter: Transport.so linked in, the settings file inside the
