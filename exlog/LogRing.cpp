@@ -26,12 +26,30 @@ std::string TakeField(const std::string& packed, std::size_t& at) {
 
 }  // namespace
 
-double LogStats::RequestsPerSecond() const {
-    const double spanS = static_cast<double>(lastUs - firstUs) / 1e6;
-    return requests > 1 && spanS > 0 ? static_cast<double>(requests - 1) / spanS : 0;
+constexpr int64_t kTenthUs = 100'000;
+
+void LogStats::CountRequest(int64_t timeUs) {
+    const int64_t tenth = timeUs / kTenthUs;
+    RateBucket& bucket = rate[static_cast<std::size_t>(tenth % kRateBuckets)];
+    if (bucket.tenth != tenth) bucket = {tenth, 0};
+    ++bucket.requests;
 }
 
-LogRing::LogRing(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {}
+double LogStats::RequestsPerSecond(int64_t nowUs) const {
+    if (!requests) return 0;
+    const int64_t now = nowUs / kTenthUs;
+    // The window: the last kRateBuckets tenths up to now, not before the first request.
+    const int64_t from = std::max(now - kRateBuckets + 1, firstUs / kTenthUs);
+    if (from > now) return 0;
+    uint64_t counted = 0;
+    for (const RateBucket& bucket : rate)
+        if (bucket.tenth >= from && bucket.tenth <= now) counted += bucket.requests;
+    return static_cast<double>(counted) / (static_cast<double>(now - from + 1) * kTenthUs / 1e6);
+}
+
+LogRing::LogRing(std::size_t capacity, std::size_t keptCapacity)
+    : capacity_(std::max<std::size_t>(capacity, 1)),
+      keptCapacity_(std::max<std::size_t>(keptCapacity, 1)) {}
 
 LogRing::Slot LogRing::Pack(const LogRow& row) {
     Slot slot;
@@ -68,13 +86,17 @@ LogRow LogRing::Unpack(const Slot& slot) {
 
 uint64_t LogRing::Append(const LogRow& row) {
     Slot slot = Pack(row);
+    const bool kept = IsKept(row);
+    KeptSlot keptSlot;
+    if (kept) keptSlot.slot = slot;
     uint64_t number = 0;
     {
         std::lock_guard lock(mutex_);
         number = end_++;
         const std::size_t index = static_cast<std::size_t>((number - base_) % capacity_);
         if (index < slots_.size()) {
-            // The slot it replaces is freed after the lock, in `slot`'s destructor.
+            // The slots it replaces are freed after the lock, in the
+            // destructors of `slot` and `keptSlot`.
             std::swap(slots_[index], slot);
         } else {
             if (slots_.size() == slots_.capacity())
@@ -82,15 +104,32 @@ uint64_t LogRing::Append(const LogRow& row) {
             slots_.push_back(std::move(slot));
         }
         if (end_ - first_ > capacity_) first_ = end_ - capacity_;
+        if (kept) {
+            keptSlot.number = number;
+            kept_.push_back(KeptSlot{});
+            std::swap(kept_.back(), keptSlot);
+            if (kept_.size() > keptCapacity_) {
+                std::swap(kept_.front(), keptSlot);
+                kept_.pop_front();
+            }
+        }
         if (row.kind == RowKind::Exchange) {
             if (stats_.requests++ == 0) stats_.firstUs = row.timeUs;
             stats_.lastUs = row.timeUs;
+            stats_.CountRequest(row.timeUs);
             if (row.failed) ++stats_.failures;
             stats_.rttSumMs += row.rttMs;
             stats_.rttMaxMs = std::max(stats_.rttMaxMs, row.rttMs);
         }
     }
     return number;
+}
+
+const LogRing::Slot* LogRing::FindKept(uint64_t number) const {
+    const auto found = std::lower_bound(
+        kept_.begin(), kept_.end(), number,
+        [](const KeptSlot& kept, uint64_t wanted) { return kept.number < wanted; });
+    return found != kept_.end() && found->number == number ? &found->slot : nullptr;
 }
 
 uint64_t LogRing::First() const {
@@ -107,8 +146,13 @@ std::optional<LogRow> LogRing::Row(uint64_t number) const {
     Slot copy;
     {
         std::lock_guard lock(mutex_);
-        if (number < first_ || number >= end_) return std::nullopt;
-        copy = SlotOf(number);
+        if (number >= first_ && number < end_) {
+            copy = SlotOf(number);
+        } else if (const Slot* kept = FindKept(number)) {
+            copy = *kept;
+        } else {
+            return std::nullopt;
+        }
     }
     return Unpack(copy);
 }
@@ -135,9 +179,31 @@ std::vector<LogRow> LogRing::Rows(uint64_t from, uint64_t to) const {
 std::vector<uint64_t> LogRing::FailedNumbers(uint64_t from, uint64_t to) const {
     std::lock_guard lock(mutex_);
     std::vector<uint64_t> numbers;
-    for (uint64_t at = std::max(from, first_); at < std::min(to, end_); ++at)
-        if (SlotOf(at).failed) numbers.push_back(at);
+    // Every failure is kept, so the kept ring alone answers.
+    auto at = std::lower_bound(kept_.begin(), kept_.end(), from,
+                               [](const KeptSlot& kept, uint64_t n) { return kept.number < n; });
+    for (; at != kept_.end() && at->number < to; ++at)
+        if (at->slot.failed) numbers.push_back(at->number);
     return numbers;
+}
+
+std::vector<uint64_t> LogRing::KeptNumbers(uint64_t from, uint64_t to) const {
+    std::lock_guard lock(mutex_);
+    std::vector<uint64_t> numbers;
+    auto at = std::lower_bound(kept_.begin(), kept_.end(), from,
+                               [](const KeptSlot& kept, uint64_t n) { return kept.number < n; });
+    for (; at != kept_.end() && at->number < to; ++at) numbers.push_back(at->number);
+    return numbers;
+}
+
+uint64_t LogRing::OldestKept() const {
+    std::lock_guard lock(mutex_);
+    return kept_.empty() ? end_ : kept_.front().number;
+}
+
+LogRing::Bounds LogRing::HeldBounds() const {
+    std::lock_guard lock(mutex_);
+    return {first_, end_, kept_.empty() ? end_ : kept_.front().number};
 }
 
 LogStats LogRing::Stats() const {
@@ -147,10 +213,12 @@ LogStats LogRing::Stats() const {
 
 void LogRing::Clear() {
     std::vector<Slot> emptied;
+    std::deque<KeptSlot> emptiedKept;
     std::lock_guard lock(mutex_);
     first_ = base_ = end_;
     stats_ = {};
     std::swap(slots_, emptied);  // the old rows are freed after the lock
+    std::swap(kept_, emptiedKept);
 }
 
 }  // namespace exlog

@@ -3,11 +3,17 @@
 // that slot into place, so the worker never waits on a reader for longer
 // than a reader's copy of one slot. Rows are numbered from 0 for the life of
 // the ring; [First(), End()) are the numbers held.
+//
+// Failures and the line's events are rare among thousands of requests a
+// second, and they are what a reader looks for: a second, smaller ring
+// keeps a copy of each (under its own number) after the main ring has
+// dropped it, until Clear, or until that ring too is full.
 #pragma once
 
 #include "exlog/LogRow.h"
 
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,28 +31,51 @@ struct LogStats {
     int64_t lastUs = 0;
 
     double MeanRttMs() const { return requests ? rttSumMs / static_cast<double>(requests) : 0; }
-    // Requests per second over the span from the first request to the last.
-    double RequestsPerSecond() const;
+    // Requests counted in tenths of a second, the last kRateBuckets of them.
+    static constexpr int kRateBuckets = 30;
+    struct RateBucket {
+        int64_t tenth = -1;  // the tenth of a second (time / 100 ms) counted here
+        uint32_t requests = 0;
+    };
+    RateBucket rate[kRateBuckets];
+    void CountRequest(int64_t timeUs);
+    // Requests per second over the last three seconds before nowUs (or since
+    // the first request, when that is later): 0 once nothing is asked.
+    double RequestsPerSecond(int64_t nowUs) const;
 };
 
 class LogRing {
 public:
     static constexpr std::size_t kDefaultCapacity = 100000;
+    static constexpr std::size_t kDefaultKeptCapacity = 100000;
 
-    explicit LogRing(std::size_t capacity = kDefaultCapacity);
+    explicit LogRing(std::size_t capacity = kDefaultCapacity,
+                     std::size_t keptCapacity = kDefaultKeptCapacity);
+
+    // A failure or an event of the line: kept apart as well.
+    static bool IsKept(const LogRow& row) { return row.failed || row.kind == RowKind::Event; }
 
     std::size_t Capacity() const { return capacity_; }
     // Appends the row (the oldest goes when the ring is full); returns its number.
     uint64_t Append(const LogRow& row);
     uint64_t First() const;
     uint64_t End() const;
-    // The row of that number, if still held.
+    // The row of that number, if still held in either ring.
     std::optional<LogRow> Row(uint64_t number) const;
-    // The rows [from, to) still held, oldest first.
+    // The rows [from, to) still held in the main ring, oldest first.
     std::vector<LogRow> Rows(uint64_t from, uint64_t to) const;
-    // The numbers of the failed rows among [from, to) still held, without
-    // unpacking a row.
+    // The numbers of the failed rows among [from, to) still held in either
+    // ring, without unpacking a row.
     std::vector<uint64_t> FailedNumbers(uint64_t from, uint64_t to) const;
+    // The numbers of the kept rows (failures and events) among [from, to).
+    std::vector<uint64_t> KeptNumbers(uint64_t from, uint64_t to) const;
+    // The oldest number the kept ring holds; End() when it holds none.
+    uint64_t OldestKept() const;
+    // First(), End() and OldestKept() taken together.
+    struct Bounds {
+        uint64_t first = 0, end = 0, oldestKept = 0;
+    };
+    Bounds HeldBounds() const;
     LogStats Stats() const;
     // Forgets every row and the figures; numbering goes on.
     void Clear();
@@ -64,6 +93,10 @@ private:
         uint8_t tries = 0;
         std::string packed;
     };
+    struct KeptSlot {
+        uint64_t number = 0;
+        Slot slot;
+    };
     static Slot Pack(const LogRow& row);
     static LogRow Unpack(const Slot& slot);
     // The slot of a row number held; lock held.
@@ -74,9 +107,14 @@ private:
     // full ring up front.
     std::size_t capacity_;
 
+    // The kept slot of that number (under the lock), or null.
+    const Slot* FindKept(uint64_t number) const;
+
     mutable std::mutex mutex_;
     std::vector<Slot> slots_;
-    uint64_t base_ = 0;  // the number of the row in slot 0
+    uint64_t base_ = 0;          // the number of the row in slot 0
+    std::deque<KeptSlot> kept_;  // numbers ascending
+    std::size_t keptCapacity_;
     uint64_t first_ = 0;
     uint64_t end_ = 0;
     LogStats stats_;

@@ -1,9 +1,11 @@
 #include "logwnd/ExchangeLogWnd.h"
 
 #include "exlog/LogCsv.h"
+#include "exlog/LogTime.h"
 #include "params/ValueText.h"
 
 #include <QCheckBox>
+#include <QResizeEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,6 +13,8 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace logwnd {
 
@@ -30,8 +34,13 @@ CExchangeLogWnd::CExchangeLogWnd(exlog::ExchangeLog& log, fw::CDialog& host, QWi
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
     table_->horizontalHeader()->setStretchLastSection(false);
-    const int widths[kColumnCount] = {90, 140, 50, 70, 70, 190, 150, 180, 220, 50, 60};
-    for (int c = 0; c < kColumnCount; ++c) table_->setColumnWidth(c, widths[c]);
+    // Widths are taken from the rows in sight only: the ring holds 100 000.
+    table_->horizontalHeader()->setResizeContentsPrecision(0);
+    // A column the user widened or narrowed keeps the width given.
+    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int) {
+                if (!fitting_ && column >= 0 && column < kColumnCount) userWidth_[column] = true;
+            });
 
     // A long statistics line is cut, never widening the window.
     stats_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -61,6 +70,7 @@ CExchangeLogWnd::CExchangeLogWnd(exlog::ExchangeLog& log, fw::CDialog& host, QWi
     });
     connect(clear_, &QPushButton::clicked, this, [this] {
         log_.Rows().Clear();
+        widest_.fill(0);
         Refresh();
     });
     connect(save_, &QPushButton::clicked, this,
@@ -76,7 +86,41 @@ CExchangeLogWnd::~CExchangeLogWnd() {
 
 void CExchangeLogWnd::Refresh() {
     model_.Refresh();
-    stats_->setText(QString::fromStdString(StatsText(log_.Rows().Stats())));
+    stats_->setText(QString::fromStdString(StatsText(log_.Rows().Stats(), exlog::NowUs())));
+    FitColumns();
+}
+
+// Each column is as wide as the widest text it has shown (its header, the
+// rows in sight), so the columns do not jump as rows scroll by; the window's
+// width left over goes to the value or error, the longest text.
+void CExchangeLogWnd::FitColumns() {
+    if (!table_->isVisible()) return;  // hidden, the hint would read every row
+    QHeaderView* header = table_->horizontalHeader();
+    // The table's own hint looks at the rows in sight (public in the base).
+    const QAbstractItemView* view = table_;
+    std::array<int, kColumnCount> widths{};
+    int total = 0;
+    for (int c = 0; c < kColumnCount; ++c) {
+        if (userWidth_[c]) {
+            widths[c] = header->sectionSize(c);
+        } else {
+            widest_[c] = std::max(
+                {widest_[c], header->sectionSizeHint(c), view->sizeHintForColumn(c)});
+            widths[c] = widest_[c];
+        }
+        total += widths[c];
+    }
+    const int spare = table_->viewport()->width() - total;
+    if (spare > 0 && !userWidth_[kColValue]) widths[kColValue] += spare;
+    fitting_ = true;
+    for (int c = 0; c < kColumnCount; ++c)
+        if (!userWidth_[c] && header->sectionSize(c) != widths[c]) table_->setColumnWidth(c, widths[c]);
+    fitting_ = false;
+}
+
+void CExchangeLogWnd::resizeEvent(QResizeEvent* event) {
+    CToolWindow::resizeEvent(event);
+    FitColumns();
 }
 
 std::string CExchangeLogWnd::ShownCsv() const {
@@ -87,14 +131,14 @@ std::string CExchangeLogWnd::ShownCsv() const {
     return text;
 }
 
-std::string CExchangeLogWnd::StatsText(const exlog::LogStats& stats) {
+std::string CExchangeLogWnd::StatsText(const exlog::LogStats& stats, int64_t nowUs) {
     using params::FormatFixed;
     using params::FormatInt;
     return "Запросов: " + FormatInt(static_cast<long long>(stats.requests)) +
            ", ошибок: " + FormatInt(static_cast<long long>(stats.failures)) +
            ", время ответа: среднее " + FormatFixed(stats.MeanRttMs(), 1) + " мс, наибольшее " +
            FormatFixed(stats.rttMaxMs, 1) +
-           " мс, запросов в секунду: " + FormatFixed(stats.RequestsPerSecond(), 1);
+           " мс, запросов в секунду: " + FormatFixed(stats.RequestsPerSecond(nowUs), 1);
 }
 
 }  // namespace logwnd

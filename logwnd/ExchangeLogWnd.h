@@ -7,6 +7,8 @@
 #include "logwnd/LogTableModel.h"
 #include "logwnd/ToolWindow.h"
 
+#include <array>
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -22,8 +24,8 @@ public:
     void Refresh() override;
     // The rows shown, as CSV (the header and a line per row).
     std::string ShownCsv() const;
-    // The statistics line for the figures.
-    static std::string StatsText(const exlog::LogStats& stats);
+    // The statistics line for the figures at the time nowUs.
+    static std::string StatsText(const exlog::LogStats& stats, int64_t nowUs);
 
     // For tests and screenshots.
     QTableView* Table() const { return table_; }
@@ -33,7 +35,12 @@ public:
     QPushButton* SaveButton() const { return save_; }
     const CLogTableModel& Model() const { return model_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void FitColumns();
+
     exlog::ExchangeLog& log_;
     CLogTableModel model_;
     QTableView* table_;
@@ -42,6 +49,9 @@ private:
     QPushButton* clear_;
     QPushButton* save_;
     bool following_ = true;  // the view keeps the newest row in sight
+    std::array<int, kColumnCount> widest_{};     // the widest content each column showed
+    std::array<bool, kColumnCount> userWidth_{};  // widths the user set
+    bool fitting_ = false;                        // the widths being set are ours
 };
 
 }  // namespace logwnd

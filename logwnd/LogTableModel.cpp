@@ -6,6 +6,8 @@
 #include <QBrush>
 #include <QColor>
 
+#include <algorithm>
+
 namespace logwnd {
 namespace {
 
@@ -34,12 +36,13 @@ int CLogTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 std::size_t CLogTableModel::ShownCount() const {
-    return errorsOnly_ ? failed_.size() : static_cast<std::size_t>(end_ - first_);
+    return errorsOnly_ ? failed_.size() : older_.size() + static_cast<std::size_t>(end_ - first_);
 }
 
 uint64_t CLogTableModel::NumberAt(int row) const {
-    return errorsOnly_ ? failed_[static_cast<std::size_t>(row)]
-                       : first_ + static_cast<uint64_t>(row);
+    const auto at = static_cast<std::size_t>(row);
+    if (errorsOnly_) return failed_[at];
+    return at < older_.size() ? older_[at] : first_ + (at - older_.size());
 }
 
 std::vector<uint64_t> CLogTableModel::ShownNumbers() const {
@@ -113,43 +116,93 @@ void CLogTableModel::SetErrorsOnly(bool errorsOnly) {
     endResetModel();
 }
 
+void CLogTableModel::Change(bool shown, ChangeKind kind, std::size_t at, std::size_t count,
+                            const std::function<void()>& change) {
+    if (count == 0) return;
+    const int first = static_cast<int>(at);
+    const int last = static_cast<int>(at + count) - 1;
+    if (shown && kind == ChangeKind::Remove) beginRemoveRows({}, first, last);
+    if (shown && kind == ChangeKind::Insert) beginInsertRows({}, first, last);
+    change();
+    if (shown && kind == ChangeKind::Remove) endRemoveRows();
+    if (shown && kind == ChangeKind::Insert) endInsertRows();
+}
+
+void CLogTableModel::Reset(const exlog::LogRing::Bounds& bounds) {
+    beginResetModel();
+    const std::vector<uint64_t> older = ring_.KeptNumbers(0, bounds.first);
+    const std::vector<uint64_t> failed = ring_.FailedNumbers(0, bounds.end);
+    older_.assign(older.begin(), older.end());
+    failed_.assign(failed.begin(), failed.end());
+    first_ = bounds.first;
+    end_ = bounds.end;
+    cache_.clear();
+    endResetModel();
+}
+
 void CLogTableModel::Refresh() {
-    const uint64_t first = ring_.First();
-    const uint64_t end = ring_.End();
-    if (first == first_ && end == end_) return;
+    const exlog::LogRing::Bounds now = ring_.HeldBounds();
+    const uint64_t keptFrom = now.oldestKept;
+    auto below = [keptFrom](const std::deque<uint64_t>& numbers) {
+        std::size_t count = 0;
+        while (count < numbers.size() && numbers[count] < keptFrom) ++count;
+        return count;
+    };
+    const std::size_t goneFailed = below(failed_);
+    const std::size_t goneOlder = below(older_);
+    if (now.first == first_ && now.end == end_ && goneFailed == 0 && goneOlder == 0) return;
 
-    // What leaves the front (rows the ring dropped, or all after a clear).
-    std::size_t goneFailed = 0;
-    while (goneFailed < failed_.size() && failed_[goneFailed] < first) ++goneFailed;
-    const std::size_t goneShown =
-        errorsOnly_ ? goneFailed : static_cast<std::size_t>(std::min(first, end_) - first_);
-    // What arrives at the end.
-    const uint64_t scanFrom = std::max(first, end_);
-    const std::vector<uint64_t> newFailed = ring_.FailedNumbers(scanFrom, end);
-    const std::size_t added =
-        errorsOnly_ ? newFailed.size() : static_cast<std::size_t>(end - scanFrom);
+    // Of the main part's rows that leave it, the kept ones stay where they
+    // are as older rows; the others go, a run between two kept rows at a time.
+    const uint64_t leftEnd = std::min(now.first, end_);
+    std::vector<uint64_t> staying;
+    for (const uint64_t number : ring_.KeptNumbers(first_, leftEnd))
+        if (number >= keptFrom) staying.push_back(number);
+    constexpr std::size_t kMostRuns = 64;
+    if (staying.size() >= kMostRuns) return Reset(now);
 
-    const std::size_t shown = ShownCount();
-    if (goneShown >= shown && shown > 0) {
-        beginResetModel();
+    const bool all = !errorsOnly_;
+    // The failed rows: those the kept ring dropped go from the front, the
+    // new ones come at the end.
+    Change(errorsOnly_, ChangeKind::Remove, 0, goneFailed, [&] {
         failed_.erase(failed_.begin(), failed_.begin() + static_cast<std::ptrdiff_t>(goneFailed));
-        failed_.insert(failed_.end(), newFailed.begin(), newFailed.end());
-        first_ = first;
-        end_ = end;
-        cache_.clear();
-        endResetModel();
-        return;
+    });
+    const std::vector<uint64_t> newFailed = ring_.FailedNumbers(end_, now.end);
+    Change(errorsOnly_, ChangeKind::Insert, failed_.size(), newFailed.size(),
+           [&] { failed_.insert(failed_.end(), newFailed.begin(), newFailed.end()); });
+
+    // All rows: the older rows the kept ring dropped go from the front.
+    Change(all, ChangeKind::Remove, 0, goneOlder, [&] {
+        older_.erase(older_.begin(), older_.begin() + static_cast<std::ptrdiff_t>(goneOlder));
+    });
+    auto removeRunTo = [&](uint64_t runEnd) {
+        Change(all, ChangeKind::Remove, older_.size(), static_cast<std::size_t>(runEnd - first_),
+               [&] { first_ = runEnd; });
+    };
+    for (const uint64_t kept : staying) {
+        removeRunTo(kept);
+        older_.push_back(kept);  // the same place in the view
+        first_ = kept + 1;
     }
-    if (goneShown > 0) beginRemoveRows({}, 0, static_cast<int>(goneShown) - 1);
-    failed_.erase(failed_.begin(), failed_.begin() + static_cast<std::ptrdiff_t>(goneFailed));
-    first_ = std::min(first, end_);
-    if (goneShown > 0) endRemoveRows();
-    const int at = static_cast<int>(ShownCount());
-    if (added > 0) beginInsertRows({}, at, at + static_cast<int>(added) - 1);
-    failed_.insert(failed_.end(), newFailed.begin(), newFailed.end());
-    first_ = first;
-    end_ = end;
-    if (added > 0) endInsertRows();
+    removeRunTo(leftEnd);
+
+    // New rows at the end: kept ones the view never had before the main
+    // part (when the ring moved past all it had), then the main part's new rows.
+    std::vector<uint64_t> skippedKept;
+    if (now.first > end_)
+        for (const uint64_t number : ring_.KeptNumbers(end_, now.first))
+            if (number >= keptFrom) skippedKept.push_back(number);
+    const uint64_t tailFrom = std::max(now.first, end_);
+    Change(all, ChangeKind::Insert, older_.size() + static_cast<std::size_t>(end_ - first_),
+           skippedKept.size() + static_cast<std::size_t>(now.end - tailFrom), [&] {
+               older_.insert(older_.end(), skippedKept.begin(), skippedKept.end());
+               first_ = now.first;
+               end_ = now.end;
+           });
+    first_ = now.first;
+    end_ = now.end;
+    if (now.first != now.end || !older_.empty() || !failed_.empty()) return;
+    cache_.clear();  // everything went (a clear)
 }
 
 }  // namespace logwnd

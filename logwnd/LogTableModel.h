@@ -1,7 +1,9 @@
 // The rows of the exchange log as a table model: all rows held, or only the
-// failed ones. Refresh follows the ring (rows gone from its front, rows new
-// at its end) without resetting the view, so its scroll position and
-// selection stay. Rows are unpacked from the ring only when the view asks.
+// failed ones. All rows are the failures and events the ring keeps from
+// before its main part (oldest first), then the main part. Refresh follows
+// the ring (rows gone from its front, rows new at its end) without resetting
+// the view, so its scroll position and selection stay. Rows are unpacked
+// from the ring only when the view asks.
 #pragma once
 
 #include "exlog/LogRing.h"
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <unordered_map>
 
 namespace logwnd {
@@ -52,10 +55,18 @@ private:
     std::size_t ShownCount() const;
     const exlog::LogRow* Fetch(uint64_t number) const;
 
+    enum class ChangeKind { Remove, Insert };
+    // Runs `change`, which removes or inserts `count` rows at `at` of a
+    // view; the view is told when it is the one shown.
+    void Change(bool shown, ChangeKind kind, std::size_t at, std::size_t count,
+                const std::function<void()>& change);
+    void Reset(const exlog::LogRing::Bounds& bounds);
+
     const exlog::LogRing& ring_;
     bool errorsOnly_ = false;
-    uint64_t first_ = 0, end_ = 0;  // the ring's rows taken in
-    std::deque<uint64_t> failed_;   // numbers of failed rows in [first_, end_)
+    uint64_t first_ = 0, end_ = 0;  // the ring's main part taken in
+    std::deque<uint64_t> older_;    // kept rows before first_
+    std::deque<uint64_t> failed_;   // failed rows held, before end_
     // Rows the view asked for lately.
     mutable std::unordered_map<uint64_t, exlog::LogRow> cache_;
 };

@@ -5,6 +5,7 @@
 #include "framework/MessageBox.h"
 #include "report/SystemMessage.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -27,16 +28,40 @@ CToolWindow::~CToolWindow() {
 
 void CToolWindow::Open() {
     Refresh();
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
+    FollowVisibility();
+}
+
+void CToolWindow::FollowVisibility() {
+    const bool inSight = isVisible() && !isMinimized();
+    if (inSight == refresh_.isActive()) return;
+    if (!inSight) {
+        refresh_.stop();
+        return;
+    }
+    Refresh();
     refresh_.start();
+}
+
+// Minimising hides the window (a spontaneous hide) and restoring shows it
+// again, without a call of Open: the timer follows these events.
+void CToolWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FollowVisibility();
 }
 
 void CToolWindow::hideEvent(QHideEvent* event) {
     refresh_.stop();
     StoreGeometry();
     QWidget::hideEvent(event);
+}
+
+void CToolWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) FollowVisibility();
 }
 
 // "x,y,width,height" of the frame's client area.

@@ -1,7 +1,7 @@
 // What the two log windows share: a modeless top-level window over the main
 // window that remembers its geometry in the settings file, refreshes on a
-// timer (at most ten times a second), and saves CSV text through the save
-// dialog.
+// timer (at most ten times a second) while it is on screen and not
+// minimised, and saves CSV text through the save dialog.
 #pragma once
 
 #include <QTimer>
@@ -34,14 +34,21 @@ public:
     bool SaveCsv(const std::string& text, const std::string& defaultName);
     // The refresh the timer runs; tests call it directly.
     virtual void Refresh() = 0;
+    // The refresh timer runs.
+    bool Refreshing() const { return refresh_.isActive(); }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
     fw::CDialog& Host() { return host_; }
 
 private:
     void RestoreGeometry(QSize defaultSize);
     void StoreGeometry();
+    // Runs the timer while the window is in sight, stops it otherwise; a
+    // window coming back into sight is brought up to date at once.
+    void FollowVisibility();
 
     fw::CDialog& host_;
     const char* geometryKey_;

@@ -95,7 +95,8 @@ TEST(LogRing, FindsTheFailedRowsStillHeld) {
     LogRing ring(4);
     for (const bool failed : {true, false, true, false, false, true})
         ring.Append(Request(5, failed));
-    EXPECT_EQ(ring.FailedNumbers(0, 10), (std::vector<uint64_t>{2, 5}));  // 0 is gone
+    // 0 left the main ring but is kept with the failures.
+    EXPECT_EQ(ring.FailedNumbers(0, 10), (std::vector<uint64_t>{0, 2, 5}));
     EXPECT_EQ(ring.FailedNumbers(3, 5), (std::vector<uint64_t>{}));
 }
 
@@ -114,13 +115,56 @@ TEST(LogRing, StatisticsCountRequestsNotEventsAndClearResetsThem) {
     EXPECT_EQ(stats.failures, 1u);
     EXPECT_DOUBLE_EQ(stats.MeanRttMs(), 20);
     EXPECT_DOUBLE_EQ(stats.rttMaxMs, 30);
-    EXPECT_DOUBLE_EQ(stats.RequestsPerSecond(), 2);  // two more requests in one second
+    // Three requests from the first's tenth of a second to the last's.
+    EXPECT_NEAR(stats.RequestsPerSecond(2'000'000), 3 / 1.1, 1e-9);
 
     ring.Clear();
     EXPECT_EQ(ring.First(), ring.End());
     EXPECT_EQ(ring.End(), 4u);  // numbering goes on
     EXPECT_EQ(ring.Stats().requests, 0u);
     EXPECT_TRUE(ring.Rows(0, 10).empty());
+}
+
+TEST(LogRing, RequestsPerSecondCountTheLastSecondsAndFallToZeroWhenNothingIsAsked) {
+    LogRing ring;
+    const int64_t start = 1'766'000'000'000'000;  // a wall-clock time
+    for (int i = 0; i < 500; ++i) ring.Append(Request(5, false, 1, start + i * 10'000));  // 100/s
+    const LogStats stats = ring.Stats();
+    const int64_t last = start + 499 * 10'000;
+    EXPECT_NEAR(stats.RequestsPerSecond(last), 100, 1);
+    EXPECT_NEAR(stats.RequestsPerSecond(last + 1'500'000), 50, 1);  // half the span is quiet
+    EXPECT_EQ(stats.RequestsPerSecond(last + 3'100'000), 0);       // polling has stopped
+    EXPECT_EQ(stats.RequestsPerSecond(last + 3'600'000'000), 0);
+    EXPECT_EQ(LogStats{}.RequestsPerSecond(last), 0);
+}
+
+TEST(LogRing, KeepsFailuresAndEventsAfterTheMainRingDroppedThemUntilCleared) {
+    LogRing ring(3);
+    LogRow connected;
+    connected.kind = RowKind::Event;
+    connected.result = "Соединение установлено";
+    ring.Append(connected);                    // 0
+    ring.Append(Request(5, true));             // 1
+    for (int i = 0; i < 10; ++i) ring.Append(Request(3));  // 2 .. 11
+    EXPECT_EQ(ring.First(), 9u);
+    EXPECT_EQ(ring.Row(0)->result, "Соединение установлено");
+    EXPECT_EQ(ring.Row(1)->result, "Нет ответа");
+    EXPECT_FALSE(ring.Row(2).has_value());  // a plain request goes with the main ring
+    EXPECT_EQ(ring.KeptNumbers(0, 100), (std::vector<uint64_t>{0, 1}));
+    EXPECT_EQ(ring.FailedNumbers(0, 100), (std::vector<uint64_t>{1}));
+    EXPECT_EQ(ring.OldestKept(), 0u);
+
+    ring.Clear();
+    EXPECT_FALSE(ring.Row(0).has_value());
+    EXPECT_TRUE(ring.KeptNumbers(0, 100).empty());
+    EXPECT_EQ(ring.OldestKept(), ring.End());
+}
+
+TEST(LogRing, TheKeptRingHasABoundOfItsOwn) {
+    LogRing ring(2, 3);
+    for (int i = 0; i < 5; ++i) ring.Append(Request(i, true));
+    EXPECT_EQ(ring.FailedNumbers(0, 10), (std::vector<uint64_t>{2, 3, 4}));
+    EXPECT_EQ(ring.OldestKept(), 2u);
 }
 
 TEST(LogRing, KeepsItsBoundAfterAMillionAppends) {
