@@ -48,8 +48,10 @@ CExchangeLogWnd::CExchangeLogWnd(exlog::ExchangeLog& log, fw::CDialog& host, QWi
     // the view follows while the scroll bar is at its end, and a range grown
     // by new rows moves it to the new end.
     QScrollBar* bar = table_->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this,
-            [this, bar](int value) { following_ = value >= bar->maximum(); });
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        following_ = value >= bar->maximum();
+        FitColumns();  // other rows in sight
+    });
     connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
         if (following_) bar->setValue(maximum);
     });
@@ -67,6 +69,7 @@ CExchangeLogWnd::CExchangeLogWnd(exlog::ExchangeLog& log, fw::CDialog& host, QWi
         following_ = true;
         model_.SetErrorsOnly(on);
         table_->scrollToBottom();
+        FitColumns();
     });
     connect(clear_, &QPushButton::clicked, this, [this] {
         log_.Rows().Clear();

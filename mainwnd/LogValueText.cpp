@@ -21,7 +21,7 @@ std::string LogValueText(const params::DeviceValues& v, uint16_t param) {
     switch (param) {
         case params::kFlow:
             return FormatFixed(v.flow, 4) + " л/с, " + FormatFixed(FlowToDisplay(v.flow), 4) +
-                   " м^3/ч";
+                   " м³/ч";
         case params::kAdcCode:
             return devdlg::ConverterCodeText(v.adcCode);
         case params::kFirmware:

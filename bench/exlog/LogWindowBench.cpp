@@ -59,7 +59,7 @@ double AppendNs() {
     row.parameter = 5;
     row.request = std::string("f\0\x05\0\x04", 5);
     row.answer = std::string("\x01\x66\x04\x00\x00\x20\x40", 7);
-    row.value = "2.5000 л/с, 9.0000 м^3/ч";
+    row.value = "2.5000 л/с, 9.0000 м³/ч";
     row.result = exlog::kResultOk;
     constexpr int kAppends = 1'000'000;
     const auto start = Clock::now();

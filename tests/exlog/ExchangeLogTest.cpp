@@ -123,14 +123,14 @@ TEST(LogCsv, TheHeaderAndARowAsColumns) {
     row.parameter = 5;
     row.request = std::string("f\0\x05\0\x04", 5);
     row.answer = std::string("\x01\x66\x04\x00\x00\x20\x40", 7);
-    row.value = "2.5000 л/с, 9.0000 м^3/ч";
+    row.value = "2.5000 л/с, 9.0000 м³/ч";
     row.result = kResultOk;
     row.rttMs = 12.34;
     row.tries = 2;
     EXPECT_EQ(LogCsvLine(row),
               DateTimeText(row.timeUs) +
                   ",TCP 127.0.0.1:50501,1,чтение,5,\"Расход, л/с\",66 00 05 00 04,"
-                  "01 66 04 00 00 20 40,\"2.5000 л/с, 9.0000 м^3/ч\",O.K.,12.3,2\r\n");
+                  "01 66 04 00 00 20 40,\"2.5000 л/с, 9.0000 м³/ч\",O.K.,12.3,2\r\n");
     LogRow event;
     event.timeUs = row.timeUs;
     event.kind = RowKind::Event;

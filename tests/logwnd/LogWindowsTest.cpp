@@ -14,13 +14,20 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTableView>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -37,6 +44,24 @@ std::vector<std::string> FileLines(const std::string& path) {
 }
 
 std::string Label(QLabel* label) { return label->text().toStdString(); }
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The number after "Точек: " of the trend's figures line (0 for "Точек нет").
+int TrendPoints(logwnd::CFlowTrendWnd* wnd) {
+    const std::string text = Label(wnd->StatsLabel());
+    const std::string head = "Точек: ";
+    return text.rfind(head, 0) == 0 ? std::atoi(text.c_str() + head.size()) : 0;
+}
+
+void SavePicture(QWidget& window, const std::string& name) {
+    std::filesystem::create_directories(TALVIK_SCREENS_DIR);
+    const QImage image = window.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    ASSERT_TRUE(image.save(QString::fromStdString(std::string(TALVIK_SCREENS_DIR) + "/" + name)));
+}
 
 class LogWindows : public ::testing::Test {
 protected:
@@ -170,6 +195,106 @@ TEST_F(LogWindows, TheTrendHoldsThePolledPointsPausesAndSaves) {
         wnd->SpanBox()->setCurrentIndex(0);
         EXPECT_EQ(wnd->Plot()->EndUs() - wnd->Plot()->FromUs(), 60'000'000);
         dlg.PollCurrent = 0;
+    });
+}
+
+// A window manager's minimise hides the window and its restore shows it
+// again without the menu's "open": both windows go on refreshing by
+// themselves, and the request rate falls to 0 once nothing is polled.
+TEST_F(LogWindows, BothWindowsRefreshAgainAfterMinimiseAndRestoreAndTheRateFallsToZero) {
+    fw::WriteProfileInt("Vortak", "AutoUpdateCurrent", 1);
+    h.Run([&](TestMainDlg& dlg) {
+        h.FindMeter(dlg);
+        ASSERT_TRUE(fw::test::InvokeMenuCommand(dlg, res::ID_EXCHANGE_LOG));
+        ASSERT_TRUE(fw::test::InvokeMenuCommand(dlg, res::ID_FLOW_TREND));
+        logwnd::CExchangeLogWnd* log = dlg.ExchangeLogWindow();
+        logwnd::CFlowTrendWnd* trend = dlg.FlowTrendWindow();
+        for (logwnd::CToolWindow* wnd : {static_cast<logwnd::CToolWindow*>(log),
+                                         static_cast<logwnd::CToolWindow*>(trend)}) {
+            EXPECT_TRUE(wnd->Refreshing());
+            wnd->showMinimized();
+            EXPECT_FALSE(wnd->Refreshing());
+            wnd->showNormal();
+            EXPECT_TRUE(wnd->Refreshing());
+            // What a window manager's minimise and restore deliver.
+            QHideEvent hidden;
+            QCoreApplication::sendEvent(wnd, &hidden);
+            EXPECT_FALSE(wnd->Refreshing());
+            QShowEvent shown;
+            QCoreApplication::sendEvent(wnd, &shown);
+            EXPECT_TRUE(wnd->Refreshing());
+        }
+        // The timer alone brings new rows and points in.
+        const int rows = log->Model().rowCount();
+        const int points = TrendPoints(trend);
+        EXPECT_TRUE(fw::test::WaitUntil([&] {
+            return log->Model().rowCount() > rows + 10 && TrendPoints(trend) > points + 10;
+        }));
+        EXPECT_TRUE(fw::test::WaitUntil(
+            [&] { return !EndsWith(Label(log->StatsLabel()), "запросов в секунду: 0.0"); }));
+
+        dlg.PollCurrent = 0;
+        ASSERT_TRUE(h.WaitIdle(dlg));
+        EXPECT_TRUE(fw::test::WaitUntil(
+            [&] { return EndsWith(Label(log->StatsLabel()), "запросов в секунду: 0.0"); },
+            10000))
+            << Label(log->StatsLabel());
+    });
+}
+
+// At the scripted meter's pace the ring of 100 000 rows goes round in a
+// second or two: the failed request of the first search and the line's
+// events stay under "только ошибки" and at the top of all rows.
+TEST_F(LogWindows, TheFailuresStayInSightAfterTheRingWentRound) {
+    h.meter.SetError(params::kNominalDiameter, 3);
+    fw::WriteProfileInt("Vortak", "AutoUpdateCurrent", 1);
+    h.Run([&](TestMainDlg& dlg) {
+        h.Search(dlg);
+        EXPECT_EQ(dlg.DeviceFound, 0);
+        h.meter.ClearError(params::kNominalDiameter);
+        h.FindMeter(dlg);
+        ASSERT_TRUE(fw::test::InvokeMenuCommand(dlg, res::ID_EXCHANGE_LOG));
+        logwnd::CExchangeLogWnd* wnd = dlg.ExchangeLogWindow();
+        wnd->resize(1100, 420);
+        const exlog::LogRing& ring = dlg.ExchangeJournal().Rows();
+        const std::vector<uint64_t> failed = ring.FailedNumbers(0, ring.End());
+        ASSERT_EQ(failed.size(), 1u);
+        ASSERT_TRUE(fw::test::WaitUntil([&] { return ring.First() > failed[0] + 1000; }, 60000));
+        dlg.PollCurrent = 0;
+        ASSERT_TRUE(h.WaitIdle(dlg));
+        wnd->Refresh();
+
+        EXPECT_NE(Label(wnd->StatsLabel()).find(", ошибок: 1,"), std::string::npos)
+            << Label(wnd->StatsLabel());
+        const auto& model = wnd->Model();
+        // The connection's events come first, then the failure, then the ring's rows.
+        EXPECT_GT(model.rowCount(), static_cast<int>(ring.Capacity()));
+        const std::vector<uint64_t> shown = model.ShownNumbers();
+        const auto failure = std::find(shown.begin(), shown.end(), failed[0]);
+        ASSERT_NE(failure, shown.end());
+        for (auto at = shown.begin(); at != failure; ++at)
+            EXPECT_EQ(ring.Row(*at)->kind, exlog::RowKind::Event);
+
+        wnd->ErrorsOnlyBox()->setChecked(true);
+        fw::test::ProcessEvents();
+        wnd->Refresh();  // as the timer does
+        ASSERT_EQ(model.rowCount(), 1);
+        EXPECT_EQ(model.index(0, logwnd::kColValue).data().toString().toStdString(),
+                  "код 3: Ошибка формирования пакета данных!");
+        // Every column shows its whole text: the error, the request's bytes.
+        const QTableView* table = wnd->Table();
+        const QFontMetrics metrics(table->font());
+        for (const int column : {logwnd::kColValue, logwnd::kColRequest, logwnd::kColName})
+            EXPECT_GE(table->columnWidth(column),
+                      metrics.horizontalAdvance(model.index(0, column).data().toString()))
+                << column;
+        int total = 0;
+        for (int c = 0; c < logwnd::kColumnCount; ++c) total += table->columnWidth(c);
+        EXPECT_GE(total, table->viewport()->width());  // the table fills its window
+        ASSERT_NO_FATAL_FAILURE(SavePicture(*wnd, "exchange-log-errors-kept.png"));
+        wnd->ErrorsOnlyBox()->setChecked(false);
+        wnd->Table()->scrollToTop();
+        ASSERT_NO_FATAL_FAILURE(SavePicture(*wnd, "exchange-log-events-kept.png"));
     });
 }
 
