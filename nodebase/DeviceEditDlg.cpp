@@ -14,22 +14,22 @@ CDeviceEditDlg::CDeviceEditDlg(fw::CDialog* parent) : fw::CDialog(res::IDD_DEVIC
     using nodebase::FilterTextBox;
     MapChange(ids::IDC_NAME, [this] {
         std::string text;
-        if (FilterTextBox(*this, ids::IDC_NAME, nodebase::kFreeTextRules, text))
+        if (FilterTextBox(*this, ids::IDC_NAME, ids::IDC_HINT, nodebase::kFreeTextRules, text))
             Device.SetName(text);
     });
     MapChange(ids::IDC_NET_NUMBER, [this] {
         std::string text;
-        if (FilterTextBox(*this, ids::IDC_NET_NUMBER, nodebase::kNetNumberRules, text))
+        if (FilterTextBox(*this, ids::IDC_NET_NUMBER, ids::IDC_HINT, nodebase::kNetNumberRules, text))
             Device.SetNetNumber(text);
     });
     MapChange(ids::IDC_NOTE, [this] {
         std::string text;
-        if (FilterTextBox(*this, ids::IDC_NOTE, nodebase::kFreeTextRules, text))
+        if (FilterTextBox(*this, ids::IDC_NOTE, ids::IDC_HINT, nodebase::kFreeTextRules, text))
             Device.SetNote(text);
     });
     MapChange(ids::IDC_IP_PORT, [this] {
         std::string text;
-        if (FilterTextBox(*this, ids::IDC_IP_PORT, nodebase::kPortRules, text))
+        if (FilterTextBox(*this, ids::IDC_IP_PORT, ids::IDC_HINT, nodebase::kPortRules, text))
             Device.SetIpPort(text);
     });
 }
@@ -61,7 +61,11 @@ void CDeviceEditDlg::OnOK() {
     if (Device.Name().empty()) return Warn("Обязательно должно быть заполнено поле 'Название'!");
     if (Device.NetNumber().empty())
         return Warn("Обязательно должно быть заполнено поле 'Сетевой номер'!");
-    Device.SetIpPort(fw::EncodeCp1251(GetDlgItemText(ids::IDC_IP_PORT)).value_or(std::string()));
+    const std::string port = GetDlgItemText(ids::IDC_IP_PORT);
+    // The box holds digits up to 65535 only; 0 is no port to connect to.
+    if (m_ip && !port.empty() && port.find_first_not_of('0') == std::string::npos)
+        return Warn("IP порт должен быть числом от 1 до 65535!");
+    Device.SetIpPort(fw::EncodeCp1251(port).value_or(std::string()));
     uint32_t address = 0;
     GetIPAddress(ids::IDC_IP_ADDRESS)->GetAddress(address);
     Device.SetIpAddress(fw::FormatDottedIPv4(address));

@@ -51,6 +51,8 @@ DialogTemplate NodeEditTemplate() {
         {IDC_NOTE, Edit, "", 14, 95, 101, 14, kTextBox},
         {IDOK, DefPushButton, "OK", 127, 7, 50, 14, kTab},
         {IDCANCEL, PushButton, "Отмена", 127, 24, 50, 14, kTab},
+        // Below the boxes: what the rules took out of the last edit.
+        {IDC_HINT, Static, "", 14, 110, 163, 8, kStyleNoTabStop},
     };
     return t;
 }
@@ -79,6 +81,8 @@ DialogTemplate DeviceEditTemplate() {
         {IDC_IP_PORT, Edit, "", 17, 130, 50, 14, kTextBox},
         {IDC_STATIC, Static, "IP адрес:", 70, 121, 100, 8},
         {IDC_IP_ADDRESS, IpAddress, "", 70, 130, 100, 15, kTab},
+        // Between the two groups: what the rules took out of the last edit.
+        {IDC_HINT, Static, "", 13, 101, 224, 9, kStyleNoTabStop},
     };
     return t;
 }

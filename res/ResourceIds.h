@@ -190,6 +190,7 @@ inline constexpr int IDC_NAME = 1075;
 inline constexpr int IDC_CONNECTION_TYPE = 1001;
 inline constexpr int IDC_PHONE = 1076;
 inline constexpr int IDC_NOTE = 1077;
+inline constexpr int IDC_HINT = 1210;  // what the last edit's rules took out
 }  // namespace nodeedit
 
 // Device editor (IDD_DEVICE_EDIT).
@@ -199,6 +200,7 @@ inline constexpr int IDC_NET_NUMBER = 1078;
 inline constexpr int IDC_NOTE = 1077;
 inline constexpr int IDC_IP_PORT = 1043;
 inline constexpr int IDC_IP_ADDRESS = 1042;
+inline constexpr int IDC_HINT = 1210;  // what the last edit's rules took out
 }  // namespace deviceedit
 
 // Channel settings (IDD_CHANNEL).

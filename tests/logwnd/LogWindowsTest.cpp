@@ -163,6 +163,15 @@ TEST_F(LogWindows, TheTrendHoldsThePolledPointsPausesAndSaves) {
         EXPECT_EQ(wnd->SpanBox()->count(), 3);
         const exlog::FlowTrend& trend = dlg.ExchangeJournal().Trend();
         ASSERT_TRUE(fw::test::WaitUntil([&] { return trend.Size() >= 20; }));
+        // The log's flow value in the units' one spelling of the added texts.
+        const exlog::LogRing& ring = dlg.ExchangeJournal().Rows();
+        bool flowSeen = false;
+        for (const exlog::LogRow& row : ring.Rows(ring.First(), ring.First() + 200))
+            if (row.parameter == params::kFlow && !row.failed) {
+                EXPECT_EQ(row.value, "2.5000 л/с, 9.0000 м³/ч");
+                flowSeen = true;
+            }
+        EXPECT_TRUE(flowSeen);
 
         wnd->PauseButton()->click();
         EXPECT_TRUE(wnd->Paused());

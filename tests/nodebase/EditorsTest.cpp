@@ -6,8 +6,11 @@
 #include "framework/ListControls.h"
 #include "nodebase/DeviceEditDlg.h"
 #include "nodebase/NodeEditDlg.h"
+#include "nodebase/TextBoxRules.h"
 #include "res/ResourceIds.h"
 #include "tests/nodebase/WindowTestSupport.h"
+
+#include <filesystem>
 
 using namespace nbtest;
 using fw::test::Click;
@@ -41,7 +44,8 @@ protected:
     }
 };
 
-// One text box, something typed or pasted into it, what must stay.
+// One text box, something typed or pasted into it, what must stay and what
+// the hint line then says.
 struct FilterCase {
     const char* name;
     int templateId;
@@ -49,6 +53,7 @@ struct FilterCase {
     bool paste;
     std::string input;     // UTF-8
     std::string expected;  // UTF-8, in the box and (as Windows-1251) in the record
+    const char* hint;      // the hint line after the input
 };
 
 void PrintTo(const FilterCase& c, std::ostream* out) { *out << c.name; }
@@ -85,31 +90,50 @@ const std::string kCyr49 = [] {
     return s;
 }();
 
+using nodebase::kHintCp1251;
+using nodebase::kHintDigits;
+using nodebase::kHintLength;
+using nodebase::kHintNetNumber;
+using nodebase::kHintPhone;
+using nodebase::kHintPort;
+
 const FilterCase kFilterCases[] = {
-    {"NodeName50thTyped", kNodeEdit, node::IDC_NAME, false, k50, k49},
-    {"NodeName60Pasted", kNodeEdit, node::IDC_NAME, true, k60, k49},
-    {"NodeNameCyrillic50", kNodeEdit, node::IDC_NAME, false, kCyr50, kCyr49},
-    {"NodeNameNotInCodePage", kNodeEdit, node::IDC_NAME, true, "ab日cd", "ab"},
-    {"NodeNameEuroSignKept", kNodeEdit, node::IDC_NAME, false, "5€", "5€"},
-    {"NodeNote50thTyped", kNodeEdit, node::IDC_NOTE, false, k50, k49},
-    {"PhoneDialString", kNodeEdit, node::IDC_PHONE, false, "+7,W123", "+7,W123"},
-    {"PhoneLowerW", kNodeEdit, node::IDC_PHONE, false, "8w495", "8w495"},
-    {"PhoneLetterInTheMiddle", kNodeEdit, node::IDC_PHONE, true, "8495x1234567", "8495"},
-    {"PhoneSpace", kNodeEdit, node::IDC_PHONE, false, "8 495", "8495"},
-    {"Phone60Pasted", kNodeEdit, node::IDC_PHONE, true, std::string(60, '1'), std::string(49, '1')},
-    {"DeviceName50thTyped", kDeviceEdit, device::IDC_NAME, false, k50, k49},
-    {"DeviceNote60Pasted", kDeviceEdit, device::IDC_NOTE, true, k60, k49},
-    {"NetNumber256Typed", kDeviceEdit, device::IDC_NET_NUMBER, false, "256", "25"},
-    {"NetNumber1000Pasted", kDeviceEdit, device::IDC_NET_NUMBER, true, "1000", "100"},
-    {"NetNumber255", kDeviceEdit, device::IDC_NET_NUMBER, false, "255", "255"},
-    {"NetNumberZero", kDeviceEdit, device::IDC_NET_NUMBER, false, "0", "0"},
-    {"NetNumberLeadingZeros", kDeviceEdit, device::IDC_NET_NUMBER, false, "007", "007"},
-    {"NetNumberLetter", kDeviceEdit, device::IDC_NET_NUMBER, true, "12a3", "12"},
+    {"NodeName50thTyped", kNodeEdit, node::IDC_NAME, false, k50, k49, kHintLength},
+    {"NodeName60Pasted", kNodeEdit, node::IDC_NAME, true, k60, k49, kHintLength},
+    {"NodeNameCyrillic50", kNodeEdit, node::IDC_NAME, false, kCyr50, kCyr49, kHintLength},
+    {"NodeNameNotInCodePage", kNodeEdit, node::IDC_NAME, true, "ab日cd", "abcd", kHintCp1251},
+    {"NodeNameEuroSignKept", kNodeEdit, node::IDC_NAME, false, "5€", "5€", ""},
+    {"NodeNote50thTyped", kNodeEdit, node::IDC_NOTE, false, k50, k49, kHintLength},
+    {"PhoneDialString", kNodeEdit, node::IDC_PHONE, false, "+7,W123", "+7,W123", ""},
+    {"PhoneLowerW", kNodeEdit, node::IDC_PHONE, false, "8w495", "8w495", ""},
+    {"PhonePastedWithSeparators", kNodeEdit, node::IDC_PHONE, true, "8 (343) 555-12-34",
+     "83435551234", kHintPhone},
+    {"PhoneLetterInTheMiddle", kNodeEdit, node::IDC_PHONE, true, "8495x1234567", "84951234567",
+     kHintPhone},
+    // Typed on after the space: the hint went with the next edit that passed.
+    {"PhoneSpaceTyped", kNodeEdit, node::IDC_PHONE, false, "8 495", "8495", ""},
+    {"Phone60Pasted", kNodeEdit, node::IDC_PHONE, true, std::string(60, '1'), std::string(49, '1'),
+     kHintLength},
+    {"DeviceName50thTyped", kDeviceEdit, device::IDC_NAME, false, k50, k49, kHintLength},
+    {"DeviceNote60Pasted", kDeviceEdit, device::IDC_NOTE, true, k60, k49, kHintLength},
+    {"NetNumber256Typed", kDeviceEdit, device::IDC_NET_NUMBER, false, "256", "25", kHintNetNumber},
+    {"NetNumber9999Typed", kDeviceEdit, device::IDC_NET_NUMBER, false, "9999", "99",
+     kHintNetNumber},
+    {"NetNumber1000Pasted", kDeviceEdit, device::IDC_NET_NUMBER, true, "1000", "100",
+     kHintNetNumber},
+    {"NetNumber255", kDeviceEdit, device::IDC_NET_NUMBER, false, "255", "255", ""},
+    {"NetNumberZero", kDeviceEdit, device::IDC_NET_NUMBER, false, "0", "0", ""},
+    {"NetNumberLeadingZeros", kDeviceEdit, device::IDC_NET_NUMBER, false, "007", "007", ""},
+    {"NetNumberLetter", kDeviceEdit, device::IDC_NET_NUMBER, true, "12a3", "123", kHintDigits},
     {"NetNumberManyZeros", kDeviceEdit, device::IDC_NET_NUMBER, true, std::string(60, '0'),
-     std::string(49, '0')},
-    {"PortDigits", kDeviceEdit, device::IDC_IP_PORT, false, "99999", "99999"},
-    {"PortLetter", kDeviceEdit, device::IDC_IP_PORT, true, "95x0", "95"},
-    {"PortNotInCodePage", kDeviceEdit, device::IDC_IP_PORT, true, "9日", "9"},
+     std::string(49, '0'), kHintLength},
+    {"Port65535", kDeviceEdit, device::IDC_IP_PORT, false, "65535", "65535", ""},
+    {"Port65536Typed", kDeviceEdit, device::IDC_IP_PORT, false, "65536", "6553", kHintPort},
+    {"Port99999Pasted", kDeviceEdit, device::IDC_IP_PORT, true, "99999", "9999", kHintPort},
+    {"PortLetter", kDeviceEdit, device::IDC_IP_PORT, true, "95x0", "950", kHintDigits},
+    {"PortPastedWithBlanks", kDeviceEdit, device::IDC_IP_PORT, true, " 50501 ", "50501",
+     kHintDigits},
+    {"PortNotInCodePage", kDeviceEdit, device::IDC_IP_PORT, true, "9日", "9", kHintDigits},
 };
 
 class TextBoxFilterTest : public EditorTest, public ::testing::WithParamInterface<FilterCase> {};
@@ -124,6 +148,7 @@ TEST_P(TextBoxFilterTest, KeepsBoxAndRecordEqual) {
         else
             EXPECT_TRUE(TypeText(d, c.box, c.input));
         EXPECT_EQ(d.GetDlgItemText(c.box), c.expected);
+        EXPECT_EQ(d.GetDlgItemText(node::IDC_HINT), c.hint);
         Click(d, fw::IDCANCEL);
     };
     std::string stored;
@@ -144,20 +169,76 @@ TEST_P(TextBoxFilterTest, KeepsBoxAndRecordEqual) {
 INSTANTIATE_TEST_SUITE_P(Boxes, TextBoxFilterTest, ::testing::ValuesIn(kFilterCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(EditorTest, LetterTypedIntoTheMiddleOfAPhoneNumberCutsFromIt) {
+TEST_F(EditorTest, ALetterTypedIntoTheMiddleOfAPhoneNumberGoesAloneAndTheCaretStays) {
     CNodeEditDlg dlg;
     dlg.Node.SetConnectionType(kModem);
     dlg.Node.SetName("N");
     dlg.Node.SetPhone("84951234");
     Run(dlg, [](fw::CDialog& d) {
+        EXPECT_EQ(d.GetDlgItemText(node::IDC_HINT), "");
         fw::CEdit* phone = d.GetEdit(node::IDC_PHONE);
         phone->SetFocus();
         phone->SetSel(4, 4);
         phone->ReplaceSel(std::string("x"));
-        EXPECT_EQ(d.GetDlgItemText(node::IDC_PHONE), "8495");
+        EXPECT_EQ(d.GetDlgItemText(node::IDC_PHONE), "84951234");
+        EXPECT_EQ(d.GetDlgItemText(node::IDC_HINT), nodebase::kHintPhone);
+        int start = -1, end = -1;
+        phone->GetSel(start, end);
+        EXPECT_EQ(start, 4);
+        EXPECT_EQ(end, 4);
+        phone->ReplaceSel(std::string("5"));  // typing goes on where it was
+        EXPECT_EQ(d.GetDlgItemText(node::IDC_PHONE), "849551234");
+        EXPECT_EQ(d.GetDlgItemText(node::IDC_HINT), "");
         Click(d, fw::IDOK);
     });
-    EXPECT_EQ(dlg.Node.Phone(), "8495");
+    EXPECT_EQ(dlg.Node.Phone(), "849551234");
+}
+
+// Pictures of the hint line under the boxes, after a pasted phone number
+// and a port typed beyond its range.
+TEST_F(EditorTest, TheHintLineIsReadableInBothEditors) {
+    std::filesystem::create_directories(TALVIK_SCREENS_DIR);
+    const std::string folder = TALVIK_SCREENS_DIR;
+    CNodeEditDlg nodeDlg;
+    nodeDlg.Node.SetConnectionType(kModem);
+    Run(nodeDlg, [&](fw::CDialog& d) {
+        TypeText(d, node::IDC_NAME, "Котельная №2");
+        EXPECT_TRUE(PasteText(d, node::IDC_PHONE, QString::fromUtf8("8 (343) 555-12-34")));
+        EXPECT_TRUE(fw::test::RenderToFile(d, folder + "/node-editor-hint.png"));
+        Click(d, fw::IDCANCEL);
+    });
+    CDeviceEditDlg deviceDlg;
+    deviceDlg.SetIpFlag(true);
+    Run(deviceDlg, [&](fw::CDialog& d) {
+        TypeText(d, device::IDC_NAME, "КРОНТ (TCP)");
+        TypeText(d, device::IDC_NET_NUMBER, "1");
+        TypeText(d, device::IDC_IP_PORT, "65536");
+        EXPECT_EQ(d.GetDlgItemText(device::IDC_HINT), nodebase::kHintPort);
+        EXPECT_TRUE(fw::test::RenderToFile(d, folder + "/device-editor-hint.png"));
+        Click(d, fw::IDCANCEL);
+    });
+}
+
+// A port loaded from an older base beyond the range is shown cut, and says so;
+// 0 cannot be connected to and is refused on OK for an IP meter.
+TEST_F(EditorTest, AnIpPortOutOfRangeIsNeverStoredAndSaysWhy) {
+    CDeviceEditDlg dlg;
+    dlg.SetIpFlag(true);
+    dlg.Device.SetName("M");
+    dlg.Device.SetNetNumber("1");
+    dlg.Device.SetIpPort("70000");
+    const int result = Run(dlg, [](fw::CDialog& d) {
+        EXPECT_EQ(d.GetDlgItemText(device::IDC_IP_PORT), "7000");
+        EXPECT_EQ(d.GetDlgItemText(device::IDC_HINT), nodebase::kHintPort);
+        d.SetDlgItemText(device::IDC_IP_PORT, "0");
+        Click(d, fw::IDOK);
+        EXPECT_TRUE(d.IsWindow());
+        d.SetDlgItemText(device::IDC_IP_PORT, "50501");
+        Click(d, fw::IDOK);
+    });
+    EXPECT_EQ(result, fw::IDOK);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"IP порт должен быть числом от 1 до 65535!"}));
+    EXPECT_EQ(dlg.Device.IpPort(), "50501");
 }
 
 TEST_F(EditorTest, NewNodeOpensDirectAndThePhoneBoxFollowsTheType) {
