@@ -26,7 +26,7 @@ bool CCalibCoeffDlg::OnInitDialog() {
     // The fields stay empty: values the search read are not shown until the
     // user reads them here.
     const bool focus = fw::CDialog::OnInitDialog();
-    // The boxes carry no labels of their own: the report's names tell them apart.
+    // The report's names, also on the pointer's rest.
     for (const auto& [id, name] : {std::pair{IDC_CODE1, "U1"}, std::pair{IDC_FLOW1, "Q1"},
                                    std::pair{IDC_CODE2, "U2"}, std::pair{IDC_FLOW2, "Q2"}})
         SetDlgItemToolTip(id, name);

@@ -58,10 +58,16 @@ DialogTemplate CalibCoeffTemplate() {
     t.caption = "Калибровочные коэффициенты";
     t.style = kModalDialog;
     t.controls = {
-        {IDC_CODE1, RichEdit, "", 18, 13, 55, 14, kReadOnlyField},
-        {IDC_FLOW1, RichEdit, "", 18, 30, 55, 14, kReadOnlyField},
-        {IDC_CODE2, RichEdit, "", 18, 47, 55, 14, kReadOnlyField},
-        {IDC_FLOW2, RichEdit, "", 18, 65, 55, 14, kReadOnlyField},
+        // Each field with the name the report gives it, on its left; the
+        // fields move right to make room for the names inside the frame.
+        {IDC_CODE1_LABEL, Static, "U1", 11, 16, 11, 8, kStyleNoTabStop},
+        {IDC_CODE1, RichEdit, "", 23, 13, 55, 14, kReadOnlyField},
+        {IDC_FLOW1_LABEL, Static, "Q1", 11, 33, 11, 8, kStyleNoTabStop},
+        {IDC_FLOW1, RichEdit, "", 23, 30, 55, 14, kReadOnlyField},
+        {IDC_CODE2_LABEL, Static, "U2", 11, 50, 11, 8, kStyleNoTabStop},
+        {IDC_CODE2, RichEdit, "", 23, 47, 55, 14, kReadOnlyField},
+        {IDC_FLOW2_LABEL, Static, "Q2", 11, 68, 11, 8, kStyleNoTabStop},
+        {IDC_FLOW2, RichEdit, "", 23, 65, 55, 14, kReadOnlyField},
         {IDC_READ, PushButton, "Прочитать", 92, 7, 50, 14, kTab},
         {IDC_CLOSE, DefPushButton, "Закрыть", 92, 72, 50, 14, kTab},
         {IDC_STATIC, StaticFrame, "", 7, 7, 78, 79},

@@ -165,6 +165,10 @@ inline constexpr int IDC_CODE1 = 1134;
 inline constexpr int IDC_FLOW1 = 1135;
 inline constexpr int IDC_CODE2 = 1136;
 inline constexpr int IDC_FLOW2 = 1137;
+inline constexpr int IDC_CODE1_LABEL = 1211;  // "U1" and so on, beside their fields
+inline constexpr int IDC_FLOW1_LABEL = 1212;
+inline constexpr int IDC_CODE2_LABEL = 1213;
+inline constexpr int IDC_FLOW2_LABEL = 1214;
 inline constexpr int IDC_READ = 1088;
 inline constexpr int IDC_CLOSE = IDOK;
 }  // namespace calib

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QRect>
+#include <QWidget>
+
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -70,6 +74,24 @@ TEST_F(CalibCoeffDlg, ReadingFillsTheFourFields) {
                                                          ReadBody(11, 4), ReadBody(12, 4)}));
             EXPECT_TRUE(IsUp(d));
             EXPECT_EQ(Fields(d), (std::vector<std::string>{"123", "0.500", "-20", "12.346"}));
+            // Each value beside its name, left of it on the same line.
+            const std::pair<int, const char*> labels[] = {{IDC_CODE1_LABEL, "U1"},
+                                                          {IDC_FLOW1_LABEL, "Q1"},
+                                                          {IDC_CODE2_LABEL, "U2"},
+                                                          {IDC_FLOW2_LABEL, "Q2"}};
+            const int fields[] = {IDC_CODE1, IDC_FLOW1, IDC_CODE2, IDC_FLOW2};
+            for (int i = 0; i < 4; ++i) {
+                const auto [label, text] = labels[i];
+                EXPECT_TRUE(d.IsDlgItemVisible(label)) << text;
+                EXPECT_EQ(d.GetDlgItemText(label), text);
+                const QRect at = d.GetDlgItem(label)->Widget()->geometry();
+                const QRect field = d.GetDlgItem(fields[i])->Widget()->geometry();
+                EXPECT_LE(at.right(), field.left()) << text;
+                EXPECT_TRUE(at.top() >= field.top() && at.bottom() <= field.bottom()) << text;
+            }
+            std::filesystem::create_directories(TALVIK_SCREENS_DIR);
+            EXPECT_TRUE(fw::test::RenderToFile(
+                d, std::string(TALVIK_SCREENS_DIR) + "/calibration-coefficients.png"));
             // A second read shows the meter's new values.
             SetCalibration(h.meter, 99.99f, 1.0f, 4000.0f, 10.0f);
             ASSERT_TRUE(fw::test::Click(d, IDC_READ));

@@ -132,7 +132,9 @@ const ControlCase kControlCases[] = {
     {149, 1099, K::PushButton, "Записать", 95, 97, 77, 14, 0},
     {149, 1, K::DefPushButton, "Закрыть", 189, 7, 50, 14, 0},
     // Calibration coefficients and password.
-    {162, 1136, K::RichEdit, "", 18, 47, 55, 14, fw::kStyleReadOnly},
+    // The fields sit right of their names U1, Q1, U2, Q2.
+    {162, 1136, K::RichEdit, "", 23, 47, 55, 14, fw::kStyleReadOnly},
+    {162, 1213, K::Static, "U2", 11, 50, 11, 8, 0},
     {162, 1088, K::PushButton, "Прочитать", 92, 7, 50, 14, 0},
     {162, -1, K::StaticFrame, "", 7, 7, 78, 79, 0},
     {153, -1, K::Static, "Введите пароль:", 11, 9, 57, 8, 0},
