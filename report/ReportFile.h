@@ -13,6 +13,13 @@ namespace report {
 // The folder part is never changed.
 std::string ReportFileName(std::string_view chosenPath);
 
+// The name the save dialog proposes: "<node> - <meter> - YYYY-MM-DD.txt"
+// (UTF-8), without the parts not chosen ("КРОНТ - YYYY-MM-DD.txt" with
+// neither). Separators and control characters in the names become "_", a
+// name of dots only becomes "_", blanks around a name go.
+std::string ProposedReportName(std::string_view nodeName, std::string_view deviceName, int year,
+                               int month, int day);
+
 // Writes text (UTF-8) as Windows-1251 bytes, replacing the file's whole
 // content through the durable atomic writer (fw::WriteFileAtomically). 0,
 // or the error number: EILSEQ for a text the code page cannot hold (nothing

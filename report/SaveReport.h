@@ -21,13 +21,18 @@ namespace report {
 inline constexpr const char* kFileSection = "Settings\\File";
 inline constexpr const char* kSavePathKey = "SavePath";
 
-// Asks for the file (the save dialog opens in the folder of the last
-// report, else in programDir), builds the report from the engine's values
-// and chosen device, writes it and remembers its folder in the engine's
-// settings store. Cancel writes nothing; a failed write shows the system's
+// Asks for the file, builds the report from the engine's values and chosen
+// device, writes it and remembers its folder in the engine's settings
+// store. The save dialog opens in ReportFolder and proposes the name of
+// ProposedReportName for the chosen node and meter and today's date. Cancel writes nothing; a failed write shows the system's
 // text for the error and leaves the remembered folder as it was. True when
 // the file was written.
 bool SaveConfigReport(CExchange& engine, fw::CDialog* owner, const std::string& programDir);
+
+// Where the save dialog opens: the folder of the last report while it
+// exists, else the user's documents folder, else the home folder, else
+// programDir (an installed program's folder is not the user's to write).
+std::string ReportFolder(const std::string& remembered, const std::string& programDir);
 
 // Writes text (UTF-8) as Windows-1251 bytes, replacing the file's content.
 // On failure shows the system's text for the error ("Информация",

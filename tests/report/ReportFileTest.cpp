@@ -45,6 +45,22 @@ struct WriteCase {
     std::string content;  // the old report's path afterwards
 };
 
+TEST(ProposedReportName, NamesTheNodeTheMeterAndTheDay) {
+    const struct {
+        const char* node;
+        const char* device;
+        const char* expected;
+    } cases[] = {
+        {"Котельная №2", "Ввод 1", "Котельная №2 - Ввод 1 - 2026-03-07.txt"},
+        {"", "", "КРОНТ - 2026-03-07.txt"},
+        {"Узел", "", "Узел - 2026-03-07.txt"},
+        {"  ТП 5/6 ", "a\\b\tc", "ТП 5_6 - a_b_c - 2026-03-07.txt"},
+        {"..", "   ", "_ - 2026-03-07.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(report::ProposedReportName(c.node, c.device, 2026, 3, 7), c.expected) << c.node;
+}
+
 TEST(WriteReportFile, WritesWindows1251OrLeavesTheOldFile) {
     const std::vector<WriteCase> cases = {
         {"replaced", "r.txt", "Расход\r\n", 0, "\xD0\xE0\xF1\xF5\xEE\xE4\r\n"},

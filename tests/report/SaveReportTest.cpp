@@ -11,7 +11,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <regex>
 
 namespace {
@@ -57,16 +59,61 @@ protected:
     testsupport::TempFolder reports;
 };
 
-TEST_F(SaveReport, TheDialogAsksForATextFileInTheProgramFolderFirst) {
+// The home folder of the test, with or without its documents folder.
+class ScopedHome {
+public:
+    explicit ScopedHome(const std::string& path) {
+        if (const char* old = std::getenv("HOME")) old_ = old;
+        setenv("HOME", path.c_str(), 1);
+    }
+    ~ScopedHome() {
+        if (old_)
+            setenv("HOME", old_->c_str(), 1);
+        else
+            unsetenv("HOME");
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+
+// An installed program's folder is not the user's to write: the first
+// report is offered in the documents folder, under the node's, the meter's
+// and the day's name.
+TEST_F(SaveReport, TheFirstDialogOpensInTheDocumentsFolderWithAProposedName) {
+    testsupport::TempFolder home;
+    fs::create_directory(home.Path() / "Documents");
+    ScopedHome scoped(home.Path().string());
+    const auto node = test_support::NodeData("\xCA\xEE\xF2\xE5\xEB\xFC\xED\xE0\xFF",  // "Котельная"
+                                             test_support::kTypeDirect1251);
+    const auto device = test_support::DeviceRecord("\xC2\xE2\xEE\xE4 1", "1");  // "Ввод 1"
+    engine.ApplyChosenDevice(node.data(), device.data());
+
     ASSERT_TRUE(Save(reports / "r"));
     const auto requests = presenter->SaveRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].title, "Сохранить...");
     EXPECT_EQ(requests[0].filter, "Текстовые файлы (*.txt)");
     EXPECT_EQ(requests[0].defaultExt, "");
-    EXPECT_EQ(requests[0].defaultName, "");
+    EXPECT_TRUE(std::regex_match(requests[0].defaultName,
+                                 std::regex("Котельная - Ввод 1 - \\d{4}-\\d\\d-\\d\\d\\.txt")))
+        << requests[0].defaultName;
     EXPECT_TRUE(requests[0].confirmOverwrite);
-    EXPECT_EQ(requests[0].folder, programDir.Path().string());
+    EXPECT_EQ(requests[0].folder, (home.Path() / "Documents").string());
+}
+
+TEST_F(SaveReport, TheFolderIsTheLastOneWhileItExistsThenTheDocumentsThenHome) {
+    testsupport::TempFolder home;
+    ScopedHome scoped(home.Path().string());
+    const std::string documents = (home.Path() / "Documents").string();
+    const std::string program = programDir.Path().string();
+    EXPECT_EQ(report::ReportFolder("", program), home.Path().string());  // no documents folder
+    fs::create_directory(documents);
+    EXPECT_EQ(report::ReportFolder("", program), documents);
+    EXPECT_EQ(report::ReportFolder(reports.Path().string(), program), reports.Path().string());
+    EXPECT_EQ(report::ReportFolder(reports / "gone", program), documents);
+    ScopedHome nowhere((home.Path() / "missing").string());
+    EXPECT_EQ(report::ReportFolder("", program), program);
 }
 
 TEST_F(SaveReport, TheFileIsTheReportInWindows1251WithCrLf) {
