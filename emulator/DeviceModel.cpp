@@ -69,7 +69,7 @@ double DeviceModel::TotalUnitLitres() const { return std::pow(10.0, numbers_.at(
 bool DeviceModel::SetFromText(uint16_t number, const std::string& text, std::string& error) {
     const ParamInfo* param = FindParam(number, settings_.firmware);
     if (!param || param->access == Access::WriteOnly) {
-        error = "parameter " + std::to_string(number) + " is not held by firmware " +
+        error = "параметра " + std::to_string(number) + " нет в версии ПО " +
                 std::to_string(settings_.firmware);
         return false;
     }
@@ -80,7 +80,7 @@ bool DeviceModel::SetFromText(uint16_t number, const std::string& text, std::str
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
     if (end == text.c_str() || *end != '\0') {
-        error = "not a number: " + text;
+        error = "не число: " + text;
         return false;
     }
     switch (number) {
@@ -96,7 +96,7 @@ bool DeviceModel::SetFromText(uint16_t number, const std::string& text, std::str
             address_ = static_cast<int>(value) & 0xFF;
             break;
         case 8:
-            error = "use --firmware to set the version";
+            error = "версию задаёт --firmware";
             return false;
         case 27:
             minutesBase_ = value;

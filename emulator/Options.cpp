@@ -32,69 +32,69 @@ bool ParamList(const std::string& text, std::set<uint16_t>& out) {
 std::string VersionText() { return std::string("kront-emu (TALVIK ") + talvik::kVersion + ")"; }
 
 const char* HelpText() {
-    return R"(kront-emu: an emulated KRONT flow meter speaking the meter's wire protocol.
+    return R"(kront-emu: эмулятор расходомера КРОНТ, отвечающий по протоколу прибора.
 
-Usage: kront-emu LINE [OPTIONS]
+Использование: kront-emu ЛИНИЯ [ПАРАМЕТРЫ]
 
-Line (exactly one):
-  --tcp PORT              listen on a TCP port (0: a free port); frames on the stream
-  --udp PORT              listen on a UDP port (0: a free port); one frame per datagram
-  --serial PATH           serve a serial device (or one end of a socat pty pair)
-  --pty                   create a pty; its path is printed as "PTY /dev/pts/N"
-  --modem-pty             a pty with a Hayes modem in front of the meter
-  --remote-modem-setup    a pty with a modem that answers init strings
-                          (OK; ERROR with --modem-error; nothing with --modem-silent)
-  --modem                 put the Hayes modem in front of --serial or --pty
-  --bind ADDR             address to listen on (default 127.0.0.1)
+Линия (ровно одна):
+  --tcp ПОРТ              слушать порт TCP (0 — любой свободный); кадры в потоке
+  --udp ПОРТ              слушать порт UDP (0 — любой свободный); кадр в датаграмме
+  --serial ПУТЬ           работать на последовательном порту (или на конце пары pty от socat)
+  --pty                   создать pty; его путь выводится строкой "PTY /dev/pts/N"
+  --modem-pty             pty с модемом Hayes перед прибором
+  --remote-modem-setup    pty с модемом, отвечающим на строки инициализации
+                          (OK; ERROR с --modem-error; молчание с --modem-silent)
+  --modem                 поставить модем Hayes перед --serial или --pty
+  --bind АДРЕС            адрес, на котором слушать (по умолчанию 127.0.0.1)
 
-Meter:
-  --address N             network address 0-255 (default 1)
-  --firmware N            firmware version (default 21); 15 knows only the basic
-                          parameters, 179 needs 21 or higher
-  --password N            password for parameter 176 (default 12)
-  --access-seconds N      how long a password grants access (default 600)
-  --access-writes N       how many protected writes it grants (default 0: no limit)
-  --set PARAM=VALUE       set a value (repeatable); 3 and 5 stay fixed once set,
-                          27-30 start from the value (counts), 80 takes a text
-  --frozen                values do not change with time
+Прибор:
+  --address N             сетевой адрес 0-255 (по умолчанию 1)
+  --firmware N            версия ПО (по умолчанию 21); 15 знает только основные
+                          параметры, для 179 нужна 21 или выше
+  --password N            пароль для параметра 176 (по умолчанию 12)
+  --access-seconds N      сколько секунд действует доступ по паролю (по умолчанию 600)
+  --access-writes N       сколько защищённых записей он разрешает (по умолчанию 0: без предела)
+  --set ПАРАМЕТР=ЗНАЧЕНИЕ задать значение (можно повторять); 3 и 5 после этого
+                          не меняются, 27-30 отсчитываются от значения, 80 — текст
+  --frozen                значения не меняются со временем
 
-Faults:
-  --no-answer[=P,P...]    no answer at all, or none for these parameters
-  --no-answer-first N     no answer to the first N requests
-  --bad-crc N             the first N answers carry a wrong CRC
-  --wrong-address N       the first N answers carry another address
-  --delay-ms N            answer N ms after the request
-  --code1 P,P...          answer these parameters with error code 1 and the value
-  --revert P,P...         acknowledge writes of these settings but keep the old
-                          value (as when the meter's own keys set it back)
-  --error PARAM:CODE      answer PARAM with error CODE (repeatable)
-  --drop-after N          after N answers: NO CARRIER on a modem line, the
-                          connection closed on TCP (ignored on other lines)
-  --noise N               send N bytes that cannot start an answer before each answer
-  --foreign-datagram      UDP: before each answer, a false answer from another port
+Сбои:
+  --no-answer[=P,P...]    не отвечать совсем или не отвечать на эти параметры
+  --no-answer-first N     не отвечать на первые N запросов
+  --bad-crc N             первые N ответов с неверной CRC
+  --wrong-address N       первые N ответов с чужим адресом
+  --delay-ms N            отвечать через N мс после запроса
+  --code1 P,P...          отвечать на эти параметры кодом ошибки 1 и значением
+  --revert P,P...         подтверждать запись этих настроек, но оставлять прежнее
+                          значение (как если бы его вернули кнопки самого прибора)
+  --error ПАРАМЕТР:КОД    отвечать на ПАРАМЕТР кодом ошибки КОД (можно повторять)
+  --drop-after N          после N ответов: NO CARRIER на модемной линии,
+                          разрыв соединения на TCP (на других линиях не действует)
+  --noise N               перед каждым ответом N байт, с которых ответ начаться не может
+  --foreign-datagram      UDP: перед каждым ответом ложный ответ с другого порта
 
-Modem:
-  --dial-result R         CONNECT (default), BUSY, NO CARRIER, NO DIALTONE, NO ANSWER,
-                          or none (dialling never ends)
-  --dial-ms N             time from ATD to the result (default 300)
-  --modem-error           every command answers ERROR
-  --modem-silent          no command is answered
-  --guard-ms N            +++ escape guard time (default 1000)
+Модем:
+  --dial-result R         CONNECT (по умолчанию), BUSY, NO CARRIER, NO DIALTONE, NO ANSWER
+                          или none (набор не кончается никогда)
+  --dial-ms N             время от ATD до результата (по умолчанию 300)
+  --modem-error           на каждую команду ответ ERROR
+  --modem-silent          команды остаются без ответа
+  --guard-ms N            защитный интервал перехода +++ (по умолчанию 1000)
 
-Line speed:
-  --baud N                line speed (default 9600)
-  --pace                  pace the bytes at the line speed (serial and pty lines)
+Скорость линии:
+  --baud N                скорость линии (по умолчанию 9600)
+  --pace                  выдавать байты со скоростью линии (последовательные линии и pty)
 
-Observing:
-  --log FILE              one line per event: RX/TX frames in hex, faults, writes,
-                          modem commands; SIGUSR1 adds a state dump
-                          ("STATE BEGIN", "P <number> <value>"..., "STATE END")
-  --verbose               events also to stderr
-  --help                  this text
-  --version               the version, then exit
+Наблюдение:
+  --log ФАЙЛ              строка на событие: кадры RX/TX в шестнадцатеричном виде, сбои,
+                          записи, команды модема; SIGUSR1 добавляет снимок состояния
+                          ("STATE BEGIN", "P <номер> <значение>"..., "STATE END")
+  --verbose               события также в стандартный поток ошибок
+  --help                  этот текст
+  --version               версия, затем выход
 
-Once listening it prints "READY <line> <where>" on stdout, for example
-"READY TCP 127.0.0.1 5000" or "READY PTY /dev/pts/7". SIGINT and SIGTERM stop it.
+Начав слушать, выводит "READY <линия> <где>" в стандартный вывод, например
+"READY TCP 127.0.0.1 5000" или "READY PTY /dev/pts/7". SIGINT и SIGTERM его останавливают.
 )";
 }
 
@@ -116,7 +116,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return true;
             }
             if (i + 1 >= args.size()) {
-                error = name + " needs a value";
+                error = name + ": нужно значение";
                 return false;
             }
             out = args[++i];
@@ -126,7 +126,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             std::string text;
             if (!next(text)) return false;
             if (!ToInt(text, min, max, out)) {
-                error = "bad value for " + name + ": " + text;
+                error = "недопустимое значение " + name + ": " + text;
                 return false;
             }
             return true;
@@ -170,7 +170,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!next(text)) return false;
             const size_t at = text.find('=');
             if (at == std::string::npos || !ToInt(text.substr(0, at), 0, 65535, n)) {
-                error = "--set needs PARAM=VALUE: " + text;
+                error = "--set: нужно ПАРАМЕТР=ЗНАЧЕНИЕ: " + text;
                 return false;
             }
             o.sets.emplace_back(static_cast<uint16_t>(n), text.substr(at + 1));
@@ -179,7 +179,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (name == "--no-answer") {
             if (inlineValue) {
                 if (!ParamList(value, o.faults.noAnswerParams)) {
-                    error = "bad parameter list: " + value;
+                    error = "недопустимый список параметров: " + value;
                     return false;
                 }
             } else {
@@ -197,7 +197,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!next(text)) return false;
             if (!ParamList(text,
                            name == "--code1" ? o.faults.code1Params : o.faults.revertParams)) {
-                error = "bad parameter list: " + text;
+                error = "недопустимый список параметров: " + text;
                 return false;
             }
         } else if (name == "--error") {
@@ -206,7 +206,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             int code = 0;
             if (colon == std::string::npos || !ToInt(text.substr(0, colon), 0, 65535, n) ||
                 !ToInt(text.substr(colon + 1), 1, 127, code)) {
-                error = "--error needs PARAM:CODE: " + text;
+                error = "--error: нужно ПАРАМЕТР:КОД: " + text;
                 return false;
             }
             o.faults.errorCodes[static_cast<uint16_t>(n)] = static_cast<uint8_t>(code);
@@ -221,7 +221,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             const std::string& r = o.serial.modemOptions.dialResult;
             if (r != "CONNECT" && r != "BUSY" && r != "NO CARRIER" && r != "NO DIALTONE" &&
                 r != "NO ANSWER" && r != "none") {
-                error = "unknown dial result: " + r;
+                error = "неизвестный результат набора: " + r;
                 return false;
             }
         } else if (name == "--dial-ms") {
@@ -241,12 +241,13 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (name == "--verbose") {
             o.verbose = true;
         } else {
-            error = "unknown option: " + args[i];
+            error = "неизвестный параметр: " + args[i];
             return false;
         }
     }
     if (!o.help && !o.version && o.line == LineKind::None) {
-        error = "choose a line: --tcp, --udp, --serial, --pty, --modem-pty or --remote-modem-setup";
+        error =
+            "выберите линию: --tcp, --udp, --serial, --pty, --modem-pty или --remote-modem-setup";
         return false;
     }
     return true;

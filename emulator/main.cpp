@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     emu::Options options;
     std::string error;
     if (!emu::ParseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "kront-emu: %s\nTry kront-emu --help.\n", error.c_str());
+        std::fprintf(stderr, "kront-emu: %s\nСм. kront-emu --help.\n", error.c_str());
         return 2;
     }
     if (options.help) {
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     emu::EventLog log;
     log.SetVerbose(options.verbose);
     if (!options.logPath.empty() && !log.Open(options.logPath)) {
-        std::fprintf(stderr, "kront-emu: cannot write %s\n", options.logPath.c_str());
+        std::fprintf(stderr, "kront-emu: не удаётся записать %s\n", options.logPath.c_str());
         return 1;
     }
     const auto start = emu::Clock::now();
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     const asio::ip::address bind = asio::ip::make_address(options.bind, ec);
     if (ec) {
-        std::fprintf(stderr, "kront-emu: bad --bind address %s\n", options.bind.c_str());
+        std::fprintf(stderr, "kront-emu: недопустимый адрес --bind %s\n", options.bind.c_str());
         return 2;
     }
     std::unique_ptr<emu::TcpServer> tcp;

@@ -68,7 +68,7 @@ void CMainDlg::ConfigureRemoteModem() { comm::RunRemoteModemDlg(*this, this); }
 // "Лицензионное соглашение..." (menu 32791).
 void CMainDlg::ShowAgreement() { report::RunAgreementDlg(this); }
 
-// System menu "&About TALVIK..." (command 16) and "?" menu "О программе TALVIK...".
+// System menu "&About TALVIK..." (command 16) and "?" menu "About TALVIK...".
 void CMainDlg::ShowAbout() { report::RunAboutDlg(this); }
 
 // The log's value texts are the window's; its file comes from the settings.

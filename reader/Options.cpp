@@ -23,15 +23,15 @@ bool SetOptionsFit(const Options& options, std::string& error) {
     const int actions =
         !options.saveSet.empty() + !options.compareSet.empty() + !options.applySet.empty();
     if (actions > 1) {
-        error = "--save-set, --compare-set and --apply-set exclude each other";
+        error = "--save-set, --compare-set и --apply-set исключают друг друга";
         return false;
     }
     if (options.dryRun && options.applySet.empty()) {
-        error = "--dry-run goes with --apply-set";
+        error = "--dry-run применяется только с --apply-set";
         return false;
     }
     if (!options.passwordFile.empty() && options.applySet.empty()) {
-        error = "--password-file goes with --apply-set";
+        error = "--password-file применяется только с --apply-set";
         return false;
     }
     return true;
@@ -40,52 +40,54 @@ bool SetOptionsFit(const Options& options, std::string& error) {
 }  // namespace
 
 const char* UsageText() {
-    return R"(Usage: talvik-read [--base FILE] [--ini FILE] [--node NAME]... [--device NAME]... [--all]
-                   [--out DIR] [--jobs N] [--compare] [--quiet] [--help] [--version]
-                   [--save-set FILE | --compare-set FILE | --apply-set FILE [--dry-run]
-                    [--password-file FILE]]
+    return R"(Использование: talvik-read [--base ФАЙЛ] [--ini ФАЙЛ] [--node ИМЯ]... [--device ИМЯ]...
+                          [--all] [--out ПАПКА] [--jobs N] [--compare] [--quiet]
+                          [--help] [--version]
+                          [--save-set ФАЙЛ | --compare-set ФАЙЛ | --apply-set ФАЙЛ [--dry-run]
+                           [--password-file ФАЙЛ]]
 
-Reads the configuration of the chosen meters of the node base and writes each
-one's report as "Сохранить как..." does, to
-DIR/<n>_<node>/<d>_<device>/<YYYYMMDD-HHMMSS>.txt (n, d: the node's and the
-device's places in the node base), DIR/summary.csv (this run) and
-DIR/history.csv (every run, appended).
+Читает конфигурацию выбранных приборов базы узлов учета и записывает отчёт
+каждого, как «Сохранить как...», в
+ПАПКА/<n>_<узел>/<d>_<прибор>/<ГГГГММДД-ЧЧММСС>.txt (n, d — места узла и
+прибора в базе узлов), ПАПКА/summary.csv (этот запуск) и ПАПКА/history.csv
+(все запуски, дописывается).
 
-  --base FILE    the node base (default: the configurator's own, found as it
-                 finds it: NodeBase.dat in the program folder when the user
-                 may write there, else in $XDG_DATA_HOME/talvik, by default
-                 ~/.local/share/talvik)
-  --ini FILE     the settings file with the channel settings (default: the
-                 configurator's own settings file)
-  --node NAME    read the meters of this node (repeatable)
-  --device NAME  only these meters within the chosen nodes (repeatable)
-  --all          every meter of every node
-  --out DIR      where reports and summary.csv go (default: the current folder)
-  --jobs N       meters on IP lines read at once (default 4); a serial port or
-                 a modem line carries one meter at a time
-  --compare      print each configuration line that changed since the
-                 meter's newest earlier report in DIR, dated; totals and
-                 running time are readings, not changes
-  --quiet        print only failures
-  --save-set FILE     save the settings set (.tks) of the one chosen meter,
-                      read fresh from it
-  --compare-set FILE  print each chosen meter's differences from the set;
-                      nothing is written
-  --apply-set FILE    write the differing values of the set to each chosen
-                      meter and read each one back
-  --dry-run           with --apply-set: print what would be written, write nothing
-  --password-file FILE  the meters' password for --apply-set, sent before the
-                      writes; only its owner may read the file
-  --help         this text
-  --version      the program's version
+  --base ФАЙЛ    база узлов учета (по умолчанию база самого конфигуратора,
+                 найденная так же, как он её находит: NodeBase.dat в папке
+                 программы, если пользователь может туда писать, иначе в
+                 $XDG_DATA_HOME/talvik, по умолчанию ~/.local/share/talvik)
+  --ini ФАЙЛ     файл настроек с настройками канала связи (по умолчанию
+                 собственный файл настроек конфигуратора)
+  --node ИМЯ     читать приборы этого узла учета (можно повторять)
+  --device ИМЯ   только эти приборы выбранных узлов (можно повторять)
+  --all          все приборы всех узлов
+  --out ПАПКА    куда писать отчёты и summary.csv (по умолчанию текущая папка)
+  --jobs N       сколько приборов на IP-линиях читать одновременно (по умолчанию 4);
+                 COM-порт и модемная линия всегда несут один прибор за раз
+  --compare      вывести с датой каждую строку конфигурации, изменившуюся с
+                 последнего прежнего отчёта прибора в ПАПКА; итоги и время
+                 наработки — показания, а не изменения
+  --quiet        выводить только сбои
+  --save-set ФАЙЛ     сохранить набор настроек (.tks) одного выбранного прибора,
+                      только что прочитанный из него
+  --compare-set ФАЙЛ  вывести отличия каждого выбранного прибора от набора;
+                      ничего не записывается
+  --apply-set ФАЙЛ    записать в каждый выбранный прибор отличающиеся значения
+                      набора и прочитать каждое обратно
+  --dry-run           с --apply-set: вывести, что было бы записано, не записывая
+  --password-file ФАЙЛ  пароль приборов для --apply-set, передаётся перед
+                      записью; читать файл может только его владелец
+  --help         этот текст
+  --version      версия программы
 
-The summary's set column: equal, applied, refused, mismatch (saved for
---save-set). Every write goes to writes.csv beside the node base.
+Столбец set сводки: equal (совпадает), applied (записан), refused (отказ),
+mismatch (не совпал после записи), saved (сохранён, для --save-set). Каждая
+запись попадает в writes.csv рядом с базой узлов учета.
 
-Exit status: 0 every meter read (and every set applied), 1 at least one
-failed, 2 usage error, an unreadable node base, settings, set or password
-file, or an output folder that cannot be written or that another run is
-writing to.
+Код завершения: 0 — прочитаны все приборы (и записаны все наборы), 1 — хотя
+бы один сбой, 2 — ошибка в параметрах, не читается база узлов, файл настроек,
+набора или пароля, в папку отчётов нельзя писать или в неё уже пишет другой
+запуск.
 )";
 }
 
@@ -105,14 +107,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         const auto takeValue = [&]() -> bool {
             if (hasValue) return true;
             if (i + 1 >= args.size()) {
-                error = name + " needs a value";
+                error = name + ": нужно значение";
                 return false;
             }
             value = args[++i];
             return true;
         };
         const auto noValue = [&]() -> bool {
-            if (hasValue) error = name + " takes no value";
+            if (hasValue) error = name + ": значение не нужно";
             return !hasValue;
         };
 
@@ -121,7 +123,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             name == "--compare-set" || name == "--apply-set" || name == "--password-file") {
             if (!takeValue()) return false;
             if (value.empty()) {
-                error = name + " needs a value";
+                error = name + ": нужно значение";
                 return false;
             }
             if (name == "--base")
@@ -143,8 +145,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             else if (name == "--password-file")
                 options.passwordFile = value;
             else if (!ParseJobs(value, options.jobs)) {
-                error =
-                    "--jobs needs a number from 1 to " + std::to_string(kMaxJobs) + ": " + value;
+                error = "--jobs: нужно число от 1 до " + std::to_string(kMaxJobs) + ": " + value;
                 return false;
             }
         } else if (name == "--all" || name == "--compare" || name == "--quiet" ||
@@ -163,15 +164,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             else
                 options.help = true;
         } else {
-            error = "unknown option: " + args[i];
+            error = "неизвестный параметр: " + args[i];
             return false;
         }
     }
     if (options.help || options.version) return true;
     if (!SetOptionsFit(options, error)) return false;
     if (!options.all && options.nodes.empty()) {
-        error = options.devices.empty() ? "choose meters: --node NAME or --all"
-                                        : "--device chooses within nodes: add --node NAME or --all";
+        error = options.devices.empty()
+                    ? "выберите приборы: --node ИМЯ или --all"
+                    : "--device выбирает среди приборов узлов: добавьте --node ИМЯ или --all";
         return false;
     }
     return true;

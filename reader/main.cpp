@@ -77,14 +77,14 @@ bool SettingsReadable(const std::string& path, bool named, std::string& error) {
         case Outcome::Failed:
             break;
         case Outcome::NotRegular:
-            error = "settings file " + path + ": not a regular file";
+            error = "файл настроек " + path + ": это не обычный файл";
             return false;
         case Outcome::TooLarge:
-            error = "settings file " + path + ": too large for a settings file (" +
-                    std::to_string(opened.size) + " bytes)";
+            error = "файл настроек " + path + ": слишком велик для файла настроек (" +
+                    std::to_string(opened.size) + " байт)";
             return false;
     }
-    error = "settings file " + path + ": " +
+    error = "файл настроек " + path + ": " +
             fw::SystemErrorText(opened.systemError ? opened.systemError : ENOENT);
     return false;
 }
@@ -108,18 +108,18 @@ bool LoadNodeBase(const std::string& path, CNodeList& list, std::string& error) 
     const NodeBaseFileResult result = nodebase::ReadNodeBaseFile(path, list);
     using Outcome = NodeBaseFileResult::Outcome;
     if (result.outcome == Outcome::Missing) {
-        error = "no node base: " + path;
+        error = "нет базы узлов учета: " + path;
         return false;
     }
     if (!result.Ok()) {
-        error = "node base " + path + ": " + result.UserMessage();
+        error = "база узлов учета " + path + ": " + result.UserMessage();
         return false;
     }
     if (result.outcome == Outcome::Damaged) {
-        std::fprintf(stderr, "talvik-read: node base %s: %s\n", Printable(path).c_str(),
+        std::fprintf(stderr, "talvik-read: база узлов учета %s: %s\n", Printable(path).c_str(),
                      result.UserMessage().c_str());
         if (list.GetNodeCount() == 0) {
-            error = "nothing usable in the node base " + path;
+            error = "в базе узлов учета нет ни одного годного узла: " + path;
             return false;
         }
     }
@@ -141,21 +141,21 @@ bool OutputWritable(const fs::path& outDir, fw::CFileLock& lock, std::string& er
     if (!ec) {
         const fw::CFileLock::Outcome locked = lock.Lock(lockPath);
         if (locked == fw::CFileLock::Outcome::Busy) {
-            error = "output folder " + outDir.string() +
-                    " is in use by another talvik-read run (lock " + lockPath +
-                    "); nothing written";
+            error = "в папку отчётов " + outDir.string() +
+                    " уже пишет другой запуск talvik-read (блокировка " + lockPath +
+                    "); ничего не записано";
             return false;
         }
         if (locked == fw::CFileLock::Outcome::Failed) {
             error =
-                "output folder " + outDir.string() + ": " + fw::SystemErrorText(lock.SystemError());
+                "папка отчётов " + outDir.string() + ": " + fw::SystemErrorText(lock.SystemError());
             return false;
         }
     }
     std::string probe = (outDir / ".talvik-read-XXXXXX").string();
     const int fd = ec ? -1 : ::mkstemp(probe.data());
     if (fd < 0) {
-        error = "output folder " + outDir.string() + ": " +
+        error = "папка отчётов " + outDir.string() + ": " +
                 (ec ? ec.message() : fw::SystemErrorText(errno));
         return false;
     }
@@ -219,10 +219,10 @@ int main(int argc, char** argv) {
     Options options;
     std::string error;
     if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error))
-        return Fail(error + " (see --help)");
+        return Fail(error + " (см. --help)");
     if (options.help) {
         std::fputs(UsageText(), stdout);
-        std::printf("\nThe node base here: %s\nThe settings file here: %s\n",
+        std::printf("\nБаза узлов учета здесь: %s\nФайл настроек здесь: %s\n",
                     DefaultBasePath(ProgramFolder()).c_str(),
                     fw::DefaultProfilePath(kConfiguratorName).c_str());
         return kExitAllRead;
@@ -245,9 +245,10 @@ int main(int argc, char** argv) {
     CNodeList list;
     if (!LoadNodeBase(basePath, list, error)) return Fail(error);
     const MeterChoice choice = ChooseMeters(list, options);
-    if (!choice.unknownNodes.empty()) return Fail("no such node: " + NameList(choice.unknownNodes));
+    if (!choice.unknownNodes.empty())
+        return Fail("нет такого узла учета: " + NameList(choice.unknownNodes));
     if (!choice.unknownDevices.empty())
-        return Fail("no such device in the chosen nodes: " + NameList(choice.unknownDevices));
+        return Fail("в выбранных узлах нет такого прибора: " + NameList(choice.unknownDevices));
 
     if (sets.action == SetAction::Save && choice.meters.size() != 1)
         return Fail("--save-set takes the set of one meter; " +

@@ -44,9 +44,10 @@ fw::MenuTemplate MainMenu() {
                                                    Item(ID_COMPARE_SET, "Сравнить с набором..."),
                                                    Item(ID_APPLY_SET, "Записать набор...")}),
                          Item(ID_WRITE_JOURNAL, "Журнал записей...")}),
-        // The system menu's About is not shown by every window manager: the "?" menu has it too.
+        // The system menu's About is not shown by every window manager: the "?" menu has it
+        // too, under the same name as there and on the box itself.
         Popup("?", {Item(ID_AGREEMENT, "Лицензионное соглашение..."),
-                    Item(ID_APP_ABOUT, "О программе TALVIK...")}),
+                    Item(ID_APP_ABOUT, "About TALVIK...")}),
     };
     return menu;
 }

@@ -39,7 +39,7 @@ inline constexpr int ID_STOP_PROCESS = 32783;
 inline constexpr int ID_REMOTE_MODEM = 32785;
 inline constexpr int ID_AGREEMENT = 32791;
 inline constexpr int ID_APP_ABOUT =
-    57664;  // "О программе TALVIK...": the About box, as IDM_ABOUTBOX
+    57664;  // "About TALVIK..." of the "?" menu: the About box, as IDM_ABOUTBOX
 inline constexpr int ID_EXCHANGE_LOG = 32800;  // modeless windows of the program's own
 inline constexpr int ID_FLOW_TREND = 32801;
 inline constexpr int ID_SAVE_SET = 32802;  // "Наборы настроек" and the journal of writes

@@ -190,6 +190,21 @@ TEST(EmulatorProgram, HelpExplainsTheOptions) {
                                "--no-answer", "--bad-crc", "--wrong-address", "--delay-ms",
                                "--code1", "--error", "--drop-after", "--pace", "--log", "READY"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
+    EXPECT_EQ(text.rfind("kront-emu: эмулятор расходомера КРОНТ", 0), 0u) << text;
+    EXPECT_NE(text.find("\nИспользование: kront-emu ЛИНИЯ [ПАРАМЕТРЫ]\n"), std::string::npos);
+}
+
+TEST(EmulatorProgram, AWrongCommandLineIsToldInRussian) {
+    const std::string command =
+        testsupport::EmulatorProcess::BinaryPath() + " --tcp 70000 2>&1 >/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    EXPECT_NE(::pclose(pipe), 0);
+    EXPECT_EQ(text, "kront-emu: недопустимое значение --tcp: 70000\nСм. kront-emu --help.\n");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <iterator>
 #include <regex>
 #include <set>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -364,7 +365,7 @@ TEST_F(ReaderRun, ASecondRunIntoTheSameFolderIsRefused) {
     ASSERT_TRUE(emulator.WaitForLog("RX ", std::chrono::seconds(20)));
     const readertest::ReaderResult second = Read({"--all"});
     EXPECT_EQ(second.status, 2);
-    EXPECT_NE(second.err.find("is in use by another talvik-read run"), std::string::npos)
+    EXPECT_NE(second.err.find("уже пишет другой запуск talvik-read"), std::string::npos)
         << second.err;
     const readertest::ReaderResult done = first.Wait();
     EXPECT_EQ(done.status, 0) << done.err;
@@ -446,16 +447,16 @@ TEST_F(ReaderBadInput, RefusedBeforeAnythingIsWritten) {
     };
     const std::vector<Case> cases = {
         {{"--node", "Нет", "--node", "Узел", "--node", "Тоже нет"},
-         "no such node: \"Нет\", \"Тоже нет\""},
-        {{"--node", "Узел", "--device", "Иной"}, "no such device in the chosen nodes: \"Иной\""},
-        {{"--all", "--ini", In("missing.INI")}, "settings file"},
-        {{"--all", "--ini", Folder().string()}, "not a regular file"},
-        {{"--all", "--ini", "/dev/zero"}, "not a regular file"},
-        {{"--all", "--base", In("missing.dat")}, "no node base"},
-        {{"--all", "--base", In("short.dat")}, "nothing usable"},
-        {{"--all", "--jobs", "0"}, "--jobs needs a number"},
-        {{"--device", "Счетчик"}, "--device chooses within nodes"},
-        {{"--bogus"}, "unknown option: --bogus"},
+         "нет такого узла учета: \"Нет\", \"Тоже нет\""},
+        {{"--node", "Узел", "--device", "Иной"}, "в выбранных узлах нет такого прибора: \"Иной\""},
+        {{"--all", "--ini", In("missing.INI")}, "файл настроек"},
+        {{"--all", "--ini", Folder().string()}, "это не обычный файл"},
+        {{"--all", "--ini", "/dev/zero"}, "это не обычный файл"},
+        {{"--all", "--base", In("missing.dat")}, "нет базы узлов учета"},
+        {{"--all", "--base", In("short.dat")}, "нет ни одного годного узла"},
+        {{"--all", "--jobs", "0"}, "--jobs: нужно число"},
+        {{"--device", "Счетчик"}, "--device выбирает среди приборов узлов"},
+        {{"--bogus"}, "неизвестный параметр: --bogus (см. --help)"},
     };
     for (const Case& c : cases) {
         const readertest::ReaderResult r = Read(c.args);
@@ -469,7 +470,7 @@ TEST_F(ReaderBadInput, RefusedBeforeAnythingIsWritten) {
         reader_, {"--all", "--ini", Ini(), "--out", (Folder() / "file" / "out").string()},
         Folder().string());
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("output folder"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("папка отчётов"), std::string::npos) << r.err;
 }
 
 TEST_F(ReaderBadInput, DamagedBaseIsReadAsFarAsItIsWhole) {
@@ -477,7 +478,8 @@ TEST_F(ReaderBadInput, DamagedBaseIsReadAsFarAsItIsWhole) {
     fs::resize_file(Base(), fs::file_size(Base()) - 10);
     const readertest::ReaderResult r = Read({"--all", "--base", Base()});
     EXPECT_EQ(r.status, 1) << r.err;  // usable, and its meter does not answer
-    EXPECT_NE(r.err.find("talvik-read: node base " + Base() + ": "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("talvik-read: база узлов учета " + Base() + ": "), std::string::npos)
+        << r.err;
     const std::vector<Row> rows = Summary();
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0][kNode], "Узел");
@@ -487,11 +489,21 @@ TEST_F(ReaderBadInput, DamagedBaseIsReadAsFarAsItIsWhole) {
 TEST_F(ReaderBadInput, HelpAndVersion) {
     const readertest::ReaderResult help = Read({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: talvik-read [--base FILE]", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Использование: talvik-read [--base ФАЙЛ]", 0), 0u);
     // Where the node base is found, as the window finds it: beside the program here.
-    EXPECT_NE(help.out.find("The node base here: " + (Folder() / "NodeBase.dat").string()),
+    EXPECT_NE(help.out.find("База узлов учета здесь: " + (Folder() / "NodeBase.dat").string()),
               std::string::npos)
         << help.out;
+    // Every word of the help is Russian but the options, the names of files
+    // and folders and the command itself.
+    std::string latin =
+        std::regex_replace(help.out, std::regex("[A-Za-z0-9_$~./-]*[/.][A-Za-z0-9_$~./-]*"), "");
+    // The summary's set column keeps its words: they are data, not text.
+    for (const char* kept :
+         {"talvik-read", "COM", "set", "equal", "applied", "refused", "mismatch", "saved"})
+        for (std::size_t at; (at = latin.find(kept)) != std::string::npos;)
+            latin.erase(at, std::string_view(kept).size());
+    EXPECT_FALSE(std::regex_search(latin, std::regex("(^|[^-a-z])[A-Za-z]{3,}"))) << latin;
     const readertest::ReaderResult version = Read({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("talvik-read ", 0), 0u);

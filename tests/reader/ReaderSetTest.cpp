@@ -338,11 +338,11 @@ TEST_F(ReaderSet, BadSetFilesAndOptionsAreRefusedBeforeAnyExchange) {
          "",
          {"--all", "--save-set", In("new.tks")},
          "--save-set takes the set of one meter; 2 are chosen"},
-        {"dry run alone", "", {"--all", "--dry-run"}, "--dry-run goes with --apply-set"},
+        {"dry run alone", "", {"--all", "--dry-run"}, "--dry-run применяется только с --apply-set"},
         {"two set actions",
          "",
          {"--all", "--compare-set", set, "--apply-set", set},
-         "exclude each other"},
+         "исключают друг друга"},
     };
     for (const BadInput& c : cases) {
         SCOPED_TRACE(c.what);

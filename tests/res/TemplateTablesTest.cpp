@@ -300,7 +300,7 @@ TEST(MainMenu, PopupsItemsAndCommands) {
                                     {"Сравнить с набором...", 32803},
                                     {"Записать набор...", 32804}}));
     EXPECT_EQ(commands(menu.items[2]),
-              (List{{"Лицензионное соглашение...", 32791}, {"О программе TALVIK...", 57664}}));
+              (List{{"Лицензионное соглашение...", 32791}, {"About TALVIK...", 57664}}));
     for (const auto& popup : menu.items) {
         EXPECT_EQ(popup.id, 0);
         for (const auto& item : popup.children) {
