@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a built tree and checks it: the file list,
 # the dependencies, the menu entry (desktop-file-validate), the metainfo
-# (appstreamcli) and, unpacked into a scratch root, talvik --version and
-# kront-emu --version run through their /usr/bin links.
+# (appstreamcli), the icons (the drawn pictures of every size), the manual
+# pages, the copyright and the changelog (its version), and, unpacked into a
+# scratch root, talvik --version and kront-emu --version run through their
+# /usr/bin links.
 # Usage: check-package.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -25,9 +27,13 @@ expected=(
   /usr/bin/talvik /usr/bin/kront-emu
   /usr/share/applications/ru.kront.talvik.desktop
   /usr/share/metainfo/ru.kront.talvik.metainfo.xml
+  /usr/share/man/man1/talvik.1.gz /usr/share/man/man1/kront-emu.1.gz
+  /usr/share/doc/talvik/copyright /usr/share/doc/talvik/changelog.gz
 )
 if [ -f "$build/bin/talvik.chm" ]; then expected+=(/usr/lib/talvik/talvik.chm); fi
-if [ -x "$build/bin/talvik-read" ]; then expected+=(/usr/lib/talvik/talvik-read /usr/bin/talvik-read); fi
+if [ -x "$build/bin/talvik-read" ]; then
+  expected+=(/usr/lib/talvik/talvik-read /usr/bin/talvik-read /usr/share/man/man1/talvik-read.1.gz)
+fi
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/talvik.png")
 done
@@ -50,9 +56,21 @@ desktop-file-validate "$root/usr/share/applications/ru.kront.talvik.desktop" ||
   fail "desktop-file-validate refused the menu entry"
 appstreamcli validate --no-net "$root/usr/share/metainfo/ru.kront.talvik.metainfo.xml" ||
   fail "appstreamcli refused the metainfo"
-for size in 16 48 256; do
-  got=$(identify -format '%wx%h' "$root/usr/share/icons/hicolor/${size}x${size}/apps/talvik.png")
-  [ "$got" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $got"
+# Each icon is the picture drawn at its size, not one enlarged.
+source=$(cd "$(dirname "$0")/.." && pwd)
+for size in 16 22 24 32 48 64 128 256; do
+  cmp -s "$root/usr/share/icons/hicolor/${size}x${size}/apps/talvik.png" \
+    "$source/res/icon/launcher/talvik-$size.png" || fail "the ${size}x${size} icon is not the drawn one"
+done
+
+# The documents: the changelog names this version, the copyright the agreement.
+zcat "$root/usr/share/doc/talvik/changelog.gz" >"$work/changelog"
+changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+[ "$changelog_version" = "$version" ] || fail "the changelog's version is $changelog_version"
+grep -q "ЛИЦЕНЗИОННОЕ СОГЛАШЕНИЕ" "$root/usr/share/doc/talvik/copyright" ||
+  fail "the copyright file lacks the agreement"
+for page in "$root"/usr/share/man/man1/*.1.gz; do
+  zcat "$page" | grep -q "^\.TH .*TALVIK $version" || fail "$(basename "$page") names no version $version"
 done
 
 # The program answers --version through its link without a window.

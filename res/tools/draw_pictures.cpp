@@ -1,5 +1,6 @@
 // Draws every bitmap and icon of the program as PNG files:
-//   <out>/bitmap/<n>.png, <out>/icon/<n>-16.png, <out>/icon/<n>-32.png
+//   <out>/bitmap/<n>.png, <out>/icon/<n>-16.png, <out>/icon/<n>-32.png,
+//   <out>/icon/launcher/talvik-<size>.png (the menu entry's icon)
 // Usage: talvik_draw_pictures <res folder>   (run with QT_QPA_PLATFORM=offscreen)
 // The output is committed; run it again after changing a picture here.
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -383,6 +386,121 @@ void ProgramIcon(QPainter& p, int w, int) {
     p.drawEllipse(QPointF(16, 11), small ? 2.4 : 1.8, small ? 2.4 : 1.8);
 }
 
+// The program icon drawn for the launcher at 48 pixels and more: the same
+// gauge on the same pipe, with what a large picture can show and a small one
+// cannot — bolts on the flanges, the scale's ticks, a bezel, a glass
+// highlight, a shadow — and lines kept thin instead of growing with the size.
+void ProgramIconLarge(QPainter& p, int w, int) {
+    p.scale(w / 32.0, w / 32.0);
+    const double px = 32.0 / w;  // one pixel in the 32-unit drawing
+    const double line = std::max(0.5, 2.0 * px);
+
+    // Shadow under the pipe.
+    QRadialGradient shadow(QPointF(16, 30.4), 15);
+    shadow.setColorAt(0.0, QColor(0, 0, 0, 70));
+    shadow.setColorAt(1.0, QColor(0, 0, 0, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(shadow);
+    p.drawEllipse(QRectF(1, 29.2, 30, 2.6));
+
+    // Pipe with flanges and their bolts.
+    QLinearGradient steel(0, 19.5, 0, 28.5);
+    steel.setColorAt(0.0, QColor(170, 205, 240));
+    steel.setColorAt(0.35, QColor(80, 130, 200));
+    steel.setColorAt(0.8, QColor(30, 65, 130));
+    steel.setColorAt(1.0, QColor(20, 45, 100));
+    p.setPen(QPen(QColor(15, 35, 80), line));
+    p.setBrush(steel);
+    p.drawRect(QRectF(2.5, 19.5, 27, 9));
+    QLinearGradient flange(0, 17.5, 0, 30.5);
+    flange.setColorAt(0.0, QColor(200, 215, 230));
+    flange.setColorAt(0.5, QColor(120, 140, 165));
+    flange.setColorAt(1.0, QColor(70, 85, 110));
+    p.setBrush(flange);
+    for (const double x : {0.5, 28.5}) {
+        p.drawRoundedRect(QRectF(x, 17.5, 3, 13), 0.6, 0.6);
+        p.save();
+        p.setPen(QPen(QColor(40, 50, 70), line * 0.6));
+        p.setBrush(QColor(225, 230, 238));
+        for (const double y : {19.2, 28.8}) p.drawEllipse(QPointF(x + 1.5, y), 0.65, 0.65);
+        p.restore();
+    }
+
+    // Flow arrow on the pipe, outlined.
+    p.setPen(QPen(QColor(20, 50, 110, 200), line * 0.7));
+    p.setBrush(QColor(255, 255, 255, 235));
+    p.drawPolygon(
+        QPolygonF({QPointF(6, 22.6), QPointF(19, 22.6), QPointF(19, 20.7), QPointF(25.8, 24),
+                   QPointF(19, 27.3), QPointF(19, 25.4), QPointF(6, 25.4)}));
+
+    // Neck between the gauge and the pipe.
+    QLinearGradient neck(13.5, 0, 18.5, 0);
+    neck.setColorAt(0.0, QColor(90, 100, 120));
+    neck.setColorAt(0.5, QColor(200, 208, 220));
+    neck.setColorAt(1.0, QColor(90, 100, 120));
+    p.setPen(QPen(QColor(30, 35, 50), line));
+    p.setBrush(neck);
+    p.drawRect(QRectF(14, 17.5, 4, 2.5));
+
+    // Bezel and face.
+    const QPointF centre(16, 10.9);
+    QLinearGradient bezel(0, 0.6, 0, 21.2);
+    bezel.setColorAt(0.0, QColor(235, 238, 244));
+    bezel.setColorAt(0.5, QColor(130, 138, 152));
+    bezel.setColorAt(1.0, QColor(60, 66, 80));
+    p.setPen(QPen(QColor(25, 28, 38), line));
+    p.setBrush(bezel);
+    p.drawEllipse(centre, 10.3, 10.3);
+    QRadialGradient face(QPointF(13.5, 7.5), 13);
+    face.setColorAt(0.0, QColor(255, 255, 255));
+    face.setColorAt(1.0, QColor(212, 222, 234));
+    p.setPen(QPen(QColor(60, 66, 80), line * 0.7));
+    p.setBrush(face);
+    p.drawEllipse(centre, 8.8, 8.8);
+
+    // Scale: green, yellow and red bands, then ticks over 240 degrees.
+    const QRectF band(centre.x() - 6.8, centre.y() - 6.8, 13.6, 13.6);
+    auto arc = [&](double fromDeg, double spanDeg, const QColor& colour) {
+        p.setPen(QPen(colour, 1.3, Qt::SolidLine, Qt::FlatCap));
+        p.drawArc(band, static_cast<int>(fromDeg * 16), static_cast<int>(spanDeg * 16));
+    };
+    p.setBrush(Qt::NoBrush);
+    arc(210, -150, QColor(40, 170, 60));
+    arc(60, -40, QColor(235, 190, 30));
+    arc(20, -50, QColor(220, 40, 30));
+    for (int i = 0; i <= 24; ++i) {
+        const double deg = 210 - i * 10.0;
+        const double rad = deg * 3.14159265358979 / 180;
+        const bool major = i % 4 == 0;
+        const double outer = 8.0, inner = major ? 5.6 : 6.5;
+        p.setPen(QPen(QColor(30, 30, 40), major ? std::max(line, 0.45) : std::max(line * 0.6, 0.25),
+                      Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(QPointF(centre.x() + inner * std::cos(rad), centre.y() - inner * std::sin(rad)),
+                   QPointF(centre.x() + outer * std::cos(rad), centre.y() - outer * std::sin(rad)));
+    }
+
+    // Needle with its shadow, and the hub.
+    const QPointF tip(centre.x() + 6.2 * std::cos(45 * 3.14159265358979 / 180),
+                      centre.y() - 6.2 * std::sin(45 * 3.14159265358979 / 180));
+    p.setPen(QPen(QColor(0, 0, 0, 60), 1.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(centre + QPointF(0.4, 0.5), tip + QPointF(0.4, 0.5));
+    p.setPen(QPen(QColor(200, 20, 20), 1.1, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(centre, tip);
+    QRadialGradient hub(centre - QPointF(0.4, 0.4), 1.8);
+    hub.setColorAt(0.0, QColor(140, 140, 150));
+    hub.setColorAt(1.0, QColor(25, 25, 35));
+    p.setPen(Qt::NoPen);
+    p.setBrush(hub);
+    p.drawEllipse(centre, 1.5, 1.5);
+
+    // Glass highlight.
+    QLinearGradient glass(0, 2.5, 0, 10);
+    glass.setColorAt(0.0, QColor(255, 255, 255, 150));
+    glass.setColorAt(1.0, QColor(255, 255, 255, 0));
+    p.setBrush(glass);
+    p.drawEllipse(QRectF(10.5, 3, 11, 6));
+}
+
 struct Bitmap {
     int id;
     int w, h;
@@ -437,5 +555,10 @@ int main(int argc, char** argv) {
         for (int size : {16, 32})
             ok &= Save(Draw(size, size, Qt::transparent, i.paint),
                        QString("icon/%1-%2.png").arg(i.id).arg(size));
+    // The launcher's icon in the hicolor sizes, each drawn at its size: the
+    // program's own pictures up to 32 pixels, the detailed one above.
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        ok &= Save(Draw(size, size, Qt::transparent, size < 48 ? ProgramIcon : ProgramIconLarge),
+                   QString("icon/launcher/talvik-%1.png").arg(size));
     return ok ? 0 : 1;
 }

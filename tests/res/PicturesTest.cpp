@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 static void InitPictures() { Q_INIT_RESOURCE(pictures); }
@@ -154,6 +156,56 @@ TEST_F(Pictures, AgreementTextIsWindows1251WithCrLf) {
     EXPECT_EQ(text.find("\xD0\x9B"), std::string::npos);          // no UTF-8 "Л"
     EXPECT_EQ(text.rfind("\xEF\xBB\xBF", 0), std::string::npos);  // no byte-order mark
     EXPECT_NE(text.find("TALVIK"), std::string::npos);
+}
+
+// The largest step of opacity between two neighbouring pixels: a drawn
+// outline goes from clear to solid within a pixel or two, a smooth upscale
+// spreads it over several.
+int SharpestEdge(const QImage& image) {
+    int sharpest = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 1; x < image.width(); ++x)
+            sharpest = std::max(sharpest, std::abs(qAlpha(image.pixel(x, y)) -
+                                                   qAlpha(image.pixel(x - 1, y))));
+    return sharpest;
+}
+
+// Of the 2 x 2 blocks that show something, the share whose four pixels are
+// equal: nearly all of them in a picture enlarged by whole multiples.
+double UniformBlockShare(const QImage& image) {
+    int shown = 0, uniform = 0;
+    for (int y = 0; y + 1 < image.height(); y += 2)
+        for (int x = 0; x + 1 < image.width(); x += 2) {
+            const QRgb a = image.pixel(x, y);
+            if (qAlpha(a) == 0) continue;
+            ++shown;
+            uniform += a == image.pixel(x + 1, y) && a == image.pixel(x, y + 1) &&
+                       a == image.pixel(x + 1, y + 1);
+        }
+    return shown ? static_cast<double>(uniform) / shown : 1.0;
+}
+
+TEST_F(Pictures, TheLauncherIconsAreDrawnAtTheirSizesNotEnlarged) {
+    const QString folder = QString::fromUtf8(TALVIK_RES_DIR) + "/icon/launcher/";
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QImage image(folder + QString("talvik-%1.png").arg(size));
+        ASSERT_FALSE(image.isNull()) << size;
+        EXPECT_EQ(image.size(), QSize(size, size)) << size;
+        EXPECT_TRUE(image.hasAlphaChannel()) << size;
+    }
+    // The two ways of enlarging the 32-pixel icon that the measures tell apart.
+    const QImage small = Icon(128, 32).convertToFormat(QImage::Format_ARGB32);
+    for (const int size : {128, 256}) {
+        const QImage drawn = QImage(folder + QString("talvik-%1.png").arg(size))
+                                 .convertToFormat(QImage::Format_ARGB32);
+        const QImage smooth = small.scaled(size, size, Qt::IgnoreAspectRatio,
+                                           Qt::SmoothTransformation);
+        const QImage blocky = small.scaled(size, size);
+        EXPECT_LT(SharpestEdge(smooth), 96) << size;
+        EXPECT_GE(SharpestEdge(drawn), 160) << size;
+        EXPECT_GT(UniformBlockShare(blocky), 0.95) << size;
+        EXPECT_LT(UniformBlockShare(drawn), 0.8) << size;
+    }
 }
 
 }  // namespace
