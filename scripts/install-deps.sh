@@ -10,7 +10,7 @@ packages=(
   fonts-dejavu-core fonts-liberation
   libasio-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  socat ser2net xvfb xauth x11-apps x11vnc
+  socat ser2net xvfb xauth x11-apps x11-utils x11vnc openbox
   imagemagick locales
   qt6-translations-l10n
   dpkg-dev file appstream desktop-file-utils

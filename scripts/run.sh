@@ -6,8 +6,9 @@
 # existing base is never touched. The emulators stop when the program ends.
 #
 # With a display (DISPLAY or WAYLAND_DISPLAY set) the window opens there.
-# Without one, the program runs on a virtual X display (Xvfb), shared with a
-# VNC viewer on 127.0.0.1:5900 (x11vnc, local connections only), and a
+# Without one, the program runs on a virtual X display (Xvfb) with a small
+# window manager when one is installed (scripts/window-manager.sh), shared
+# with a VNC viewer on 127.0.0.1:5900 (x11vnc, local connections only), and a
 # picture of the screen is written every few seconds; Ctrl+C ends all.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,6 +24,7 @@ if [ ! -x "$build/bin/talvik" ]; then
 fi
 
 source "$root/comm/tools/demo-meters.sh"
+source "$root/scripts/window-manager.sh"
 start_demo_meters "$build/bin"
 trap stop_demo_meters EXIT INT TERM
 
@@ -49,9 +51,11 @@ Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 talvik_pid=""
 vnc_pid=""
+wm_pid=""
 cleanup() {
   [ -n "$talvik_pid" ] && kill "$talvik_pid" 2>/dev/null || true
   [ -n "$vnc_pid" ] && kill "$vnc_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   kill "$xvfb_pid" 2>/dev/null || true
   stop_demo_meters
 }
@@ -61,6 +65,11 @@ for _ in $(seq 50); do
   [ -e "/tmp/.X11-unix/X$display" ] && break
   sleep 0.1
 done
+
+# Frames for the dialogs, so that they can be moved.
+if ! start_window_manager ":$display"; then
+  echo "No window manager installed (e.g. the package openbox): the dialogs have no frames." >&2
+fi
 
 DISPLAY=":$display" "$build/bin/talvik" &
 talvik_pid=$!
@@ -74,7 +83,7 @@ if command -v x11vnc >/dev/null 2>&1; then
 fi
 
 cat <<MSG
-No display here: TALVIK runs on the virtual X display :$display.
+No display here: TALVIK runs on the virtual X display :$display${wm_name:+ with the window manager $wm_name}.
 MSG
 if [ -n "$vnc_pid" ]; then
   cat <<MSG
