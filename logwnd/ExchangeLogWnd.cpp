@@ -5,11 +5,11 @@
 #include "params/ValueText.h"
 
 #include <QCheckBox>
-#include <QResizeEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -107,8 +107,8 @@ void CExchangeLogWnd::FitColumns() {
         if (userWidth_[c]) {
             widths[c] = header->sectionSize(c);
         } else {
-            widest_[c] = std::max(
-                {widest_[c], header->sectionSizeHint(c), view->sizeHintForColumn(c)});
+            widest_[c] =
+                std::max({widest_[c], header->sectionSizeHint(c), view->sizeHintForColumn(c)});
             widths[c] = widest_[c];
         }
         total += widths[c];
@@ -117,7 +117,8 @@ void CExchangeLogWnd::FitColumns() {
     if (spare > 0 && !userWidth_[kColValue]) widths[kColValue] += spare;
     fitting_ = true;
     for (int c = 0; c < kColumnCount; ++c)
-        if (!userWidth_[c] && header->sectionSize(c) != widths[c]) table_->setColumnWidth(c, widths[c]);
+        if (!userWidth_[c] && header->sectionSize(c) != widths[c])
+            table_->setColumnWidth(c, widths[c]);
     fitting_ = false;
 }
 

@@ -48,8 +48,8 @@ private:
     QLabel* stats_;
     QPushButton* clear_;
     QPushButton* save_;
-    bool following_ = true;  // the view keeps the newest row in sight
-    std::array<int, kColumnCount> widest_{};     // the widest content each column showed
+    bool following_ = true;                       // the view keeps the newest row in sight
+    std::array<int, kColumnCount> widest_{};      // the widest content each column showed
     std::array<bool, kColumnCount> userWidth_{};  // widths the user set
     bool fitting_ = false;                        // the widths being set are ours
 };

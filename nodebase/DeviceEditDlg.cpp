@@ -19,7 +19,8 @@ CDeviceEditDlg::CDeviceEditDlg(fw::CDialog* parent) : fw::CDialog(res::IDD_DEVIC
     });
     MapChange(ids::IDC_NET_NUMBER, [this] {
         std::string text;
-        if (FilterTextBox(*this, ids::IDC_NET_NUMBER, ids::IDC_HINT, nodebase::kNetNumberRules, text))
+        if (FilterTextBox(*this, ids::IDC_NET_NUMBER, ids::IDC_HINT, nodebase::kNetNumberRules,
+                          text))
             Device.SetNetNumber(text);
     });
     MapChange(ids::IDC_NOTE, [this] {

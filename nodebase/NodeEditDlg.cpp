@@ -27,15 +27,18 @@ CNodeEditDlg::CNodeEditDlg(fw::CDialog* parent) : fw::CDialog(res::IDD_NODE_EDIT
     using nodebase::FilterTextBox;
     MapChange(ids::IDC_NAME, [this] {
         std::string text;
-        if (FilterTextBox(*this, ids::IDC_NAME, ids::IDC_HINT, nodebase::kFreeTextRules, text)) Node.SetName(text);
+        if (FilterTextBox(*this, ids::IDC_NAME, ids::IDC_HINT, nodebase::kFreeTextRules, text))
+            Node.SetName(text);
     });
     MapChange(ids::IDC_PHONE, [this] {
         std::string text;
-        if (FilterTextBox(*this, ids::IDC_PHONE, ids::IDC_HINT, nodebase::kPhoneRules, text)) Node.SetPhone(text);
+        if (FilterTextBox(*this, ids::IDC_PHONE, ids::IDC_HINT, nodebase::kPhoneRules, text))
+            Node.SetPhone(text);
     });
     MapChange(ids::IDC_NOTE, [this] {
         std::string text;
-        if (FilterTextBox(*this, ids::IDC_NOTE, ids::IDC_HINT, nodebase::kFreeTextRules, text)) Node.SetNote(text);
+        if (FilterTextBox(*this, ids::IDC_NOTE, ids::IDC_HINT, nodebase::kFreeTextRules, text))
+            Node.SetNote(text);
     });
     MapSelChange(ids::IDC_CONNECTION_TYPE, [this] { OnTypeChosen(); });
 }

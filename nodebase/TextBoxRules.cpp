@@ -101,7 +101,8 @@ bool FilterTextBox(fw::CDialog& dlg, int id, int hintId, std::span<const TextRul
     int head = 0;
     while (head < passing.size() && passing[head] == text[head]) ++head;
     int tail = 0;
-    while (tail < passing.size() - head && passing[passing.size() - 1 - tail] == text[text.size() - 1 - tail])
+    while (tail < passing.size() - head &&
+           passing[passing.size() - 1 - tail] == text[text.size() - 1 - tail])
         ++tail;
     if (fw::CEdit* edit = dlg.GetEdit(id)) {
         edit->SetSel(head, static_cast<int>(text.size()) - tail);

@@ -41,8 +41,8 @@ bool SaveConfigReport(CExchange& engine, fw::CDialog* owner, const std::string& 
     request.title = "Сохранить...";
     request.filter = "Текстовые файлы (*.txt)";
     request.defaultExt.clear();
-    request.defaultName = ProposedReportName(chosen.nodeName, chosen.deviceName,
-                                             chosen.time.year, chosen.time.month, chosen.time.day);
+    request.defaultName = ProposedReportName(chosen.nodeName, chosen.deviceName, chosen.time.year,
+                                             chosen.time.month, chosen.time.day);
     request.folder = ReportFolder(remembered, programDir);
     request.confirmOverwrite = true;
     const std::optional<std::string> picked = fw::SaveFileDialog(owner, request);

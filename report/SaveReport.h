@@ -24,9 +24,9 @@ inline constexpr const char* kSavePathKey = "SavePath";
 // Asks for the file, builds the report from the engine's values and chosen
 // device, writes it and remembers its folder in the engine's settings
 // store. The save dialog opens in ReportFolder and proposes the name of
-// ProposedReportName for the chosen node and meter and today's date. Cancel writes nothing; a failed write shows the system's
-// text for the error and leaves the remembered folder as it was. True when
-// the file was written.
+// ProposedReportName for the chosen node and meter and today's date. Cancel writes nothing; a
+// failed write shows the system's text for the error and leaves the remembered folder as it was.
+// True when the file was written.
 bool SaveConfigReport(CExchange& engine, fw::CDialog* owner, const std::string& programDir);
 
 // Where the save dialog opens: the folder of the last report while it

@@ -133,7 +133,7 @@ TEST(LogRing, RequestsPerSecondCountTheLastSecondsAndFallToZeroWhenNothingIsAske
     const int64_t last = start + 499 * 10'000;
     EXPECT_NEAR(stats.RequestsPerSecond(last), 100, 1);
     EXPECT_NEAR(stats.RequestsPerSecond(last + 1'500'000), 50, 1);  // half the span is quiet
-    EXPECT_EQ(stats.RequestsPerSecond(last + 3'100'000), 0);       // polling has stopped
+    EXPECT_EQ(stats.RequestsPerSecond(last + 3'100'000), 0);        // polling has stopped
     EXPECT_EQ(stats.RequestsPerSecond(last + 3'600'000'000), 0);
     EXPECT_EQ(LogStats{}.RequestsPerSecond(last), 0);
 }
@@ -143,8 +143,8 @@ TEST(LogRing, KeepsFailuresAndEventsAfterTheMainRingDroppedThemUntilCleared) {
     LogRow connected;
     connected.kind = RowKind::Event;
     connected.result = "Соединение установлено";
-    ring.Append(connected);                    // 0
-    ring.Append(Request(5, true));             // 1
+    ring.Append(connected);                                // 0
+    ring.Append(Request(5, true));                         // 1
     for (int i = 0; i < 10; ++i) ring.Append(Request(3));  // 2 .. 11
     EXPECT_EQ(ring.First(), 9u);
     EXPECT_EQ(ring.Row(0)->result, "Соединение установлено");

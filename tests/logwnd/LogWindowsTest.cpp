@@ -46,7 +46,8 @@ std::vector<std::string> FileLines(const std::string& path) {
 std::string Label(QLabel* label) { return label->text().toStdString(); }
 
 bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // The number after "Точек: " of the trend's figures line (0 for "Точек нет").
@@ -218,8 +219,8 @@ TEST_F(LogWindows, BothWindowsRefreshAgainAfterMinimiseAndRestoreAndTheRateFalls
         ASSERT_TRUE(fw::test::InvokeMenuCommand(dlg, res::ID_FLOW_TREND));
         logwnd::CExchangeLogWnd* log = dlg.ExchangeLogWindow();
         logwnd::CFlowTrendWnd* trend = dlg.FlowTrendWindow();
-        for (logwnd::CToolWindow* wnd : {static_cast<logwnd::CToolWindow*>(log),
-                                         static_cast<logwnd::CToolWindow*>(trend)}) {
+        for (logwnd::CToolWindow* wnd :
+             {static_cast<logwnd::CToolWindow*>(log), static_cast<logwnd::CToolWindow*>(trend)}) {
             EXPECT_TRUE(wnd->Refreshing());
             wnd->showMinimized();
             EXPECT_FALSE(wnd->Refreshing());
@@ -245,8 +246,7 @@ TEST_F(LogWindows, BothWindowsRefreshAgainAfterMinimiseAndRestoreAndTheRateFalls
         dlg.PollCurrent = 0;
         ASSERT_TRUE(h.WaitIdle(dlg));
         EXPECT_TRUE(fw::test::WaitUntil(
-            [&] { return EndsWith(Label(log->StatsLabel()), "запросов в секунду: 0.0"); },
-            10000))
+            [&] { return EndsWith(Label(log->StatsLabel()), "запросов в секунду: 0.0"); }, 10000))
             << Label(log->StatsLabel());
     });
 }

@@ -66,15 +66,15 @@ TEST_P(ReaderBadOptions, AreRefusedWithTheirReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ReaderBadOptions,
-    ::testing::Values(
-        BadLine{{}, "выберите приборы: --node ИМЯ или --all"},
-        BadLine{{"--device", "A"},
-                "--device выбирает среди приборов узлов: добавьте --node ИМЯ или --all"},
-        BadLine{{"--all", "--jobs", "0"}, "--jobs: нужно число от 1 до 256: 0"},
-        BadLine{{"--all", "--jobs", "4x"}, "--jobs: нужно число от 1 до 256: 4x"},
-        BadLine{{"--all", "--node"}, "--node: нужно значение"},
-        BadLine{{"--all", "--out="}, "--out: нужно значение"},
-        BadLine{{"--all=yes"}, "--all: значение не нужно"},
-        BadLine{{"--all", "-x"}, "неизвестный параметр: -x"}));
+    ::testing::Values(BadLine{{}, "выберите приборы: --node ИМЯ или --all"},
+                      BadLine{
+                          {"--device", "A"},
+                          "--device выбирает среди приборов узлов: добавьте --node ИМЯ или --all"},
+                      BadLine{{"--all", "--jobs", "0"}, "--jobs: нужно число от 1 до 256: 0"},
+                      BadLine{{"--all", "--jobs", "4x"}, "--jobs: нужно число от 1 до 256: 4x"},
+                      BadLine{{"--all", "--node"}, "--node: нужно значение"},
+                      BadLine{{"--all", "--out="}, "--out: нужно значение"},
+                      BadLine{{"--all=yes"}, "--all: значение не нужно"},
+                      BadLine{{"--all", "-x"}, "неизвестный параметр: -x"}));
 
 }  // namespace

@@ -165,8 +165,8 @@ int SharpestEdge(const QImage& image) {
     int sharpest = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 1; x < image.width(); ++x)
-            sharpest = std::max(sharpest, std::abs(qAlpha(image.pixel(x, y)) -
-                                                   qAlpha(image.pixel(x - 1, y))));
+            sharpest = std::max(
+                sharpest, std::abs(qAlpha(image.pixel(x, y)) - qAlpha(image.pixel(x - 1, y))));
     return sharpest;
 }
 
@@ -198,8 +198,8 @@ TEST_F(Pictures, TheLauncherIconsAreDrawnAtTheirSizesNotEnlarged) {
     for (const int size : {128, 256}) {
         const QImage drawn = QImage(folder + QString("talvik-%1.png").arg(size))
                                  .convertToFormat(QImage::Format_ARGB32);
-        const QImage smooth = small.scaled(size, size, Qt::IgnoreAspectRatio,
-                                           Qt::SmoothTransformation);
+        const QImage smooth =
+            small.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const QImage blocky = small.scaled(size, size);
         EXPECT_LT(SharpestEdge(smooth), 96) << size;
         EXPECT_GE(SharpestEdge(drawn), 160) << size;
