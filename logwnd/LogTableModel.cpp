@@ -201,8 +201,7 @@ void CLogTableModel::Refresh() {
            });
     first_ = now.first;
     end_ = now.end;
-    if (now.first != now.end || !older_.empty() || !failed_.empty()) return;
-    cache_.clear();  // everything went (a clear)
+    if (older_.empty() && failed_.empty() && first_ == end_) cache_.clear();  // after a clear
 }
 
 }  // namespace logwnd
