@@ -89,7 +89,7 @@ bool TcpServer::Start(const asio::ip::address& bind, uint16_t port, std::string&
     if (!ec) acceptor_.bind(endpoint, ec);
     if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
     if (ec) {
-        error = "cannot listen on TCP " + bind.to_string() + ":" + std::to_string(port) + ": " +
+        error = "не удаётся слушать TCP " + bind.to_string() + ":" + std::to_string(port) + ": " +
                 ec.message();
         return false;
     }
@@ -116,7 +116,7 @@ bool UdpServer::Start(const asio::ip::address& bind, uint16_t port, std::string&
     if (!ec) foreign_.open(endpoint.protocol(), ec);
     if (!ec) foreign_.bind(asio::ip::udp::endpoint(bind, 0), ec);
     if (ec) {
-        error = "cannot listen on UDP " + bind.to_string() + ":" + std::to_string(port) + ": " +
+        error = "не удаётся слушать UDP " + bind.to_string() + ":" + std::to_string(port) + ": " +
                 ec.message();
         return false;
     }
