@@ -279,8 +279,11 @@ void CExchange::SaveChannelSettings() { ::SaveChannelSettings(*this, GetChannelS
 // ---------------------------------------------------------------- worker
 
 void CExchange::WorkerLoop() {
-    while (!workerStop_) {
+    for (;;) {
+        // The count first, then the flags: a stop (or anything else) stored
+        // after this look wakes the wait below; one stored before is seen now.
         const uint64_t seen = wake_.Changes();
+        if (workerStop_) break;
         ShowTransportMessages();  // reported while no call of the worker ran
         CloseQueuedLine();
         if (std::optional<PreparedJob> job = jobs_.Take()) {
