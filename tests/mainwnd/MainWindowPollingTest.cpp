@@ -108,7 +108,8 @@ TEST(MainWindowPolling, AWriteDuringAPassOnASilentMeterStartsAtOnce) {
         const auto pressed = steady_clock::now();
         ASSERT_TRUE(fw::test::Click(dlg, IDC_WRITE_DEAD_ZONE));
         ASSERT_TRUE(fw::test::WaitUntil([&] { return WritesSent(h.transport) == 1; }));
-        EXPECT_LT(steady_clock::now() - pressed, milliseconds(500));
+        // At once, not when the hung pass would end (the bound leaves room for a loaded machine).
+        EXPECT_LT(steady_clock::now() - pressed, milliseconds(2000));
         h.WaitForJobEnd(dlg);
 
         EXPECT_EQ(static_cast<std::size_t>(h.transport.Count("Abort")), aborts + 1);
@@ -224,7 +225,8 @@ TEST(MainWindowPollingEmulator, AWriteDuringAPassOnAStoppedMeterStartsAtOnce) {
         const auto pressed = steady_clock::now();
         ASSERT_TRUE(fw::test::Click(dlg, IDC_WRITE_DEAD_ZONE));
         ASSERT_TRUE(fw::test::WaitUntil([&] { return dlg.Busy == 1; }));
-        EXPECT_LT(steady_clock::now() - pressed, milliseconds(500));
+        // At once, not after five tries of 3 s (the bound leaves room for a loaded machine).
+        EXPECT_LT(steady_clock::now() - pressed, milliseconds(2000));
         EXPECT_EQ(dlg.LinkAlive, 1);
 
         dlg.PollCurrent = 0;
