@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/CommandLineFiles.h"
 #include "talvik/Version.h"
 
 #include <string_view>
@@ -13,13 +14,7 @@ constexpr const char* kHelpText =
     "\n"
     "  --version  напечатать версию и выйти\n"
     "  --help     напечатать эту справку и выйти\n"
-    "\n"
-    "Файлы:\n"
-    "  Transport.so, talvik.chm   в папке программы\n"
-    "  NodeBase.dat               в папке программы, если в неё можно писать,\n"
-    "                             иначе в $XDG_DATA_HOME/talvik (~/.local/share/talvik)\n"
-    "  talvik.INI                 в $XDG_CONFIG_HOME (~/.config)\n"
-    "  Transport.ini              рядом с Transport.so, иначе в $XDG_CONFIG_HOME/talvik\n";
+    "\n";
 
 }  // namespace
 
@@ -32,6 +27,7 @@ std::optional<int> HandleInfoOption(int argc, char** argv, std::FILE* out) {
         }
         if (arg == "--help" || arg == "-h") {
             std::fputs(kHelpText, out);
+            std::fputs(kFilesText, out);
             return 0;
         }
     }

@@ -1,5 +1,7 @@
 #include "app/DataFolders.h"
 
+#include "base/FsPath.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -9,7 +11,7 @@ std::string NodeBaseFolder(const std::string& programDir, const FolderCheck& wri
     const std::string folder = nodebase::NodeBaseFolderFor(programDir, writable);
     if (folder == programDir) return folder;
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    std::filesystem::create_directories(fw::FsPath(folder), ec);
     if (!ec) nodebase::CopyShippedNodeBase(programDir, folder);
     return folder;
 }

@@ -1,5 +1,7 @@
 #include "base/AtomicFile.h"
 
+#include "base/FsPath.h"
+
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -18,16 +20,6 @@ constexpr int kUnknownError = 29;  // ERROR_WRITE_FAULT
 constexpr int kUnknownError = EIO;
 #endif
 
-// Paths are UTF-8 text in the program; the file system wants its own form.
-fs::path ToFsPath(const std::string& path) {
-    return fs::path(std::u8string(path.begin(), path.end()));
-}
-
-std::string FromFsPath(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 AtomicWriteResult Failure(Outcome outcome, FileStep step, int error) {
     return {outcome, error ? error : kUnknownError, step};
 }
@@ -35,27 +27,27 @@ AtomicWriteResult Failure(Outcome outcome, FileStep step, int error) {
 // The file the bytes are meant for: a symbolic link's target.
 std::string ResolvedPath(const std::string& path) {
     std::error_code ec;
-    if (!fs::is_symlink(ToFsPath(path), ec)) return path;
-    const fs::path target = fs::weakly_canonical(ToFsPath(path), ec);
-    return ec ? path : FromFsPath(target);
+    if (!fs::is_symlink(FsPath(path), ec)) return path;
+    const fs::path target = fs::weakly_canonical(FsPath(path), ec);
+    return ec ? path : Utf8Path(target);
 }
 
 std::string FolderOf(const std::string& path) {
-    const fs::path target = ToFsPath(path);
-    return target.has_parent_path() ? FromFsPath(target.parent_path()) : std::string(".");
+    const fs::path target = FsPath(path);
+    return target.has_parent_path() ? Utf8Path(target.parent_path()) : std::string(".");
 }
 
 // A new file beside the target, created exclusively; its path goes to temp.
 int CreateTempFile(IFileOperations& operations, const std::string& path, Handle& handle,
                    std::string& temp) {
-    const fs::path folder = ToFsPath(FolderOf(path));
-    const std::string name = FromFsPath(ToFsPath(path).filename());
+    const fs::path folder = FsPath(FolderOf(path));
+    const std::string name = Utf8Path(FsPath(path).filename());
     std::random_device seed;
     std::mt19937 random(seed());
     int error = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string unique = std::to_string(random() % 1000000);
-        temp = FromFsPath(folder / ToFsPath("." + name + "." + unique + ".tmp"));
+        temp = Utf8Path(folder / FsPath("." + name + "." + unique + ".tmp"));
         error = operations.CreateExclusive(temp, handle);
         if (!operations.NameTaken(error)) return error;
     }

@@ -19,7 +19,7 @@ struct AtomicWriteResult {
         WriteFailed,  // writing, flushing or replacing failed (e.g. a full disk)
     };
     Outcome outcome = Outcome::Written;
-    int systemError = 0;  // the system's error code of the failure (errno here)
+    int systemError = 0;  // the system's error code of the failure (errno; GetLastError())
     FileStep failedStep = FileStep::None;
     bool Ok() const { return outcome == Outcome::Written; }
 };

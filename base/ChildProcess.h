@@ -20,7 +20,8 @@ inline constexpr ProcessId kNoProcess = -1;
 std::string FindProgram(const std::string& nameOrPath);
 
 // 0 when this process may read the file, else the system's error code
-// (errno here): ENOENT for a missing one, EACCES for one it may not read.
+// (errno here, GetLastError() on Windows): the "not found" code for a
+// missing one, "access denied" for one it may not read.
 int FileReadError(const std::string& path);
 
 class CChildProcess {

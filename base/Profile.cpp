@@ -2,9 +2,11 @@
 
 #include "base/AtomicFile.h"
 #include "base/Cp1251.h"
+#include "base/FsPath.h"
+#include "base/PathSeparators.h"
 #include "base/RegularFile.h"
 #include "base/SystemError.h"
-#include "base/XdgFolders.h"
+#include "base/UserFolders.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -255,7 +257,7 @@ std::optional<std::string> ReadValue(const std::string& path, std::string_view s
 // Creates the folder when missing and replaces the file as a whole.
 bool ReplaceFile(const std::string& path, const std::string& content, Problems& problems) {
     std::error_code ec;
-    const std::filesystem::path target(path);
+    const std::filesystem::path target = FsPath(path);
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
     const AtomicWriteResult written = WriteFileAtomically(path, content);
     if (!written.Ok()) NoteWriteFailure(path, written.systemError, problems);
@@ -267,15 +269,10 @@ bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 }  // namespace
 
 std::string DefaultProfilePath(std::string_view appName) {
-    std::string folder;
-#ifdef _WIN32
-    if (const char* appData = std::getenv("APPDATA"); appData && *appData) folder = appData;
-#else
-    folder = fw::XdgConfigHome();
-#endif
+    const std::string folder = SettingsFolder();
     std::string name(appName);
     name += ".INI";
-    return folder.empty() ? name : folder + "/" + name;
+    return folder.empty() ? name : folder + kPathSeparators[0] + name;
 }
 
 void SetProfileProblemReport(ProfileProblemFn report) {

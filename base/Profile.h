@@ -43,7 +43,8 @@ using ProfileProblemFn = std::function<void(const std::string& text)>;
 void SetProfileProblemReport(ProfileProblemFn report);
 
 // <base name>.INI in $XDG_CONFIG_HOME, else in ~/.config (a relative or
-// empty $XDG_CONFIG_HOME is ignored, as the XDG rules say).
+// empty $XDG_CONFIG_HOME is ignored, as the XDG rules say); in %APPDATA% on
+// Windows (fw::SettingsFolder).
 std::string DefaultProfilePath(std::string_view appName);
 
 // The file that the profile functions use from now on.

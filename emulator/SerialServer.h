@@ -1,10 +1,11 @@
-// The meter on a serial device or on a pty it creates, optionally behind a
+// The meter on a serial device or on a pty it creates (a COM port on Windows), optionally behind a
 // Hayes modem, optionally pacing its bytes at the line speed.
 #pragma once
 
 #include "emulator/HayesModem.h"
 #include "emulator/Meter.h"
 #include "emulator/RequestFramer.h"
+#include "emulator/SerialDevice.h"
 
 #include <asio.hpp>
 
@@ -34,6 +35,10 @@ private:
     void Read();
     void OnRead(const std::error_code& error, size_t size);
     void PollClosed();
+    // Writes what the line takes now: the count, kWouldBlock, or another
+    // negative number when the line failed.
+    static constexpr long kWouldBlock = -2;
+    long WriteSome(const uint8_t* data, size_t size);
     void OnLineData(const uint8_t* data, size_t size, Clock::time_point now);
     void OnMeterBytes(const uint8_t* data, size_t size, Clock::time_point now);
     void Queue(const std::vector<uint8_t>& bytes, Clock::time_point notBefore);
@@ -44,7 +49,7 @@ private:
     SerialOptions options_;
     int fd_ = -1;
     bool ownPty_ = false;
-    asio::posix::stream_descriptor line_;
+    SerialDevice line_;
     asio::steady_timer pollTimer_;
     asio::steady_timer txTimer_;
     std::array<uint8_t, 1024> rx_{};

@@ -2,6 +2,7 @@
 #include "emulator/NetServers.h"
 #include "emulator/Options.h"
 #include "emulator/SerialServer.h"
+#include "emulator/StateDump.h"
 
 #include <asio.hpp>
 
@@ -44,15 +45,7 @@ int main(int argc, char** argv) {
     asio::io_context io;
     asio::signal_set stopSignals(io, SIGINT, SIGTERM);
     stopSignals.async_wait([&](const std::error_code&, int) { io.stop(); });
-    asio::signal_set dumpSignal(io, SIGUSR1);
-    std::function<void()> waitDump = [&] {
-        dumpSignal.async_wait([&](const std::error_code& e, int) {
-            if (e) return;
-            meter.DumpState(emu::Clock::now());
-            waitDump();
-        });
-    };
-    waitDump();
+    emu::StateDumpTrigger stateDump(io, [&] { meter.DumpState(emu::Clock::now()); });
 
     std::error_code ec;
     const asio::ip::address bind = asio::ip::make_address(options.bind, ec);

@@ -1,4 +1,4 @@
-// A shared library loaded at run time (dlopen / LoadLibrary), unloaded when
+// A shared library loaded at run time (dlopen / LoadLibraryExW), unloaded when
 // closed or destroyed.
 #pragma once
 

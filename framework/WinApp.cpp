@@ -1,16 +1,12 @@
 #include "framework/WinApp.h"
 
 #include "base/Profile.h"
+#include "base/ProgramPath.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 
 #include <memory>
-
-#ifndef _WIN32
-#include <unistd.h>
-#include <climits>
-#endif
 
 namespace fw {
 namespace {
@@ -31,11 +27,7 @@ std::string ExecutableBaseName(std::string_view path) {
 }
 
 std::string CurrentExecutablePath() {
-#ifndef _WIN32
-    char buffer[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n > 0) return std::string(buffer, static_cast<std::size_t>(n));
-#endif
+    if (std::string path = SystemExecutablePath(); !path.empty()) return path;
     if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath().toStdString();
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/FileLock.h"
+#include "base/FsPath.h"
 #include "base/RegularFile.h"
 #include "base/SystemError.h"
 #include "nodebase/RecordText.h"
@@ -214,7 +215,7 @@ private:
 }  // namespace
 
 std::string NodeBaseFilePath(const std::string& programDir) {
-    return (fs::path(programDir) / kFileName).string();
+    return fw::Utf8Path(fw::FsPath(programDir) / kFileName);
 }
 
 NodeBaseFileResult ReadNodeBaseFile(const std::string& path, CNodeList& list) {
@@ -272,8 +273,8 @@ NodeBaseFileResult ReadNodeBaseFile(const std::string& path, CNodeList& list) {
 }
 
 std::string LockFilePath(const std::string& path) {
-    const fs::path file(path);
-    return (file.parent_path() / ("." + file.filename().string() + ".lock")).string();
+    const fs::path file = fw::FsPath(path);
+    return fw::Utf8Path(file.parent_path() / ("." + fw::Utf8Path(file.filename()) + ".lock"));
 }
 
 NodeBaseFileResult WriteNodeBaseFile(const std::string& path, const CNodeList& list,
@@ -287,7 +288,7 @@ NodeBaseFileResult WriteNodeBaseFile(const std::string& path, const CNodeList& l
     result.path = path;
     // A FIFO or a device in the file's place is left alone without a lock file beside it.
     std::error_code ec;
-    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
+    if (fs::exists(fw::FsPath(path), ec) && !fs::is_regular_file(fw::FsPath(path), ec)) {
         result.outcome = Outcome::NotRegular;
         return result;
     }
@@ -303,7 +304,7 @@ NodeBaseFileResult WriteLockedNodeBaseFile(const std::string& path, const CNodeL
     result.path = path;
     // Only a regular file is replaced: a FIFO or a device in its place stays.
     std::error_code ec;
-    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
+    if (fs::exists(fw::FsPath(path), ec) && !fs::is_regular_file(fw::FsPath(path), ec)) {
         result.outcome = Outcome::NotRegular;
         return result;
     }
@@ -375,15 +376,15 @@ void KeepDamagedCopy(const std::string& path, NodeBaseFileResult& result) {
     std::error_code ec;
     for (int number = 1; number <= 1000; ++number) {
         const std::string candidate = number == 1 ? base : base + "-" + std::to_string(number);
-        if (fs::exists(candidate, ec)) {
-            if (ContentsEqual(path, candidate)) {
+        if (fs::exists(fw::FsPath(candidate), ec)) {
+            if (ContentsEqual(fw::FsPath(path), fw::FsPath(candidate))) {
                 result.copyKept = true;
                 result.copyPath = candidate;
                 return;
             }
             continue;
         }
-        if (fs::copy_file(path, candidate, fs::copy_options::none, ec)) {
+        if (fs::copy_file(fw::FsPath(path), fw::FsPath(candidate), fs::copy_options::none, ec)) {
             result.copyKept = true;
             result.copyPath = candidate;
             return;
@@ -393,7 +394,7 @@ void KeepDamagedCopy(const std::string& path, NodeBaseFileResult& result) {
             // behind would take its name from every later attempt.
             result.copyError = ec.message();
             std::error_code ignored;
-            fs::remove(candidate, ignored);
+            fs::remove(fw::FsPath(candidate), ignored);
             return;
         }
     }

@@ -1,36 +1,22 @@
 #include "nodebase/NodeBaseFolder.h"
 
 #include "base/AtomicFile.h"
+#include "base/FsPath.h"
 #include "base/RegularFile.h"
-#include "base/XdgFolders.h"
+#include "base/UserFolders.h"
 #include "nodebase/NodeBaseFile.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace fs = std::filesystem;
 
 namespace nodebase {
 
-bool FolderIsWritable(const std::string& folder) {
-#ifdef _WIN32
-    return ::_access(folder.c_str(), 2) == 0;
-#else
-    return ::access(folder.c_str(), W_OK | X_OK) == 0;
-#endif
-}
+bool FolderIsWritable(const std::string& folder) { return fw::FolderWriteError(folder) == 0; }
 
-std::string UserDataFolder() {
-    const std::string data = fw::XdgDataHome();
-    return data.empty() ? std::string() : data + "/talvik";
-}
+std::string UserDataFolder() { return fw::ProgramDataFolder(); }
 
 std::string NodeBaseFolderFor(const std::string& programDir, const FolderCheck& writable) {
     if (writable(programDir)) return programDir;
@@ -41,7 +27,7 @@ std::string NodeBaseFolderFor(const std::string& programDir, const FolderCheck& 
 bool CopyShippedNodeBase(const std::string& programDir, const std::string& folder) {
     const std::string own = NodeBaseFilePath(folder);
     std::error_code ec;
-    if (fs::exists(own, ec) || fs::is_symlink(own, ec)) return false;
+    if (fs::exists(fw::FsPath(own), ec) || fs::is_symlink(fw::FsPath(own), ec)) return false;
     fw::RegularFileOpen shipped = fw::OpenRegularFile(NodeBaseFilePath(programDir));
     if (shipped.outcome != fw::RegularFileOpen::Outcome::Opened) return false;
     std::string bytes(static_cast<std::size_t>(shipped.size), '\0');

@@ -17,8 +17,8 @@ bool FolderIsWritable(const std::string& folder);
 
 using FolderCheck = std::function<bool(const std::string& folder)>;
 
-// $XDG_DATA_HOME/talvik, else ~/.local/share/talvik; empty when no home
-// folder is known.
+// $XDG_DATA_HOME/talvik, else ~/.local/share/talvik (%LOCALAPPDATA%\TALVIK on
+// Windows); empty when no home folder is known.
 std::string UserDataFolder();
 
 // The folder of NodeBase.dat for a program in programDir, by the rule above

@@ -26,7 +26,8 @@ constexpr auto kInterruptCheck = std::chrono::milliseconds(20);
 
 // The report's path relative to the output folder, "/" separated.
 std::string RelativePath(const std::filesystem::path& path, const std::filesystem::path& outDir) {
-    return path.lexically_relative(outDir).generic_string();
+    const std::u8string relative = path.lexically_relative(outDir).generic_u8string();
+    return std::string(relative.begin(), relative.end());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/Cp1251.h"
+#include "base/FsPath.h"
 #include "base/SystemError.h"
 
 #include <cerrno>
@@ -93,8 +94,8 @@ std::optional<fs::path> NewestReport(const fs::path& folder) {
 
 fs::path MeterFolder(const fs::path& outDir, int nodeIndex, const std::string& nodeName,
                      int deviceIndex, const std::string& deviceName) {
-    return outDir / (std::to_string(nodeIndex) + "_" + SafeFileName(nodeName)) /
-           (std::to_string(deviceIndex) + "_" + SafeFileName(deviceName));
+    return outDir / fw::FsPath(std::to_string(nodeIndex) + "_" + SafeFileName(nodeName)) /
+           fw::FsPath(std::to_string(deviceIndex) + "_" + SafeFileName(deviceName));
 }
 
 WrittenReport WriteReport(const fs::path& folder, const std::string& stamp,
@@ -103,22 +104,22 @@ WrittenReport WriteReport(const fs::path& folder, const std::string& stamp,
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
-        written.error = folder.string() + ": " + ec.message();
+        written.error = fw::Utf8Path(folder) + ": " + ec.message();
         return written;
     }
     const std::optional<std::string> bytes = fw::EncodeCp1251(text);
     if (!bytes) {
-        written.error = folder.string() + ": " + fw::SystemErrorText(EILSEQ);
+        written.error = fw::Utf8Path(folder) + ": " + fw::SystemErrorText(EILSEQ);
         return written;
     }
     std::string path;
     const fw::AtomicWriteResult result = fw::WriteNewFileAtomically(
-        [&](int repeat) { return (folder / ReportName(stamp, repeat)).string(); }, kMaxRepeats,
+        [&](int repeat) { return fw::Utf8Path(folder / ReportName(stamp, repeat)); }, kMaxRepeats,
         *bytes, path);
     written.ok = result.Ok();
-    written.path = path.empty() ? folder / ReportName(stamp, 1) : fs::path(path);
+    written.path = path.empty() ? folder / ReportName(stamp, 1) : fw::FsPath(path);
     if (!written.ok)
-        written.error = written.path.string() + ": " + fw::SystemErrorText(result.systemError);
+        written.error = fw::Utf8Path(written.path) + ": " + fw::SystemErrorText(result.systemError);
     return written;
 }
 

@@ -4,13 +4,17 @@
 #include "base/AppendFile.h"
 #include "base/AtomicFile.h"
 #include "base/FileLock.h"
+#include "base/FsPath.h"
 #include "base/Profile.h"
+#include "base/ProgramPath.h"
 #include "base/RegularFile.h"
 #include "base/SystemError.h"
+#include "base/UserFolders.h"
 #include "exchange/ChannelSettings.h"
 #include "nodebase/NodeBaseFile.h"
 #include "nodebase/NodeBaseFolder.h"
 #include "reader/Console.h"
+#include "reader/ConsoleSetup.h"
 #include "reader/IniSettings.h"
 #include "reader/Interrupt.h"
 #include "reader/MeterChoice.h"
@@ -57,9 +61,11 @@ int Fail(const std::string& message) {
 constexpr const char* kOutputLockFile = ".talvik-read.lock";
 
 std::string ProgramFolder() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string(".") : exe.parent_path().string();
+    const std::string exe = fw::SystemExecutablePath();
+    if (exe.empty()) return ".";
+    const fs::path folder = fs::path(std::u8string(exe.begin(), exe.end())).parent_path();
+    const std::u8string text = folder.u8string();
+    return std::string(text.begin(), text.end());
 }
 
 // A settings file named on the command line must be there; the default one
@@ -137,35 +143,32 @@ std::string NameList(const std::vector<std::string>& names) {
 bool OutputWritable(const fs::path& outDir, fw::CFileLock& lock, std::string& error) {
     std::error_code ec;
     fs::create_directories(outDir, ec);
-    const std::string lockPath = (outDir / kOutputLockFile).string();
+    const std::string lockPath = fw::Utf8Path(outDir / kOutputLockFile);
     if (!ec) {
         const fw::CFileLock::Outcome locked = lock.Lock(lockPath);
         if (locked == fw::CFileLock::Outcome::Busy) {
-            error = "в папку отчётов " + outDir.string() +
+            error = "в папку отчётов " + fw::Utf8Path(outDir) +
                     " уже пишет другой запуск talvik-read (блокировка " + lockPath +
                     "); ничего не записано";
             return false;
         }
         if (locked == fw::CFileLock::Outcome::Failed) {
-            error =
-                "папка отчётов " + outDir.string() + ": " + fw::SystemErrorText(lock.SystemError());
+            error = "папка отчётов " + fw::Utf8Path(outDir) + ": " +
+                    fw::SystemErrorText(lock.SystemError());
             return false;
         }
     }
-    std::string probe = (outDir / ".talvik-read-XXXXXX").string();
-    const int fd = ec ? -1 : ::mkstemp(probe.data());
-    if (fd < 0) {
-        error = "папка отчётов " + outDir.string() + ": " +
-                (ec ? ec.message() : fw::SystemErrorText(errno));
+    const int writeError = ec ? 0 : fw::FolderWriteError(fw::Utf8Path(outDir));
+    if (ec || writeError) {
+        error = "папка отчётов " + fw::Utf8Path(outDir) + ": " +
+                (ec ? ec.message() : fw::SystemErrorText(writeError));
         return false;
     }
-    ::close(fd);
-    ::unlink(probe.c_str());
     return true;
 }
 
 int WriteSummary(const fs::path& outDir, const std::vector<SummaryRow>& rows) {
-    const std::string path = (outDir / kSummaryFile).string();
+    const std::string path = fw::Utf8Path(outDir / kSummaryFile);
     const fw::AtomicWriteResult result = fw::WriteFileAtomically(path, SummaryText(rows));
     if (result.Ok()) return 0;
     std::fprintf(stderr, "talvik-read: %s: %s\n", Printable(path).c_str(),
@@ -254,7 +257,7 @@ int main(int argc, char** argv) {
         return Fail("--save-set takes the set of one meter; " +
                     std::to_string(choice.meters.size()) + " are chosen");
 
-    const fs::path outDir = options.outDir;
+    const fs::path outDir = fw::FsPath(options.outDir);
     fw::CFileLock outputLock;
     if (!OutputWritable(outDir, outputLock, error)) return Fail(error);
     const std::string runTime = DateTimeText(report::LocalTimeNow());
@@ -268,7 +271,7 @@ int main(int argc, char** argv) {
     setup.sets = sets;
     // Every write is journalled beside the node base, as the window does.
     writelog::WriteJournal journal("talvik-read");
-    journal.SetPath(writelog::JournalPath(fs::path(basePath).parent_path().string()));
+    journal.SetPath(writelog::JournalPath(fw::Utf8Path(fw::FsPath(basePath).parent_path())));
     journal.SetProblemReport(
         [](const std::string& text) { std::fprintf(stderr, "talvik-read: %s\n", text.c_str()); });
     setup.journal = &journal;
@@ -276,7 +279,7 @@ int main(int argc, char** argv) {
     setup.commPort = LoadChannelSettings(settings).CommNum;
 
     InstallInterruptHandler();
-    Console console(stderr, ::isatty(STDERR_FILENO) != 0, options.quiet);
+    Console console(stderr, PrepareStandardError(), options.quiet);
     ReadRun run(setup, console);
     const std::vector<SummaryRow> rows = run.Run(choice.meters);
     const bool summaryWritten = WriteSummary(outDir, rows) == 0;

@@ -25,8 +25,6 @@ CHelpViewer::CHelpViewer(std::vector<std::string> viewers) : m_viewers(std::move
 
 CHelpViewer::~CHelpViewer() { EndViewer(); }
 
-std::vector<std::string> CHelpViewer::DefaultViewers() { return {"xchm", "xdg-open"}; }
-
 std::string CHelpViewer::FindViewer() const {
     for (const std::string& viewer : m_viewers)
         if (std::string found = fw::FindProgram(viewer); !found.empty()) return found;

@@ -3,9 +3,9 @@
 //
 // The viewer is a child process: the first CHM viewer found among the
 // configured programs (by default "xchm", then the desktop's open action
-// "xdg-open"), started directly — never through a shell — with the help
-// file's path as its one argument. Its process is remembered until the next
-// launch; while it runs, another click does nothing.
+// "xdg-open"; "hh", Windows' HTML Help, on Windows), started directly — never
+// through a shell — with the help file's path as its one argument. Its process is remembered until
+// the next launch; while it runs, another click does nothing.
 //
 // The main window keeps one object for the whole run and calls:
 //     report::CHelpViewer m_helpViewer;                       // member

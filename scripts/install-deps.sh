@@ -16,6 +16,12 @@ packages=(
   dpkg-dev file appstream desktop-file-utils
   fp-utils-3.2.2 xchm
 )
+# The Windows stage (TALVIK_SKIP_WINDOWS=1 leaves it out): the cross
+# compiler, Wine with its fonts, NSIS and zip.
+if [ "${TALVIK_SKIP_WINDOWS:-0}" != 1 ]; then
+  packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 fonts-wine nsis zip
+             x11-utils)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -40,6 +46,24 @@ else
   sudo_cmd=
 fi
 
+# Qt and GoogleTest for Windows are built from Debian's source packages
+# (scripts/windows/prepare-deps.sh): apt needs a deb-src entry for the
+# release's main component, with the same address and keyring as its
+# binary entry.
+ensure_debian_sources() {
+  [ "${TALVIK_SKIP_WINDOWS:-0}" != 1 ] || return 0
+  grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/ && return 0
+  local list=/etc/apt/sources.list.d/debian.sources uri keyring suite
+  [ -f "$list" ] || return 0
+  uri=$(sed -n 's/^URIs: *//p' "$list" | head -1)
+  keyring=$(sed -n 's/^Signed-By: *//p' "$list" | head -1)
+  suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
+    "$uri" "$suite" "$keyring" | $sudo_cmd tee /etc/apt/sources.list.d/talvik-debian-src.sources >/dev/null
+  $sudo_cmd apt-get update -qq
+}
+
+ensure_debian_sources
 if [ ${#missing[@]} -eq 0 ]; then
   ensure_russian_locale
   echo "install-deps: everything is installed"

@@ -6,7 +6,9 @@
 # in a build of their own (build-tsan/, or $TALVIK_TSAN_BUILD_DIR;
 # TALVIK_SKIP_TSAN=1 leaves it out), with scripts/tsan.supp for frames inside
 # Qt's own libraries. The whole suite also runs under ASan and UBSan, and the
-# fuzz targets run briefly (TALVIK_SKIP_HARDENING=1 leaves both out).
+# fuzz targets run briefly (TALVIK_SKIP_HARDENING=1 leaves both out). The
+# Windows build is cross-compiled, packaged and tested under Wine
+# (scripts/windows/test.sh; TALVIK_SKIP_WINDOWS=1 leaves it out).
 # The script ends with CTest's summary of the main run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,6 +49,13 @@ if [ "${TALVIK_SKIP_HARDENING:-0}" != 1 ]; then
   bash "$root/scripts/fuzz.sh" || hardening_status=1
 fi
 
+# The Windows stage: the cross build, its installer and its tests under Wine.
+windows_status=0
+if [ "${TALVIK_SKIP_WINDOWS:-0}" != 1 ]; then
+  bash "$root/scripts/windows/test.sh" || windows_status=1
+  if [ "$windows_status" = 0 ]; then echo "== Windows: tests passed"; else echo "== Windows: FAILED"; fi
+fi
+
 cd "$build"
 main_status=0
 ctest --output-on-failure -j "$jobs" --timeout 300 || main_status=$?
@@ -54,4 +63,6 @@ ctest --output-on-failure -j "$jobs" --timeout 300 || main_status=$?
 if [ "$main_status" = 0 ] && [ "$hardening_status" != 0 ]; then exit 1; fi
 # A ThreadSanitizer failure (reported above) fails the run too.
 if [ "$main_status" = 0 ] && [ "$tsan_status" != 0 ]; then exit 1; fi
+# So does a failure of the Windows stage.
+if [ "$main_status" = 0 ] && [ "$windows_status" != 0 ]; then exit 1; fi
 exit "$main_status"

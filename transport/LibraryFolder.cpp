@@ -1,21 +1,12 @@
 #include "transport/LibraryFolder.h"
 
+#include "base/PathSeparators.h"
 #include "base/RegularFile.h"
-#include "base/XdgFolders.h"
-
-#include <dlfcn.h>
+#include "base/UserFolders.h"
 
 #include <cstdio>
 
 namespace transport {
-
-std::string LibraryFolder() {
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&LibraryFolder), &info) == 0 || !info.dli_fname) return {};
-    std::string path = info.dli_fname;
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
 
 namespace {
 
@@ -23,7 +14,7 @@ namespace {
 // there that is refused sets ini.problem (and is true: the search ends).
 bool ReadIniIn(const std::string& folder, TransportIni& ini) {
     if (folder.empty()) return false;
-    const std::string path = folder + "/Transport.ini";
+    const std::string path = folder + fw::kPathSeparators[0] + "Transport.ini";
     fw::RegularFileOpen opened = fw::OpenRegularFile(path, fw::kMaxSettingsFileSize);
     switch (opened.outcome) {
         case fw::RegularFileOpen::Outcome::Opened:
@@ -55,8 +46,7 @@ bool ReadIniIn(const std::string& folder, TransportIni& ini) {
 TransportIni ReadTransportIni() {
     TransportIni ini;
     if (ReadIniIn(LibraryFolder(), ini)) return ini;
-    const std::string config = fw::XdgConfigHome();
-    if (!config.empty()) ReadIniIn(config + "/talvik", ini);
+    ReadIniIn(fw::ProgramSettingsFolder(), ini);
     return ini;
 }
 

@@ -9,8 +9,9 @@ namespace transport {
 std::string LibraryFolder();
 
 // The text of Transport.ini beside the library, else of
-// $XDG_CONFIG_HOME/talvik/Transport.ini (an installed library's folder is
-// not the user's to edit); empty when there is neither. Only a regular file
+// $XDG_CONFIG_HOME/talvik/Transport.ini (%APPDATA%\TALVIK on Windows: an
+// installed library's folder is not the user's to edit); empty when there
+// is neither. Only a regular file
 // of a settings file's size is read, as talvik.INI and NodeBase.dat are: a
 // FIFO would block the line's opening, a device never end. One that is there
 // but refused gives a problem text, and nothing is read from it.

@@ -42,8 +42,6 @@ std::string FindPortInIni(const std::string& iniText, int comNumber) {
     return {};
 }
 
-std::string DefaultPortPath(int comNumber) { return "/dev/ttyS" + std::to_string(comNumber - 1); }
-
 std::string ResolvePortPath(const std::string& iniText, int comNumber) {
     std::string path = FindPortInIni(iniText, comNumber);
     return path.empty() ? DefaultPortPath(comNumber) : path;

@@ -1,5 +1,6 @@
-// COMn → device path. The default is /dev/ttyS{n-1}; Transport.ini beside the
-// library may name another path per port in its [Ports] section.
+// COMn → device path. The default is /dev/ttyS{n-1} (\\.\COMn on Windows);
+// Transport.ini beside the library may name another path per port in its
+// [Ports] section.
 #pragma once
 
 #include <string>

@@ -2,12 +2,6 @@
 
 #include "transport/SystemText.h"
 
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
-#include <cerrno>
-
 namespace transport {
 
 SerialLine::SerialLine(IoWait& wait, int comNumber, std::string path)
@@ -42,17 +36,7 @@ bool SerialLine::Open(int speed, std::string& error) {
         Close();
         return false;
     }
-    // Raw bytes both ways: no echo, no line editing, no CR/LF translation.
-    termios tio{};
-    if (::tcgetattr(port_.native_handle(), &tio) == 0) {
-        ::cfmakeraw(&tio);
-        tio.c_cflag |= CLOCAL | CREAD;
-        tio.c_cc[VMIN] = 1;
-        tio.c_cc[VTIME] = 0;
-        ::tcsetattr(port_.native_handle(), TCSANOW, &tio);
-    }
-    SetDtr(true);
-    ::tcflush(port_.native_handle(), TCIOFLUSH);
+    MakeRaw();
     return true;
 }
 
@@ -62,12 +46,6 @@ void SerialLine::Close() {
         port_.cancel(ignored);
         port_.close(ignored);
     }
-}
-
-void SerialLine::SetDtr(bool on) {
-    if (!port_.is_open()) return;
-    int bits = TIOCM_DTR;
-    ::ioctl(port_.native_handle(), on ? TIOCMBIS : TIOCMBIC, &bits);
 }
 
 IoOutcome SerialLine::Send(const std::vector<uint8_t>& bytes, Clock::time_point deadline) {
@@ -96,26 +74,6 @@ IoOutcome SerialLine::Receive(std::vector<uint8_t>& chunk, Clock::time_point dea
                          deadline, out.error, n);
     chunk.resize(out.wait == WaitResult::Done ? n : 0);
     return out;
-}
-
-std::vector<uint8_t> SerialLine::TakeStaleInput() {
-    std::vector<uint8_t> stale;
-    if (!port_.is_open()) return stale;
-    const int fd = port_.native_handle();
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (!(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    uint8_t buffer[512];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        stale.insert(stale.end(), buffer, buffer + n);
-    }
-    return stale;
-}
-
-bool SerialLine::IsLineLost(const std::error_code& error) const {
-    return error == asio::error::eof || error.value() == EIO || error.value() == ENXIO ||
-           error.value() == EBADF || error.value() == ENODEV;
 }
 
 }  // namespace transport

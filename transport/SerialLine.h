@@ -28,6 +28,9 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
+    // Raw bytes both ways (no echo, no translation), DTR on, stale input flushed.
+    void MakeRaw();
+
     IoWait& wait_;
     int comNumber_;
     std::string path_;

@@ -9,4 +9,8 @@ namespace wire {
 // (fw::SystemErrorText) in brackets so that nothing of the original is lost.
 std::string SystemReason(int errorNumber);
 
+// The short Russian reason alone, or nullptr for a code without one (one
+// table per platform: errno values here, Windows error codes there).
+const char* RussianReason(int errorNumber);
+
 }  // namespace wire

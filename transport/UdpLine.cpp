@@ -2,8 +2,6 @@
 
 #include "transport/SystemText.h"
 
-#include <sys/socket.h>
-
 namespace transport {
 
 UdpLine::UdpLine(IoWait& wait, asio::ip::address address, uint16_t port)
@@ -84,10 +82,9 @@ std::vector<uint8_t> UdpLine::TakeStaleInput() {
     std::vector<uint8_t> stale;
     if (!socket_.is_open()) return stale;
     // A pending error (port unreachable from an earlier datagram) belongs to the past too.
-    int pending = 0;
-    socklen_t size = sizeof pending;
-    ::getsockopt(socket_.native_handle(), SOL_SOCKET, SO_ERROR, &pending, &size);
     std::error_code ec;
+    asio::detail::socket_option::integer<ASIO_OS_DEF(SOL_SOCKET), SO_ERROR> pending;
+    socket_.get_option(pending, ec);
     while (socket_.available(ec) > 0 && !ec) {
         std::vector<uint8_t> datagram(socket_.available(ec));
         const size_t n = socket_.receive(asio::buffer(datagram), 0, ec);

@@ -1,16 +1,12 @@
 #include "tests/support/EmulatorProcess.h"
 
-#include "base/SystemError.h"
+#include "base/PathSeparators.h"
+#include "base/ProgramPath.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -18,6 +14,18 @@ namespace testsupport {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A new folder of the emulator's own under the system's temporary folder.
+std::filesystem::path MakeTempFolder(std::error_code& ec) {
+    std::random_device seed;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    for (int attempt = 0; !ec && attempt < 100; ++attempt) {
+        std::filesystem::path folder = base / ("talvik-emu-" + std::to_string(seed() % 1000000u));
+        if (std::filesystem::create_directory(folder, ec)) return folder;
+    }
+    if (!ec) ec = std::make_error_code(std::errc::file_exists);
+    return {};
+}
 
 std::vector<std::string> Arguments(const EmulatorOptions& o, const std::string& logPath) {
     std::vector<std::string> args{EmulatorProcess::BinaryPath()};
@@ -52,99 +60,39 @@ std::vector<std::string> Arguments(const EmulatorOptions& o, const std::string& 
     return args;
 }
 
-// Reads lines from the pipe until one starts with READY or the time is up.
-bool ReadUntilReady(int fd, std::string& ready, std::string& everything,
-                    std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    std::string pending;
-    while (Clock::now() < deadline) {
-        pollfd p{fd, POLLIN, 0};
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (::poll(&p, 1, static_cast<int>(std::max<long>(1, left.count()))) <= 0) continue;
-        char buffer[512];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0) return false;  // the emulator ended
-        pending.append(buffer, static_cast<size_t>(n));
-        everything.append(buffer, static_cast<size_t>(n));
-        size_t end;
-        while ((end = pending.find('\n')) != std::string::npos) {
-            const std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            if (line.rfind("READY ", 0) == 0) {
-                ready = line;
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 EmulatorProcess::~EmulatorProcess() { Stop(); }
 
 std::string EmulatorProcess::BinaryFolder() {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string(".") : self.parent_path().string();
+    const std::string self = fw::SystemExecutablePath();
+    const size_t separator = self.find_last_of(fw::kPathSeparators);
+    return separator == std::string::npos ? std::string(".") : self.substr(0, separator);
 }
 
-void EmulatorProcess::LinkTransportInto(const std::string& folder) {
-    std::filesystem::create_symlink(std::filesystem::path(BinaryFolder()) / "Transport.so",
-                                    std::filesystem::path(folder) / "Transport.so");
-}
+std::string EmulatorProcess::TransportFile() { return TALVIK_TRANSPORT_FILE; }
 
 std::string EmulatorProcess::BinaryPath() {
     if (const char* path = std::getenv("TALVIK_EMULATOR"); path && *path) return path;
-    return BinaryFolder() + "/kront-emu";
+    return BinaryFolder() + "/kront-emu" + TALVIK_EXECUTABLE_SUFFIX;
 }
 
 bool EmulatorProcess::Start(const EmulatorOptions& options, std::string* error) {
     Stop();
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
+    std::error_code ec;
+    const std::filesystem::path folder = MakeTempFolder(ec);
+    if (ec) {
+        if (error) *error = "temporary folder: " + ec.message();
+        return false;
+    }
+    const std::u8string text = folder.u8string();
+    folder_.assign(text.begin(), text.end());
+    logPath_ = folder_ + "/events.log";
+    std::string ready, failure;
+    if (!Launch(Arguments(options, logPath_), folder_ + "/stderr.txt", ready, failure)) {
+        if (error) *error = "kront-emu did not start (" + BinaryPath() + "): " + failure;
         Stop();
         return false;
-    };
-    char folder[] = "/tmp/talvik-emu-XXXXXX";
-    if (!::mkdtemp(folder)) return fail(std::string("mkdtemp: ") + fw::SystemErrorText(errno));
-    folder_ = folder;
-    logPath_ = folder_ + "/events.log";
-    const std::vector<std::string> args = Arguments(options, logPath_);
-    const std::string errPath = folder_ + "/stderr.txt";
-
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0)
-        return fail(std::string("pipe: ") + fw::SystemErrorText(errno));
-    const pid_t parent = ::getpid();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        // The emulator ends with the test, even when the test crashes.
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent) ::_exit(127);
-        ::dup2(out[1], STDOUT_FILENO);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (err >= 0) ::dup2(err, STDERR_FILENO);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    if (pid_ < 0) {
-        ::close(out[0]);
-        return fail(std::string("fork: ") + fw::SystemErrorText(errno));
-    }
-    std::string ready, everything;
-    const bool ok = ReadUntilReady(out[0], ready, everything, std::chrono::seconds(5));
-    ::close(out[0]);  // the emulator prints nothing more after READY
-    if (!ok) {
-        std::ifstream err(errPath);
-        std::stringstream text;
-        text << err.rdbuf();
-        return fail("kront-emu did not start (" + BinaryPath() + "): " + everything + text.str());
     }
     // "READY TCP 127.0.0.1 5000" / "READY PTY /dev/pts/3" / "READY SERIAL /tmp/x"
     std::istringstream words(ready);
@@ -157,26 +105,25 @@ bool EmulatorProcess::Start(const EmulatorOptions& options, std::string* error) 
     return true;
 }
 
-bool EmulatorProcess::Running() const { return pid_ > 0 && ::kill(pid_, 0) == 0; }
-
-void EmulatorProcess::Stop() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        const auto deadline = Clock::now() + std::chrono::seconds(2);
-        int status = 0;
-        while (::waitpid(pid_, &status, WNOHANG) == 0) {
-            if (Clock::now() > deadline) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+bool EmulatorProcess::ReadyLine(std::string& pending, std::string& ready) {
+    size_t end;
+    while ((end = pending.find('\n')) != std::string::npos) {
+        std::string line = pending.substr(0, end);
+        pending.erase(0, end + 1);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("READY ", 0) == 0) {
+            ready = line;
+            return true;
         }
-        pid_ = -1;
     }
+    return false;
+}
+
+void EmulatorProcess::ForgetFolder() {
     if (!folder_.empty()) {
         std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        std::filesystem::remove_all(
+            std::filesystem::path(std::u8string(folder_.begin(), folder_.end())), ignored);
         folder_.clear();
     }
     port_ = 0;
@@ -212,7 +159,7 @@ std::map<std::string, std::string> EmulatorProcess::State() {
     std::map<std::string, std::string> state;
     if (!Running()) return state;
     const size_t before = CountLog("STATE END");
-    ::kill(pid_, SIGUSR1);
+    if (!AskForState()) return state;
     const auto deadline = Clock::now() + std::chrono::seconds(2);
     while (CountLog("STATE END") == before && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -8,8 +8,6 @@
 //   EXPECT_EQ(emu.State()["4"], "2.5");
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -91,11 +89,12 @@ public:
     // Starts kront-emu and waits (up to 5 s) for its READY line. `error`
     // gets the reason when it fails (the emulator's own message included).
     bool Start(const EmulatorOptions& options, std::string* error = nullptr);
-    // SIGTERM, then SIGKILL after 2 s; removes the temporary folder.
+    // SIGTERM, then SIGKILL after 2 s (TerminateProcess on Windows);
+    // removes the temporary folder.
     void Stop();
     bool Running() const;
 
-    pid_t Pid() const { return pid_; }
+    int64_t Pid() const { return pid_; }
     uint16_t Port() const { return port_; }            // TCP and UDP lines
     const std::string& Path() const { return path_; }  // pty or serial path
     const std::string& LogPath() const { return logPath_; }
@@ -107,7 +106,7 @@ public:
     bool WaitForLog(const std::string& fragment, std::chrono::milliseconds timeout) const;
     // Lines containing `fragment`.
     size_t CountLog(const std::string& fragment) const;
-    // The meter's current values (SIGUSR1 dump): "4" → "0.00999999978",
+    // The meter's current values (SIGUSR1 dump; a named event on Windows): "4" → "0.00999999978",
     // plus "address", "firmware", "access", "requests", "answers".
     std::map<std::string, std::string> State();
 
@@ -115,11 +114,24 @@ public:
     static std::string BinaryPath();
     // The folder of the running executable (where Transport.so lands too).
     static std::string BinaryFolder();
-    // Links the built Transport.so into a program folder of a test or bench.
+    // Links the built Transport.so into a program folder of a test or bench
+    // (copies Transport.dll on Windows).
     static void LinkTransportInto(const std::string& folder);
+    // The transport library's file name: Transport.so, Transport.dll.
+    static std::string TransportFile();
+    // Takes the first READY line out of the text read so far.
+    static bool ReadyLine(std::string& pending, std::string& ready);
 
 private:
-    pid_t pid_ = -1;
+    // Starts the program of args[0]; its standard error goes to errPath.
+    // Waits for the READY line; failure gets what the emulator printed.
+    bool Launch(const std::vector<std::string>& args, const std::string& errPath,
+                std::string& ready, std::string& failure);
+    bool AskForState();
+    void ForgetFolder();
+
+    int64_t pid_ = -1;
+    void* process_ = nullptr;  // the process's HANDLE on Windows
     uint16_t port_ = 0;
     std::string path_;
     std::string folder_;

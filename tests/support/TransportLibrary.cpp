@@ -4,7 +4,6 @@
 
 #include "abi/RequestLetters.h"
 
-#include <dlfcn.h>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -14,18 +13,14 @@ namespace testsupport {
 
 TransportLibrary::TransportLibrary(const std::string& path) {
     const std::string file =
-        path.empty() ? EmulatorProcess::BinaryFolder() + "/Transport.so" : path;
-    handle_ = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_) {
-        error_ = ::dlerror();
+        path.empty() ? EmulatorProcess::BinaryFolder() + "/" + EmulatorProcess::TransportFile()
+                     : path;
+    if (!library_.Open(file)) {
+        error_ = library_.Error();
         return;
     }
-    create_ = reinterpret_cast<CreateTransportFn>(::dlsym(handle_, "CreateTransport"));
+    create_ = reinterpret_cast<CreateTransportFn>(library_.Symbol("CreateTransport"));
     if (!create_) error_ = "CreateTransport not found in " + file;
-}
-
-TransportLibrary::~TransportLibrary() {
-    if (handle_) ::dlclose(handle_);
 }
 
 int32_t RecordingEvents::OnActivity2(int32_t, int32_t) {
@@ -118,22 +113,16 @@ std::vector<uint8_t> ExchangeCall::Answer() const {
 namespace testsupport {
 
 TransportFolder::TransportFolder(const std::vector<std::pair<int, std::string>>& ports) {
-    char folder[] = "/tmp/talvik-transport-XXXXXX";
-    if (!::mkdtemp(folder)) return;
-    folder_ = folder;
-    library_ = folder_ + "/Transport.so";
+    const std::u8string folder = temp_.Path().u8string();
+    folder_.assign(folder.begin(), folder.end());
+    library_ = folder_ + "/" + EmulatorProcess::TransportFile();
     std::error_code ec;
-    std::filesystem::copy_file(EmulatorProcess::BinaryFolder() + "/Transport.so", library_, ec);
-    std::ofstream ini(folder_ + "/Transport.ini", std::ios::binary);
+    std::filesystem::copy_file(
+        std::filesystem::path(EmulatorProcess::BinaryFolder()) / EmulatorProcess::TransportFile(),
+        temp_.Path() / EmulatorProcess::TransportFile(), ec);
+    std::ofstream ini(temp_.Path() / "Transport.ini", std::ios::binary);
     ini << "[Ports]\r\n";
     for (const auto& [number, path] : ports) ini << "COM" << number << "=" << path << "\r\n";
-}
-
-TransportFolder::~TransportFolder() {
-    if (!folder_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
 }
 
 }  // namespace testsupport

@@ -1,8 +1,10 @@
-// Loads <bin>/Transport.so as the program does (dlopen + CreateTransport)
+// Loads <bin>/Transport.so as the program does (SharedLibrary + CreateTransport)
 // and records the notifications a transport object sends.
 #pragma once
 
 #include "abi/ITransport.h"
+#include "exchange/SharedLibrary.h"
+#include "tests/support/TempFolder.h"
 
 #include <atomic>
 #include <mutex>
@@ -15,7 +17,6 @@ class TransportLibrary {
 public:
     // Loads `path`, or Transport.so beside the running executable.
     explicit TransportLibrary(const std::string& path = {});
-    ~TransportLibrary();
     TransportLibrary(const TransportLibrary&) = delete;
     TransportLibrary& operator=(const TransportLibrary&) = delete;
 
@@ -25,7 +26,7 @@ public:
     ITransport* Create() const { return create_ ? create_() : nullptr; }
 
 private:
-    void* handle_ = nullptr;
+    SharedLibrary library_;
     CreateTransportFn create_ = nullptr;
     std::string error_;
 };
@@ -93,7 +94,6 @@ class TransportFolder {
 public:
     // ports: COM number → device path, written as [Ports] COM<n>=<path>.
     explicit TransportFolder(const std::vector<std::pair<int, std::string>>& ports);
-    ~TransportFolder();
     TransportFolder(const TransportFolder&) = delete;
     TransportFolder& operator=(const TransportFolder&) = delete;
 
@@ -101,6 +101,7 @@ public:
     const std::string& Folder() const { return folder_; }
 
 private:
+    TempFolder temp_;
     std::string folder_;
     std::string library_;
 };

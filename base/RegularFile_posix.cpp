@@ -5,14 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#ifdef _WIN32
-#include <filesystem>
-#else
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace fw {
 namespace {
@@ -29,29 +25,6 @@ RegularFileOpen Refused(Outcome outcome, int error = 0, uint64_t size = 0) {
 
 }  // namespace
 
-#ifdef _WIN32
-// Windows has no FIFO on a plain path; checking the kind before opening is enough.
-RegularFileOpen OpenRegularFile(const std::string& path, uint64_t maxSize) {
-    namespace fs = std::filesystem;
-    const fs::path fsPath(std::u8string(path.begin(), path.end()));
-    std::error_code ec;
-    const fs::file_status status = fs::status(fsPath, ec);
-    if (status.type() == fs::file_type::not_found) return Refused(Outcome::Missing, ENOENT);
-    if (ec) return Refused(Outcome::Failed, ec.value());
-    if (status.type() != fs::file_type::regular) return Refused(Outcome::NotRegular);
-    const uint64_t size = fs::file_size(fsPath, ec);
-    if (ec) return Refused(Outcome::Failed, ec.value());
-    if (size > maxSize) return Refused(Outcome::TooLarge, 0, size);
-    errno = 0;
-    std::FILE* file = ::_wfopen(fsPath.wstring().c_str(), L"rb");
-    if (!file) return Refused(Outcome::Failed, errno ? errno : EIO);
-    RegularFileOpen result;
-    result.outcome = Outcome::Opened;
-    result.size = size;
-    result.file.reset(file);
-    return result;
-}
-#else
 // Opened without blocking (a FIFO would wait for a writer), the kind and the
 // size are taken from the open descriptor, so nothing can swap the file in
 // between; only then is the descriptor made blocking again for reading.
@@ -82,7 +55,6 @@ RegularFileOpen OpenRegularFile(const std::string& path, uint64_t maxSize) {
     ::close(fd);
     return result;
 }
-#endif
 
 bool FileHoldsBytes(const std::string& path, std::string_view bytes) {
     bool given = false;
