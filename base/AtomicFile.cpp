@@ -172,14 +172,14 @@ AtomicWriteResult WriteNewFileAtomically(const std::function<std::string(int)>& 
 
 std::vector<std::string> StaleTemporaries(const std::string& path) {
     std::vector<std::string> found;
-    const std::string name = FromFsPath(ToFsPath(path).filename());
+    const std::string name = Utf8Path(FsPath(path).filename());
     std::error_code ec;
-    for (fs::directory_iterator it(ToFsPath(FolderOf(path)), ec), end; !ec && it != end;
+    for (fs::directory_iterator it(FsPath(FolderOf(path)), ec), end; !ec && it != end;
          it.increment(ec)) {
         std::error_code kindError;
         if (!it->is_regular_file(kindError) || it->is_symlink(kindError)) continue;
-        if (IsTemporaryOf(name, FromFsPath(it->path().filename())))
-            found.push_back(FromFsPath(it->path()));
+        if (IsTemporaryOf(name, Utf8Path(it->path().filename())))
+            found.push_back(Utf8Path(it->path()));
     }
     return found;
 }
@@ -188,7 +188,7 @@ std::vector<std::string> RemoveStaleTemporaries(const std::string& path) {
     std::vector<std::string> removed;
     for (const std::string& temp : StaleTemporaries(path)) {
         std::error_code ec;
-        if (fs::remove(ToFsPath(temp), ec)) removed.push_back(temp);
+        if (fs::remove(FsPath(temp), ec)) removed.push_back(temp);
     }
     return removed;
 }

@@ -1,6 +1,7 @@
 #include "reader/PasswordFile.h"
 
 #include "base/SystemError.h"
+#include "reader/FileOwner.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,7 +31,7 @@ bool ReadPasswordFile(const std::string& path, std::string& password, std::strin
         error = "password file " + path + ": not a regular file";
         return false;
     }
-    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 || info.st_uid != ::geteuid()) {
+    if (!PrivateToTheUser(info)) {
         ::close(fd);
         error = "password file " + path +
                 ": others may read or change it; it must be the user's own, mode 600 or 400 "
