@@ -218,6 +218,8 @@ TEST(WindowsChildProcess, FindsAProgramByItsPathExtAndEndsARunningChild) {
     ASSERT_FALSE(cmd.empty());
     EXPECT_EQ(FsPath(cmd).extension().string().size(), 4u);
     EXPECT_TRUE(fw::FindProgram("no-such-program-here").empty());
+    // Windows' HTML Help viewer, which the HELP button starts for talvik.chm.
+    EXPECT_FALSE(fw::FindProgram("hh").empty());
 
     fw::CChildProcess child;
     const std::string emulator = testsupport::EmulatorProcess::BinaryPath();
