@@ -179,7 +179,7 @@ int WriteSummary(const fs::path& outDir, const std::vector<SummaryRow>& rows) {
 // The run's rows at the end of DIR/history.csv, whole or not at all.
 int AppendHistory(const fs::path& outDir, const std::string& runTime,
                   const std::vector<SummaryRow>& rows) {
-    const std::string path = (outDir / kHistoryFile).string();
+    const std::string path = fw::Utf8Path(outDir / kHistoryFile);
     const int fd = ::open(path.c_str(),
                           O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     int error = fd < 0 ? errno : 0;
