@@ -29,6 +29,7 @@ fi
 
 echo "== Fuzz targets with $clang ($build)"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DCMAKE_CXX_COMPILER="$clang" -DTALVIK_FUZZ=ON -DTALVIK_TESTS=OFF -DTALVIK_BENCH=OFF >/dev/null
 # Transport.so too: a sanitizer build of the module must link with clang.
 if ! cmake --build "$build" -j "$jobs" --target talvik_fuzz Transport >"$build/build.log" 2>&1; then

@@ -15,7 +15,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TALVIK_BUILD_DIR:-$root/build}
 jobs=${TALVIK_JOBS:-$(nproc)}
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh"
+# The test builds carry line tables only (-g1): a stack trace of a failure or a
+# sanitizer report keeps its files and lines, and the builds take about a
+# third less time than with full debug information.
+line_tables="-O2 -g1 -DNDEBUG"
+bash "$root/scripts/build.sh" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$line_tables"
 export QT_QPA_PLATFORM=offscreen
 
 tsan_status=0
@@ -25,6 +29,7 @@ if [ "${TALVIK_SKIP_TSAN:-0}" != 1 ]; then
   tsan_tests="talvik_params_tests talvik_exchange_tests talvik_exlog_tests talvik_framework_window_tests talvik_mainwnd_window_tests talvik_logwnd_tests"
   echo "== Engine, framework and main-window tests under ThreadSanitizer ($tsan_build)"
   if cmake -S "$root" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$line_tables" \
        -DTALVIK_BENCH=OFF -DCMAKE_CXX_FLAGS="$tsan_flags" \
        -DCMAKE_EXE_LINKER_FLAGS="$tsan_flags" -DCMAKE_MODULE_LINKER_FLAGS="$tsan_flags" \
        -DCMAKE_SHARED_LINKER_FLAGS="$tsan_flags" >/dev/null &&
