@@ -1,10 +1,13 @@
 // The settings file: any file content, then one write of any section, key
 // and value. A write that succeeds reads back (blanks around the value and
-// one pair of quotes dropped, as every read does) and leaves another entry's
+// one pair of quotes dropped, as every read does; stored bytes that are valid
+// UTF-8 read as UTF-8) and leaves another entry's
 // value as it was; a refused write leaves the file byte for byte.
 #include "base/Cp1251.h"
 #include "base/Profile.h"
 #include "tests/fuzz/FuzzSupport.h"
+
+#include <optional>
 
 namespace {
 
@@ -14,11 +17,16 @@ std::string_view Trimmed(std::string_view s) {
     return s;
 }
 
+// The value as a read gives it back: blanks and one pair of quotes dropped;
+// stored bytes that happen to be valid UTF-8 are taken as UTF-8 (a value
+// typed in a UTF-8 editor), as the settings file's rule says.
 std::string AsRead(std::string_view value) {
     value = Trimmed(value);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front())
         value = value.substr(1, value.size() - 2);
+    const std::optional<std::string> stored = fw::EncodeCp1251(value);
+    if (stored && fw::IsValidUtf8(*stored)) return *stored;
     return std::string(value);
 }
 
