@@ -45,11 +45,15 @@ mkdir -p "$work/program"
 "$wine_run" "$windows_bin/talvik-read.exe" --base "$work/program/NodeBase.dat" \
   --ini "$work/talvik.INI" --all --quiet --out "$work/windows"
 
-# The reports with the time of reading taken out of their names and text.
+# The reports with the time of reading taken out of their names and text,
+# and the seconds a meter took out of the summary and the history (Wine on a
+# loaded machine is slower than the Linux build).
 normalise() {  # folder
   (cd "$1" && find . -type f | sort | while read -r f; do
     echo "== $(dirname "$f")/$(basename "$f" | sed 's/^[0-9]\{8\}-[0-9]\{6\}/<time>/')"
-    sed 's/[0-9]\{2\}[-.][0-9]\{2\}[-.][0-9]\{4\} [0-9]\{1,2\}:[0-9]\{2\}:[0-9]\{2\}/<time>/g; s/[0-9]\{4\}-[0-9]\{2\}-[0-9]\{2\} [0-9]\{2\}:[0-9]\{2\}:[0-9]\{2\}/<time>/g; s/[0-9]\{8\}-[0-9]\{6\}/<time>/g' "$f"
+    seconds='s/^$//'
+    case "$f" in *.csv) seconds='s/,[0-9][0-9]*\.[0-9][0-9]*,/,<seconds>,/g' ;; esac
+    sed 's/[0-9]\{2\}[-.][0-9]\{2\}[-.][0-9]\{4\} [0-9]\{1,2\}:[0-9]\{2\}:[0-9]\{2\}/<time>/g; s/[0-9]\{4\}-[0-9]\{2\}-[0-9]\{2\} [0-9]\{2\}:[0-9]\{2\}:[0-9]\{2\}/<time>/g; s/[0-9]\{8\}-[0-9]\{6\}/<time>/g' "$f" | sed "$seconds"
   done)
 }
 normalise "$work/linux" >"$work/linux.txt"
