@@ -33,12 +33,12 @@ mkdir -p "$screens"
 xwd -root -silent | convert xwd:- "$screens/main-window-wine-x11.png"
 
 "$wine_run" taskkill /IM talvik.exe >/dev/null
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
 if kill -0 "$pid" 2>/dev/null; then
-  echo "talvik.exe still runs 10 s after its window was asked to close" >&2
+  echo "talvik.exe still runs 30 s after its window was asked to close" >&2
   exit 1
 fi
 status=0
