@@ -43,25 +43,6 @@ std::string FindInFolder(const std::string& folder, const std::string& name) {
 
 namespace {
 
-// One argument quoted so that CommandLineToArgvW gives it back unchanged.
-std::wstring Quoted(const std::wstring& argument) {
-    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
-        return argument;
-    std::wstring quoted = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(backslashes * 2, L'\\');
-    return quoted + L"\"";
-}
-
 // Asks every top-level window of the process to close, as a user would.
 BOOL CALLBACK CloseWindowOf(HWND window, LPARAM processId) {
     DWORD owner = 0;
@@ -90,8 +71,9 @@ int CChildProcess::Start(const std::string& program, const std::vector<std::stri
     Terminate();
     Forget();
     const std::wstring application = Wide(program);
-    std::wstring commandLine = Quoted(application);
-    for (const std::string& argument : arguments) commandLine += L" " + Quoted(Wide(argument));
+    std::wstring commandLine = fw::QuotedArgument(application);
+    for (const std::string& argument : arguments)
+        commandLine += L" " + fw::QuotedArgument(Wide(argument));
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};

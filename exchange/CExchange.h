@@ -428,7 +428,7 @@ protected:
     bool LogTransportMessage(const std::string& text, uint32_t kind, int32_t value);
     // The running job or polling pass was stopped or ended.
     bool StopRequested() const { return jobs_.Stopped(); }
-    // The worker's job: the prepared job's fields become the spec'd fields.
+    // The worker takes the prepared job: its fields become the engine's job fields.
     void BeginJob(PreparedJob job);
     // A field text of the running job (read when the job was started).
     std::string JobFieldText(int controlId) const;

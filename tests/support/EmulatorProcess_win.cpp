@@ -16,24 +16,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::wstring Quoted(const std::wstring& argument) {
-    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos)
-        return argument;
-    std::wstring quoted = L"\"";
-    size_t backslashes = 0;
-    for (const wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(backslashes * 2, L'\\');
-    return quoted + L"\"";
-}
-
 // Reads the pipe until a READY line comes, the emulator ends or the time is up.
 bool ReadUntilReady(HANDLE pipe, HANDLE process, std::string& ready, std::string& everything,
                     std::chrono::milliseconds timeout) {
@@ -81,7 +63,7 @@ bool EmulatorProcess::Launch(const std::vector<std::string>& args, const std::st
                                     &inherit, OPEN_EXISTING, 0, nullptr);
     std::wstring commandLine;
     for (const std::string& a : args)
-        commandLine += (commandLine.empty() ? L"" : L" ") + Quoted(fw::Wide(a));
+        commandLine += (commandLine.empty() ? L"" : L" ") + fw::QuotedArgument(fw::Wide(a));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
