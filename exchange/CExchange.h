@@ -477,8 +477,11 @@ private:
     std::atomic<int> searchRequest_{0};  // the search request going out, 0 outside a search
     std::atomic<int> searchTotal_{0};
     std::thread worker_;
-    // Worker only: when the last polling pass began (see WaitPollPeriod).
-    std::chrono::steady_clock::time_point lastPassStartedAt_{};
+    // Worker only: when the last polling pass began (see WaitPollPeriod);
+    // none after a new connection. Not the clock's zero: that is the
+    // machine's boot, and a period longer than its uptime would then hold
+    // the first pass back.
+    std::optional<std::chrono::steady_clock::time_point> lastPassStartedAt_;
     // Steady-clock nanoseconds of LastPolledAt and DiallingSince, 0 for none.
     std::atomic<int64_t> lastPolledNs_{0};
     std::atomic<int64_t> diallingSinceNs_{0};

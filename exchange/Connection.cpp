@@ -198,7 +198,7 @@ bool CExchange::OpenConnection() {
         ShowInformation(reason);
         return false;
     }
-    lastPassStartedAt_ = {};  // a new connection polls at once
+    lastPassStartedAt_.reset();  // a new connection polls at once
     std::lock_guard lock(connectionLock_);
     exchangeOptions_ = {AttemptsPerRequest(channel), PauseBetweenTriesMs(channel), 0, 0, 0, 0};
     return true;

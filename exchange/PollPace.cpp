@@ -11,8 +11,9 @@ bool CExchange::WaitPollPeriod() {
     for (;;) {
         // The period is read anew at every wake: a new one takes effect at once.
         const int32_t periodMs = PollPeriodMs(GetChannelSettings());
-        const Clock::time_point due = lastPassStartedAt_ + std::chrono::milliseconds(periodMs);
-        if (periodMs == 0 || Clock::now() >= due) break;
+        if (periodMs == 0 || !lastPassStartedAt_) break;
+        const Clock::time_point due = *lastPassStartedAt_ + std::chrono::milliseconds(periodMs);
+        if (Clock::now() >= due) break;
         // The worker sleeps as when idle: a command, a stop or the polling
         // flag wakes it, and anything but polling wins (the pass is skipped).
         const uint64_t seen = wake_.Changes();

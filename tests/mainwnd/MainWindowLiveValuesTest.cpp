@@ -81,7 +81,9 @@ TEST(MainWindowLiveValues, ANewPollPeriodTakesEffectAtOnce) {
     h.Run([&](TestMainDlg& dlg) {
         h.FindMeter(dlg);
         ChannelSettings channel = dlg.GetChannelSettings();
-        channel.PollPeriodMs = 999999;  // a slip of the finger
+        // A slip of the finger: the longest period there is, longer than
+        // the uptime of a machine booted within the hour.
+        channel.PollPeriodMs = 3600000;
         dlg.SetChannelSettings(channel);
         dlg.PollCurrent = 1;
         ASSERT_TRUE(fw::test::WaitUntil([&] { return FlowReads(h) >= 1; }));
