@@ -9,7 +9,8 @@
 # fuzz targets run briefly (TALVIK_SKIP_HARDENING=1 leaves both out). The
 # Windows build is cross-compiled, packaged and tested under Wine
 # (scripts/windows/test.sh; TALVIK_SKIP_WINDOWS=1 leaves it out).
-# The script ends with CTest's summary of the main run.
+# The script ends with a line on each stage (with the lines that name a
+# failed stage's failures) and CTest's summary of the main run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TALVIK_BUILD_DIR:-$root/build}
@@ -22,11 +23,15 @@ line_tables="-O2 -g1 -DNDEBUG"
 bash "$root/scripts/build.sh" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$line_tables"
 export QT_QPA_PLATFORM=offscreen
 
-tsan_status=0
-if [ "${TALVIK_SKIP_TSAN:-0}" != 1 ]; then
-  tsan_build=${TALVIK_TSAN_BUILD_DIR:-$root/build-tsan}
-  tsan_flags=-fsanitize=thread
-  tsan_tests="talvik_params_tests talvik_exchange_tests talvik_exlog_tests talvik_framework_window_tests talvik_mainwnd_window_tests talvik_logwnd_tests"
+# Each stage's output also goes to a log of its own, for the summary at the end.
+stage_logs=$build/stage-logs
+mkdir -p "$stage_logs"
+failure_lines='FAILED|Failure|ERROR: |WARNING: ThreadSanitizer|SUMMARY: |runtime error|Timeout|Segmentation|error:'
+stage_word() { if [ "$2" = 1 ]; then echo "left out"; elif [ "$1" = 0 ]; then echo passed; else echo FAILED; fi; }
+
+run_tsan() {
+  local tsan_build=${TALVIK_TSAN_BUILD_DIR:-$root/build-tsan} tsan_flags=-fsanitize=thread status=0
+  local tsan_tests="talvik_params_tests talvik_exchange_tests talvik_exlog_tests talvik_framework_window_tests talvik_mainwnd_window_tests talvik_logwnd_tests"
   echo "== Engine, framework and main-window tests under ThreadSanitizer ($tsan_build)"
   if cmake -S "$root" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$line_tables" \
@@ -36,13 +41,18 @@ if [ "${TALVIK_SKIP_TSAN:-0}" != 1 ]; then
      cmake --build "$tsan_build" -j "$jobs" --target $tsan_tests kront-emu Transport >/dev/null; then
     for t in $tsan_tests; do
       TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp" \
-        "$tsan_build/bin/$t" --gtest_brief=1 || tsan_status=1
+        "$tsan_build/bin/$t" --gtest_brief=1 || status=1
     done
   else
     echo "ThreadSanitizer build failed"
-    tsan_status=1
+    status=1
   fi
-  if [ "$tsan_status" = 0 ]; then echo "== ThreadSanitizer: tests passed"; else echo "== ThreadSanitizer: FAILED"; fi
+  if [ "$status" = 0 ]; then echo "== ThreadSanitizer: tests passed"; else echo "== ThreadSanitizer: FAILED"; fi
+  return "$status"
+}
+tsan_status=0
+if [ "${TALVIK_SKIP_TSAN:-0}" != 1 ]; then
+  run_tsan 2>&1 | tee "$stage_logs/tsan.log" || tsan_status=1
 fi
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, then
@@ -50,24 +60,40 @@ fi
 # TALVIK_SKIP_HARDENING=1 leaves them out.
 hardening_status=0
 if [ "${TALVIK_SKIP_HARDENING:-0}" != 1 ]; then
-  bash "$root/scripts/sanitize.sh" || hardening_status=1
-  bash "$root/scripts/fuzz.sh" || hardening_status=1
+  { bash "$root/scripts/sanitize.sh" || hardening_status=1
+    bash "$root/scripts/fuzz.sh" || hardening_status=1
+    exit "$hardening_status"; } 2>&1 | tee "$stage_logs/hardening.log" || hardening_status=1
 fi
 
 # The Windows stage: the cross build, its installer and its tests under Wine.
 windows_status=0
 if [ "${TALVIK_SKIP_WINDOWS:-0}" != 1 ]; then
-  bash "$root/scripts/windows/test.sh" || windows_status=1
-  if [ "$windows_status" = 0 ]; then echo "== Windows: tests passed"; else echo "== Windows: FAILED"; fi
+  { bash "$root/scripts/windows/test.sh" || windows_status=1
+    if [ "$windows_status" = 0 ]; then echo "== Windows: tests passed"; else echo "== Windows: FAILED"; fi
+    exit "$windows_status"; } 2>&1 | tee "$stage_logs/windows.log" || windows_status=1
 fi
 
 cd "$build"
 main_status=0
-ctest --output-on-failure -j "$jobs" --timeout 300 || main_status=$?
-# A sanitizer or fuzzing failure (reported above) fails the run too.
-if [ "$main_status" = 0 ] && [ "$hardening_status" != 0 ]; then exit 1; fi
-# A ThreadSanitizer failure (reported above) fails the run too.
-if [ "$main_status" = 0 ] && [ "$tsan_status" != 0 ]; then exit 1; fi
-# So does a failure of the Windows stage.
-if [ "$main_status" = 0 ] && [ "$windows_status" != 0 ]; then exit 1; fi
-exit "$main_status"
+ctest --output-on-failure -j "$jobs" --timeout 300 2>&1 | tee "$stage_logs/main.log" || main_status=$?
+
+# What only the tail of a long log may show: each stage's result, the lines
+# of a failed stage that name its failures, then CTest's summary once more,
+# so that the run still ends with it.
+echo "== Stages: ThreadSanitizer $(stage_word "$tsan_status" "${TALVIK_SKIP_TSAN:-0}")," \
+  "sanitizers and fuzzing $(stage_word "$hardening_status" "${TALVIK_SKIP_HARDENING:-0}")," \
+  "Windows $(stage_word "$windows_status" "${TALVIK_SKIP_WINDOWS:-0}")"
+for stage in tsan hardening windows; do
+  status_var=${stage}_status
+  [ "${!status_var}" = 0 ] && continue
+  echo "-- $stage: its failures"
+  failures=$(grep -a -E "$failure_lines" "$stage_logs/$stage.log" | grep -v '^== ' | tail -n 12 || true)
+  if [ -n "$failures" ]; then echo "$failures"; else tail -n 8 "$stage_logs/$stage.log"; fi
+done
+sed -n '/tests passed, \|tests failed out of/,$p' "$stage_logs/main.log"
+[ "$main_status" = 0 ] || exit "$main_status"
+# A sanitizer, fuzzing or Windows failure (reported above) fails the run too.
+if [ "$hardening_status" != 0 ] || [ "$tsan_status" != 0 ] || [ "$windows_status" != 0 ]; then
+  exit 1
+fi
+exit 0
