@@ -1,11 +1,23 @@
-// Whether a file (its fstat) is the user's own and closed to everyone else,
-// as a file holding a password must be.
+// Whether an open file is the user's own and closed to everyone else, as a
+// file holding a password must be.
 #pragma once
 
 #include <sys/stat.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace reader {
 
-bool PrivateToTheUser(const struct stat& info);
+// `fd` is the open file and `info` its fstat.
+bool PrivateToTheUser(int fd, const struct stat& info);
+
+#ifdef _WIN32
+// The judgement behind it on Windows: `owner` is the user, and the access
+// list grants no right to anyone but the user, the system account and the
+// administrators.
+bool OwnerAndAccessArePrivate(PSID owner, const ACL* dacl, PSID user);
+#endif
 
 }  // namespace reader

@@ -4,7 +4,7 @@
 
 namespace reader {
 
-bool PrivateToTheUser(const struct stat& info) {
+bool PrivateToTheUser(int, const struct stat& info) {
     return (info.st_mode & (S_IRWXG | S_IRWXO)) == 0 && info.st_uid == ::geteuid();
 }
 

@@ -31,7 +31,7 @@ bool ReadPasswordFile(const std::string& path, std::string& password, std::strin
         error = "password file " + path + ": not a regular file";
         return false;
     }
-    if (!PrivateToTheUser(info)) {
+    if (!PrivateToTheUser(fd, info)) {
         ::close(fd);
         error = "password file " + path +
                 ": others may read or change it; it must be the user's own, mode 600 or 400 "

@@ -11,6 +11,8 @@
 #include "base/UserFolders.h"
 #include "base/WinText.h"
 #include "nodebase/NodeBase.h"
+#include "reader/FileOwner.h"
+#include "reader/PasswordFile.h"
 #include "tests/support/EmulatorProcess.h"
 #include "tests/support/TempFolder.h"
 #include "transport/PortMap.h"
@@ -20,12 +22,17 @@
 
 #include <winsock2.h>
 
+#include <aclapi.h>
+#include <windows.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <utility>
+#include <vector>
 
 // <windows.h> names the system's own profile functions like ours.
 #undef WritePrivateProfileString
@@ -243,6 +250,117 @@ TEST(WindowsChildProcess, AChildThatEndsByItselfIsSeenEnded) {
     while (child.IsRunning() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(child.IsRunning());
+}
+
+// The password file is read only when its access list lets no one but the
+// user (and the system and the administrators) use it.
+struct Grant {
+    WELL_KNOWN_SID_TYPE who;  // WinNullSid here stands for the process's user
+    ACCESS_MODE mode;
+    DWORD rights;
+};
+
+std::vector<BYTE> SidOf(WELL_KNOWN_SID_TYPE who) {
+    if (who == WinNullSid) {
+        HANDLE token = nullptr;
+        EXPECT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token));
+        DWORD size = 0;
+        ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        std::vector<BYTE> info(size);
+        EXPECT_TRUE(::GetTokenInformation(token, TokenUser, info.data(), size, &size));
+        ::CloseHandle(token);
+        PSID sid = reinterpret_cast<TOKEN_USER*>(info.data())->User.Sid;
+        std::vector<BYTE> copy(::GetLengthSid(sid));
+        ::CopySid(static_cast<DWORD>(copy.size()), copy.data(), sid);
+        return copy;
+    }
+    std::vector<BYTE> sid(SECURITY_MAX_SID_SIZE);
+    DWORD size = static_cast<DWORD>(sid.size());
+    EXPECT_TRUE(::CreateWellKnownSid(who, nullptr, sid.data(), &size));
+    sid.resize(size);
+    return sid;
+}
+
+// An access list of exactly these entries (LocalFree it).
+PACL AccessList(const std::vector<Grant>& grants) {
+    std::vector<std::vector<BYTE>> sids;
+    for (const Grant& grant : grants) sids.push_back(SidOf(grant.who));
+    std::vector<EXPLICIT_ACCESS_W> entries(grants.size());
+    for (std::size_t i = 0; i < grants.size(); ++i) {
+        entries[i].grfAccessPermissions = grants[i].rights;
+        entries[i].grfAccessMode = grants[i].mode;
+        entries[i].grfInheritance = NO_INHERITANCE;
+        entries[i].Trustee.TrusteeForm = TRUSTEE_IS_SID;
+        entries[i].Trustee.ptstrName = reinterpret_cast<LPWSTR>(sids[i].data());
+    }
+    PACL acl = nullptr;
+    EXPECT_EQ(::SetEntriesInAclW(static_cast<ULONG>(entries.size()), entries.data(), nullptr, &acl),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    return acl;
+}
+
+struct AccessCase {
+    const char* name;
+    WELL_KNOWN_SID_TYPE owner;
+    std::vector<Grant> grants;
+    bool isPrivate;
+};
+
+TEST(WindowsPasswordFile, OnlyTheUsersOwnFileClosedToOthersIsPrivate) {
+    const Grant user{WinNullSid, SET_ACCESS, GENERIC_ALL};
+    const std::vector<AccessCase> cases = {
+        {"the user alone", WinNullSid, {user}, true},
+        {"the user, the system, the administrators",
+         WinNullSid,
+         {user,
+          {WinLocalSystemSid, SET_ACCESS, GENERIC_ALL},
+          {WinBuiltinAdministratorsSid, SET_ACCESS, GENERIC_ALL}},
+         true},
+        {"everyone denied", WinNullSid, {{WinWorldSid, DENY_ACCESS, GENERIC_ALL}, user}, true},
+        {"everyone may read", WinNullSid, {user, {WinWorldSid, SET_ACCESS, GENERIC_READ}}, false},
+        {"the users may change it",
+         WinNullSid,
+         {user, {WinBuiltinUsersSid, SET_ACCESS, FILE_WRITE_DATA}},
+         false},
+        {"another owner", WinBuiltinUsersSid, {user}, false},
+        {"no list at all", WinNullSid, {}, false},
+    };
+    const std::vector<BYTE> me = SidOf(WinNullSid);
+    for (const AccessCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<BYTE> owner = SidOf(c.owner);
+        PACL acl = c.grants.empty() ? nullptr : AccessList(c.grants);
+        EXPECT_EQ(reader::OwnerAndAccessArePrivate(owner.data(), acl, const_cast<BYTE*>(me.data())),
+                  c.isPrivate);
+        if (acl != nullptr) ::LocalFree(acl);
+    }
+}
+
+// Wine keeps a file's rights as its mode bits: what it can hold is whether
+// everyone may read it.
+TEST(WindowsPasswordFile, IsReadOnlyWhenOthersMayNotReadIt) {
+    TempFolder folder;
+    const fs::path file = fs::path(folder.Path()) / "password.txt";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "4321\r\n";
+    }
+    std::wstring name = file.wstring();
+    for (const bool othersMayRead : {true, false, true}) {
+        SCOPED_TRACE(othersMayRead ? "everyone may read" : "everyone denied");
+        PACL acl = AccessList({{WinNullSid, SET_ACCESS, GENERIC_ALL},
+                               {WinWorldSid, othersMayRead ? SET_ACCESS : DENY_ACCESS,
+                                othersMayRead ? GENERIC_READ : GENERIC_ALL}});
+        ASSERT_EQ(::SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                          nullptr, nullptr, acl, nullptr),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        ::LocalFree(acl);
+        std::string password, error;
+        EXPECT_EQ(reader::ReadPasswordFile(file.string(), password, error), !othersMayRead)
+            << error;
+        EXPECT_EQ(password, othersMayRead ? "" : "4321");
+        EXPECT_EQ(error.find("4321"), std::string::npos);  // never in a message
+    }
 }
 
 }  // namespace
