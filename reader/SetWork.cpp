@@ -48,15 +48,15 @@ std::string DifferenceLines(const Meter& meter, const sets::SetDifference& d,
     return lines;
 }
 
-// What a set saved from an older meter leaves out: " (нет в этом приборе
-// (ПО 15): 40, 41, ...)", or nothing.
+// What a set saved from an older meter leaves out: ", без параметров 40,
+// 41, ...: нет в этом приборе (ПО 15)", or nothing.
 std::string NotSavedText(const params::DeviceValues& values) {
     std::string missing;
     for (const uint16_t param : sets::kSetParams)
         if (!sets::OnFirmware(param, values.firmware))
             missing += (missing.empty() ? "" : ", ") + params::FormatInt(param);
     if (missing.empty()) return {};
-    return " (" + sets::NotOnMeterText(values.firmware) + ": " + missing + ")";
+    return ", без параметров " + missing + ": " + sets::NotOnMeterText(values.firmware);
 }
 
 // "<meter>: 39 Состав индикации: нет в этом приборе (ПО 15), <what>" for

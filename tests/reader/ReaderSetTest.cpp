@@ -335,7 +335,8 @@ TEST_F(ReaderSet, AFirmware15MeterTakesTheParametersItHasAndNamesTheOthers) {
     const readertest::ReaderResult saved = Read({"--all", "--save-set", In("own.tks")});
     ASSERT_EQ(saved.status, 0) << saved.err;
     EXPECT_NE(saved.out.find(": набор сохранён в " + In("own.tks") +
-                             " (нет в этом приборе (ПО 15): 40, 41, 43, 44, 39, 48)\n"),
+                             ", без параметров 40, 41, 43, 44, 39, 48: нет в этом приборе (ПО "
+                             "15)\n"),
               std::string::npos)
         << saved.out;
     const std::string own = FileText(In("own.tks"));
@@ -364,6 +365,19 @@ TEST_F(ReaderSet, AFirmware15MeterTakesTheParametersItHasAndNamesTheOthers) {
     EXPECT_NE(differs.out.find(": 4 Зона нечувствительности, м³/ч: 0.072 -> 0.036\n"),
               std::string::npos)
         << differs.out;
+
+    // A dry run is a comparison too: what would be written, and status 1.
+    const readertest::ReaderResult dry =
+        Read({"--all", "--apply-set", In("site.tks"), "--dry-run"});
+    EXPECT_EQ(dry.status, 1) << dry.err;
+    EXPECT_NE(dry.out.find(": 4 Зона нечувствительности, м³/ч: 0.072 -> 0.036: было бы записано\n"),
+              std::string::npos)
+        << dry.out;
+    EXPECT_NE(dry.out.find(": 40 Время индикации параметра, с: нет в этом приборе (ПО 15), не "
+                           "сравнивается\n"),
+              std::string::npos)
+        << dry.out;
+    EXPECT_EQ(emulator.CountLog("WRITE"), 0u);
 
     const readertest::ReaderResult applied =
         Read({"--all", "--apply-set", In("site.tks"), "--password-file", PasswordFile("12", 0600)});
