@@ -55,7 +55,7 @@ bool SerialServer::Start(std::string& error, std::string& shownPath) {
         int master = -1, slave = -1;
         char name[256] = {};
         if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-            error = std::string("cannot create a pty: ") + fw::SystemErrorText(errno);
+            error = std::string("не удаётся создать pty: ") + fw::SystemErrorText(errno);
             return false;
         }
         MakeRaw(slave, options_.baud);
@@ -68,7 +68,7 @@ bool SerialServer::Start(std::string& error, std::string& shownPath) {
     } else {
         fd_ = ::open(options_.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (fd_ < 0) {
-            error = "cannot open " + options_.path + ": " + fw::SystemErrorText(errno);
+            error = "не удаётся открыть " + options_.path + ": " + fw::SystemErrorText(errno);
             return false;
         }
         MakeRaw(fd_, options_.baud);

@@ -18,7 +18,7 @@ std::string DevicePath(const std::string& path) {
 
 bool SerialServer::Start(std::string& error, std::string& shownPath) {
     if (options_.path.empty()) {
-        error = "no pty on Windows: give the COM port to serve with --serial COMn";
+        error = "в Windows нет pty: укажите COM-порт прибора через --serial COMn";
         return false;
     }
     std::error_code ec;
@@ -30,7 +30,7 @@ bool SerialServer::Start(std::string& error, std::string& shownPath) {
     if (!ec) line_.set_option(Port::stop_bits(Port::stop_bits::one), ec);
     if (!ec) line_.set_option(Port::flow_control(Port::flow_control::none), ec);
     if (ec) {
-        error = "cannot open " + options_.path + ": " + fw::SystemErrorText(ec.value());
+        error = "не удаётся открыть " + options_.path + ": " + fw::SystemErrorText(ec.value());
         return false;
     }
     shownPath = options_.path;

@@ -22,20 +22,20 @@ bool ReadPasswordFile(const std::string& path, std::string& password, std::strin
     // Opened first and checked on the descriptor, so the file checked is the one read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = "password file " + path + ": " + fw::SystemErrorText(errno);
+        error = "файл пароля " + path + ": " + fw::SystemErrorText(errno);
         return false;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        error = "password file " + path + ": not a regular file";
+        error = "файл пароля " + path + ": это не обычный файл";
         return false;
     }
     if (!PrivateToTheUser(fd, info)) {
         ::close(fd);
-        error = "password file " + path +
-                ": others may read or change it; it must be the user's own, mode 600 or 400 "
-                "(chmod 600 " +
+        error = "файл пароля " + path +
+                ": его могут читать или изменять другие; он должен принадлежать пользователю "
+                "и иметь права 600 или 400 (chmod 600 " +
                 path + ")";
         return false;
     }
@@ -44,7 +44,7 @@ bool ReadPasswordFile(const std::string& path, std::string& password, std::strin
     const int readError = errno;
     ::close(fd);
     if (got < 0) {
-        error = "password file " + path + ": " + fw::SystemErrorText(readError);
+        error = "файл пароля " + path + ": " + fw::SystemErrorText(readError);
         return false;
     }
     std::string text(buffer, static_cast<std::size_t>(got));
@@ -55,7 +55,7 @@ bool ReadPasswordFile(const std::string& path, std::string& password, std::strin
     bool digits = !text.empty() && text.size() <= kMaxDigits;
     for (char c : text) digits = digits && c >= '0' && c <= '9';
     if (!digits) {
-        error = "password file " + path + ": its first line is not the meter's password (digits)";
+        error = "файл пароля " + path + ": первая строка не пароль прибора (только цифры)";
         return false;
     }
     password = text;

@@ -44,12 +44,16 @@ std::vector<SummaryRow> ReadRun::Run(const std::vector<Meter>& meters) {
 
     std::vector<SummaryRow> rows;
     allRead_ = true;
+    setDiffers_ = false;
+    const bool writing = setup_.sets.action == SetAction::Apply && !setup_.sets.dryRun;
+    const bool comparing = setup_.sets.action == SetAction::Compare ||
+                           (setup_.sets.action == SetAction::Apply && setup_.sets.dryRun);
     for (std::size_t i = 0; i < meters.size(); ++i) {
         if (done_[i]) rows.push_back(rows_[i]);
         if (!done_[i] || rows_[i].result != kResultOk) allRead_ = false;
-        const bool setMissed = setup_.sets.action == SetAction::Apply && !setup_.sets.dryRun &&
-                               rows_[i].set != kSetEqual && rows_[i].set != kSetApplied;
+        const bool setMissed = writing && rows_[i].set != kSetEqual && rows_[i].set != kSetApplied;
         if (done_[i] && setMissed) allRead_ = false;
+        if (done_[i] && comparing && rows_[i].set == kSetMismatch) setDiffers_ = true;
     }
     return rows;
 }

@@ -43,6 +43,9 @@ public:
     std::vector<SummaryRow> Run(const std::vector<Meter>& meters);
     // True when every meter of the last Run was read (and took the set).
     bool AllRead() const { return allRead_; }
+    // True when a meter of the last Run differs from the set compared with
+    // (--compare-set, or --apply-set --dry-run).
+    bool SetDiffers() const { return setDiffers_; }
 
 private:
     void RunLanes(const std::vector<Lane>& lanes);
@@ -60,6 +63,7 @@ private:
     Console& console_;
     int total_ = 0;
     bool allRead_ = true;
+    bool setDiffers_ = false;
 
     std::mutex lock_;  // rows, progress count, standard output
     std::vector<SummaryRow> rows_;

@@ -48,6 +48,29 @@ std::string DifferenceLines(const Meter& meter, const sets::SetDifference& d,
     return lines;
 }
 
+// What a set saved from an older meter leaves out: ", без параметров 40,
+// 41, ...: нет в этом приборе (ПО 15)", or nothing.
+std::string NotSavedText(const params::DeviceValues& values) {
+    std::string missing;
+    for (const uint16_t param : sets::kSetParams)
+        if (!sets::OnFirmware(param, values.firmware))
+            missing += (missing.empty() ? "" : ", ") + params::FormatInt(param);
+    if (missing.empty()) return {};
+    return ", без параметров " + missing + ": " + sets::NotOnMeterText(values.firmware);
+}
+
+// "<meter>: 39 Состав индикации: нет в этом приборе (ПО 15), <what>" for
+// each row the meter lacks.
+std::string NotOnMeterLines(const Meter& meter, const std::vector<sets::SetDifference>& rows,
+                            const std::string& what) {
+    std::string lines;
+    for (const sets::SetDifference& d : rows)
+        if (!d.onMeter)
+            lines += meter.Label() + ": " + ParamTitle(d.param) + ": " +
+                     sets::NotOnMeterText(d.firmware) + ", " + what + "\n";
+    return lines;
+}
+
 std::string SaveSet(sets::SetRunner& runner, const Meter& meter, const SetSetup& setup,
                     SummaryRow& row) {
     const std::vector<uint16_t> all(sets::kSetParams.begin(), sets::kSetParams.end());
@@ -61,11 +84,11 @@ std::string SaveSet(sets::SetRunner& runner, const Meter& meter, const SetSetup&
     const fw::AtomicWriteResult written =
         fw::WriteFileAtomically(setup.path, sets::SetFileText(set));
     if (!written.Ok()) {
-        row.result = "set file " + setup.path + ": " + fw::SystemErrorText(written.systemError);
+        row.result = "файл набора " + setup.path + ": " + fw::SystemErrorText(written.systemError);
         return {};
     }
     row.set = kSetSaved;
-    return meter.Label() + ": set saved to " + setup.path + "\n";
+    return meter.Label() + ": набор сохранён в " + setup.path + NotSavedText(fresh.values) + "\n";
 }
 
 const char* SummaryWord(const sets::ApplyResult& result) {
@@ -88,13 +111,12 @@ std::string RunSetWork(TerminalEngine& engine, const Meter& meter, const SetSetu
     sets::SetRunner runner(engine, engine.Tap(), host);
     if (setup.action == SetAction::Save) return SaveSet(runner, meter, setup, row);
 
-    std::string lines;
     if (setup.action == SetAction::Apply && setup.hasPassword && !setup.dryRun) {
         engine.SetPassword(setup.password);
         std::string reason;
         if (!runner.SendPassword(reason)) {
             row.set = kSetRefused;
-            return meter.Label() + ": password not accepted: " + reason + "\n";
+            return meter.Label() + ": пароль не принят: " + reason + "\n";
         }
     }
     const sets::FreshValues fresh = runner.ReadFresh(sets::ParamsOf(setup.set));
@@ -103,12 +125,15 @@ std::string RunSetWork(TerminalEngine& engine, const Meter& meter, const SetSetu
         return {};
     }
     const std::vector<sets::SetDifference> rows = sets::CompareSet(setup.set, fresh.values);
+    const bool comparing = setup.action == SetAction::Compare || setup.dryRun;
+    std::string lines =
+        NotOnMeterLines(meter, rows, comparing ? "не сравнивается" : "не записывается");
     if (!sets::AnyDifference(rows)) {
         row.set = kSetEqual;
-        return {};
+        return lines;
     }
-    if (setup.action == SetAction::Compare || setup.dryRun) {
-        const std::string suffix = setup.dryRun ? ": would be written" : "";
+    if (comparing) {
+        const std::string suffix = setup.dryRun ? ": было бы записано" : "";
         for (const sets::SetDifference& d : rows)
             if (d.differs) lines += DifferenceLines(meter, d, suffix);
         row.set = kSetMismatch;
@@ -119,6 +144,7 @@ std::string RunSetWork(TerminalEngine& engine, const Meter& meter, const SetSetu
         if (d.differs) differing.push_back(d.param);
     const sets::ApplyResult result = runner.Apply(differing, setup.set, fresh.values);
     for (const sets::RowResult& r : result.rows) {
+        if (r.state == sets::RowState::NotOnMeter) continue;  // told above
         const auto d = std::find_if(rows.begin(), rows.end(), [&](const sets::SetDifference& x) {
             return x.param == r.param;
         });

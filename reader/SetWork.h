@@ -1,6 +1,8 @@
 // talvik-read's settings-set work on one meter once its search found it:
 // save its set, compare it with a set, or apply a set (or say what would be
 // written), with the engine's own write path and a read-back per write.
+// The set parameters the meter's firmware lacks are named, never compared
+// nor written.
 #pragma once
 
 #include "reader/MeterChoice.h"

@@ -1,6 +1,7 @@
 // talvik-read: reads the chosen meters of the node base without a window.
-// Exit status: 0 every meter read, 1 at least one failed, 2 a usage error
-// or an input that cannot be used (nothing is written then).
+// Exit status: 0 every meter read, 1 at least one failed or differs from the
+// set compared with, 2 a usage error or an input that cannot be used
+// (nothing is written then).
 #include "base/AppendFile.h"
 #include "base/AtomicFile.h"
 #include "base/FileLock.h"
@@ -207,7 +208,7 @@ bool PrepareSets(const Options& options, SetSetup& sets, std::string& error) {
     sets.dryRun = options.dryRun;
     const sets::SetParseResult parsed = sets::ReadSetFile(sets.path);
     if (!parsed.ok) {
-        error = "set file " + sets.path + ": " + parsed.Text();
+        error = "файл набора " + sets.path + ": " + parsed.Text();
         return false;
     }
     sets.set = parsed.set;
@@ -254,8 +255,8 @@ int main(int argc, char** argv) {
         return Fail("в выбранных узлах нет такого прибора: " + NameList(choice.unknownDevices));
 
     if (sets.action == SetAction::Save && choice.meters.size() != 1)
-        return Fail("--save-set takes the set of one meter; " +
-                    std::to_string(choice.meters.size()) + " are chosen");
+        return Fail("--save-set сохраняет набор одного прибора, а выбрано приборов: " +
+                    std::to_string(choice.meters.size()));
 
     const fs::path outDir = fw::FsPath(options.outDir);
     fw::CFileLock outputLock;
@@ -284,5 +285,6 @@ int main(int argc, char** argv) {
     const std::vector<SummaryRow> rows = run.Run(choice.meters);
     const bool summaryWritten = WriteSummary(outDir, rows) == 0;
     const bool historyWritten = AppendHistory(outDir, runTime, rows) == 0;
-    return run.AllRead() && summaryWritten && historyWritten ? kExitAllRead : kExitSomeFailed;
+    const bool allDone = run.AllRead() && !run.SetDiffers();
+    return allDone && summaryWritten && historyWritten ? kExitAllRead : kExitSomeFailed;
 }

@@ -11,7 +11,9 @@ std::vector<SetDifference> CompareSet(const SettingsSet& set, const params::Devi
         row.param = param;
         row.meter = WireOf(meter, param);
         row.set = set.values.at(param);
-        row.differs = row.meter != row.set;
+        row.firmware = meter.firmware;
+        row.onMeter = OnFirmware(param, meter.firmware);
+        row.differs = row.onMeter && row.meter != row.set;
         rows.push_back(row);
     }
     return rows;
@@ -19,6 +21,11 @@ std::vector<SetDifference> CompareSet(const SettingsSet& set, const params::Devi
 
 bool AnyDifference(const std::vector<SetDifference>& rows) {
     return std::any_of(rows.begin(), rows.end(), [](const SetDifference& r) { return r.differs; });
+}
+
+int NotOnMeterCount(const std::vector<SetDifference>& rows) {
+    return static_cast<int>(
+        std::count_if(rows.begin(), rows.end(), [](const SetDifference& r) { return !r.onMeter; }));
 }
 
 std::vector<uint16_t> ParamsOf(const SettingsSet& set) {

@@ -92,10 +92,13 @@ SettingsSet SetOfValues(const params::DeviceValues& values, const std::string& n
     set.device = device;
     set.firmware = values.firmware;
     set.time = time;
-    for (const uint16_t param : kSetParams) set.values[param] = WireOf(values, param);
+    for (const uint16_t param : SetParamsOn(values.firmware))
+        set.values[param] = WireOf(values, param);
     // The filter constant as the window shows and takes it: its absolute value.
-    const int filter = std::abs(static_cast<int>(values.indicationFilter));
-    set.values[params::kIndicationFilter] = static_cast<WireValue>(std::min(filter, 32767));
+    if (set.values.count(params::kIndicationFilter)) {
+        const int filter = std::abs(static_cast<int>(values.indicationFilter));
+        set.values[params::kIndicationFilter] = static_cast<WireValue>(std::min(filter, 32767));
+    }
     return set;
 }
 

@@ -51,7 +51,8 @@ SetParseResult ParseSetFile(const std::string& text);
 // Reads and parses a file; an unreadable file gives its system reason.
 SetParseResult ReadSetFile(const std::string& path);
 
-// The set of a meter's values for the parameters given, with the header.
+// The set of a meter's values, with the header: the set parameters its
+// firmware has.
 SettingsSet SetOfValues(const params::DeviceValues& values, const std::string& node,
                         const std::string& device, const std::string& time);
 

@@ -3,6 +3,7 @@
 #include "abi/AnswerCodes.h"
 #include "exchange/CExchange.h"
 #include "params/ParamCatalogue.h"
+#include "params/ValueText.h"
 
 #include <algorithm>
 
@@ -62,6 +63,8 @@ const char* RowStateText(RowState state) {
             return "записано, но прочитано другое";
         case RowState::Changed:
             return "изменено в приборе после сравнения, не записано";
+        case RowState::NotOnMeter:
+            return "нет в этом приборе, не записано";
     }
     return "";
 }
@@ -89,8 +92,18 @@ bool SetRunner::RunJob(uint8_t command, const std::vector<uint16_t>& list,
     return started;
 }
 
-FreshValues SetRunner::ReadFresh(const std::vector<uint16_t>& params) {
+int SetRunner::MeterFirmware() const { return engine_.GetValueStore().Firmware(); }
+
+FreshValues SetRunner::ReadFresh(const std::vector<uint16_t>& asked) {
     FreshValues fresh;
+    std::vector<uint16_t> params;
+    for (const uint16_t param : asked)
+        if (!InSet(param) || OnFirmware(param, MeterFirmware())) params.push_back(param);
+    if (params.empty()) {  // nothing the meter has: what the search read stands
+        fresh.ok = true;
+        fresh.values = engine_.GetValueStore().Values();
+        return fresh;
+    }
     std::vector<RequestOutcome> outcomes;
     if (!RunJob(kCommandRead, params, outcomes)) {
         fresh.error = host_.StopAsked() ? "прервано" : "прибор занят";
@@ -178,17 +191,27 @@ ApplyResult SetRunner::Apply(const std::vector<uint16_t>& rows, const SettingsSe
         if (std::find(rows.begin(), rows.end(), param) != rows.end() && set.values.count(param))
             ordered.push_back(param);
     for (const uint16_t param : ordered) result.rows.push_back({param, RowState::NotWritten, ""});
-    if (ordered.empty()) return result;
+    const int firmware = MeterFirmware();
+    std::vector<uint16_t> onMeter;
+    for (RowResult& row : result.rows) {
+        if (OnFirmware(row.param, firmware))
+            onMeter.push_back(row.param);
+        else
+            row = {row.param, RowState::NotOnMeter, "ПО " + params::FormatInt(firmware)};
+    }
+    if (onMeter.empty()) return result;
 
     // What the meter holds now: a row whose value moved since the table was
     // shown is not written, so nothing goes out that the table did not show.
-    const FreshValues now = ReadFresh(ordered);
+    const FreshValues now = ReadFresh(onMeter);
     if (!now.ok) {
-        for (RowResult& row : result.rows) row.detail = now.error;
+        for (RowResult& row : result.rows)
+            if (row.state == RowState::NotWritten) row.detail = now.error;
         return result;
     }
     bool stopRest = false;
     for (RowResult& row : result.rows) {
+        if (row.state == RowState::NotOnMeter) continue;
         if (stopRest) {
             row.detail = result.accessRefused ? "нет прав доступа" : "запись остановлена";
             continue;

@@ -51,6 +51,7 @@ enum class RowState {
     Refused,     // the meter refused the write (or it failed)
     Mismatch,    // written, but read back different (or not read back)
     Changed,     // the meter's value was not the one the table showed: not written
+    NotOnMeter,  // the meter's firmware lacks the parameter: never written
 };
 
 struct RowResult {
@@ -75,14 +76,17 @@ public:
     SetRunner(CExchange& engine, OutcomeTap& tap, ISetHost& host)
         : engine_(engine), tap_(tap), host_(host) {}
 
-    // Reads the parameters from the meter now.
+    // Reads the parameters from the meter now; those of the set that the
+    // meter's firmware lacks are not asked for (they keep their stored
+    // value, and comparing marks them).
     FreshValues ReadFresh(const std::vector<uint16_t>& params);
     // Sends the engine's password (set before); false with the meter's
     // reason when it is not accepted.
     bool SendPassword(std::string& error);
     // Writes the set's values of `rows` (in the set's order) to the meter,
     // provided it still holds what `shown` says (the values the table
-    // showed), and reads each written one back.
+    // showed), and reads each written one back. A row the meter lacks is
+    // not written.
     ApplyResult Apply(const std::vector<uint16_t>& rows, const SettingsSet& set,
                       const params::DeviceValues& shown);
 
@@ -90,6 +94,7 @@ private:
     // Runs one list and collects its outcomes; false when it could not start.
     bool RunJob(uint8_t command, const std::vector<uint16_t>& list,
                 std::vector<RequestOutcome>& outcomes);
+    int MeterFirmware() const;
     void WaitForIdle();
     void PrepareWrite(uint16_t param, WireValue value);
     RowResult WriteRow(uint16_t param, WireValue value, bool& stopRest, bool& accessRefused);

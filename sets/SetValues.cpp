@@ -97,6 +97,21 @@ bool InSet(uint16_t param) {
     return std::find(kSetParams.begin(), kSetParams.end(), param) != kSetParams.end();
 }
 
+bool OnFirmware(uint16_t param, int firmware) {
+    return param == params::kDeadZone || firmware >= kFullSetFirmware;
+}
+
+std::vector<uint16_t> SetParamsOn(int firmware) {
+    std::vector<uint16_t> params;
+    for (const uint16_t param : kSetParams)
+        if (OnFirmware(param, firmware)) params.push_back(param);
+    return params;
+}
+
+std::string NotOnMeterText(int firmware) {
+    return "нет в этом приборе (ПО " + params::FormatInt(firmware) + ")";
+}
+
 WireValue WireOf(const params::DeviceValues& v, uint16_t param) {
     switch (param) {
         case params::kDeadZone:

@@ -20,6 +20,16 @@ inline constexpr std::array<uint16_t, 7> kSetParams = {4, 40, 41, 43, 44, 39, 48
 
 bool InSet(uint16_t param);
 
+// What a meter of a firmware version has: the dead zone always; the other
+// set parameters from version 16 on (an older meter answers "unknown
+// parameter" for them, and the device search does not read them there).
+inline constexpr int kFullSetFirmware = 16;
+bool OnFirmware(uint16_t param, int firmware);
+// The set parameters a meter of this firmware has, in the set's order.
+std::vector<uint16_t> SetParamsOn(int firmware);
+// The row's text for a set parameter that the meter lacks.
+std::string NotOnMeterText(int firmware);
+
 // The meter's value of a set parameter: float bits for flows, else the
 // integer (41 as its signed 16-bit value's bits).
 using WireValue = uint32_t;

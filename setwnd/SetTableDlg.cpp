@@ -71,17 +71,21 @@ void CSetTableDlg::Fill(const std::vector<sets::SetDifference>& rows) {
         item->setData(kColParam, kParamRole, d.param);
         item->setText(kColParam,
                       Q(params::FormatInt(d.param) + " " + sets::SetParamLabel(d.param)));
-        item->setText(kColMeter, Q(sets::ValueText(d.param, d.meter)));
+        item->setText(kColMeter, Q(d.onMeter ? sets::ValueText(d.param, d.meter)
+                                             : sets::NotOnMeterText(d.firmware)));
         item->setText(kColSet, Q(sets::ValueText(d.param, d.set)));
         item->setText(kColMark, d.differs ? QString::fromUtf8(kDiffMark) : QString());
         if (const auto found = results_.find(d.param); found != results_.end())
             item->setText(kColResult, Q(found->second));
+        else if (!d.onMeter)
+            item->setText(kColResult, QString::fromUtf8(kNotComparedText));
         // Only what the table shows as differing is offered, ticked.
         if (writing_) {
             item->setFlags(d.differs ? (item->flags() | Qt::ItemIsUserCheckable)
                                      : (item->flags() & ~Qt::ItemIsUserCheckable));
             if (d.differs) item->setCheckState(kColParam, Qt::Checked);
         }
+        if (!d.onMeter) continue;  // the meter has no value to set beside the set's
         const std::vector<sets::ValueItem> meter = sets::ValueItems(d.param, d.meter);
         const std::vector<sets::ValueItem> set = sets::ValueItems(d.param, d.set);
         for (std::size_t i = 0; i < meter.size() && i < set.size(); ++i) {
@@ -101,10 +105,15 @@ void CSetTableDlg::Fill(const std::vector<sets::SetDifference>& rows) {
 void CSetTableDlg::UpdateSummary() {
     int differing = 0;
     for (const sets::SetDifference& d : rows_) differing += d.differs;
-    summary_->setText(differing == 0
-                          ? QString::fromUtf8("Прибор совпадает с набором.")
-                          : Q("Отличается параметров: " + params::FormatInt(differing) + " из " +
-                              params::FormatInt(static_cast<long long>(rows_.size()))));
+    const int missing = sets::NotOnMeterCount(rows_);
+    const int compared = static_cast<int>(rows_.size()) - missing;
+    std::string text = differing == 0 ? "Прибор совпадает с набором."
+                                      : "Отличается параметров: " + params::FormatInt(differing) +
+                                            " из " + params::FormatInt(compared);
+    if (missing > 0)
+        text += "\nНет в этом приборе параметров: " + params::FormatInt(missing) +
+                " (не сравниваются и не записываются)";
+    summary_->setText(Q(text));
     if (write_) write_->setEnabled(differing > 0);
 }
 

@@ -3,9 +3,10 @@
 // where they differ; the indication composition and the output modes item
 // by item beneath their rows. For writing, the differing rows come ticked;
 // "Записать" hands the ticked rows to the window, which writes them and
-// reads them back, and the table shows each row's result. After a refusal
-// for lack of access "Пароль" is offered. The table never talks to the
-// engine itself.
+// reads them back, and the table shows each row's result. A parameter the
+// meter's firmware lacks is shown as such, never compared nor offered.
+// After a refusal for lack of access "Пароль" is offered. The table never
+// talks to the engine itself.
 #pragma once
 
 #include "sets/SetRunner.h"
@@ -26,6 +27,8 @@ namespace setwnd {
 // The table's columns.
 enum SetColumn { kColParam, kColMeter, kColSet, kColMark, kColResult, kSetColumnCount };
 inline constexpr const char* kDiffMark = "≠";
+// The result of a row the meter lacks, before any write.
+inline constexpr const char* kNotComparedText = "не сравнивается и не записывается";
 
 class CSetTableDlg : public QDialog {
 public:

@@ -207,4 +207,22 @@ TEST(EmulatorProgram, AWrongCommandLineIsToldInRussian) {
     EXPECT_EQ(text, "kront-emu: недопустимое значение --tcp: 70000\nСм. kront-emu --help.\n");
 }
 
+// A serial line that cannot be opened is told in Russian, with the path and
+// the system's reason, and the emulator ends without a READY line.
+TEST(EmulatorProgram, ASerialLineThatCannotBeOpenedIsToldInRussian) {
+    const std::string command =
+        testsupport::EmulatorProcess::BinaryPath() + " --serial /nonexistent/tty 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    EXPECT_NE(::pclose(pipe), 0);
+    const std::string start = "kront-emu: не удаётся открыть /nonexistent/tty: ";
+    EXPECT_EQ(text.rfind(start, 0), 0u) << text;
+    EXPECT_GT(text.size(), start.size() + 1) << "no reason given";
+    EXPECT_EQ(text.find("READY"), std::string::npos) << text;
+}
+
 }  // namespace

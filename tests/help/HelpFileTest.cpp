@@ -54,7 +54,7 @@ TEST(HelpFile, IsMarkedRussianSoViewersReadThePagesAsWindows1251) {
 }
 
 TEST(HelpFile, HoldsMoreThanAnEmptyProject) {
-    // Nine compressed pages with their contents and index come to some
+    // Ten compressed pages with their contents and index come to some
     // kilobytes; an empty or truncated compile is far below that.
     ASSERT_TRUE(fs::is_regular_file(kHelpFile));
     EXPECT_GT(fs::file_size(kHelpFile), 2u * 1024u);

@@ -2,7 +2,8 @@
 // meter and applied to another (the exact writes, each read back), compared
 // afterwards; the refusals without the password; a dead meter among others;
 // a read-back that catches a meter keeping its old value; the journal of
-// writes, also when the program is killed mid-run; bad set and password files.
+// writes, also when the program is killed mid-run; a firmware-15 meter that
+// lacks most of the set; bad set and password files.
 #include "tests/reader/ReaderProcess.h"
 #include "tests/support/window/MainWindowHarness.h"
 
@@ -147,6 +148,21 @@ TEST_F(ReaderSet, SavedFromOneMeterAppliedToAnotherThenEqual) {
     EXPECT_EQ(Summary().at(0)[kSetColumn], "saved");
     EXPECT_EQ(emulator.CountLog("WRITE"), 0u);  // saving writes nothing
 
+    EXPECT_NE(saved.out.find("Образец / А: набор сохранён в " + In("site.tks") + "\n"),
+              std::string::npos)
+        << saved.out;
+
+    // A comparison that finds differences says so in its status, as a mismatch does.
+    const readertest::ReaderResult before =
+        Read({"--node", "Объект", "--compare-set", In("site.tks")});
+    EXPECT_EQ(before.status, 1) << before.err;
+    EXPECT_EQ(Summary().at(0)[kSetColumn], "mismatch");
+    EXPECT_EQ(Summary().at(0)[kResultColumn], "ok");
+    EXPECT_NE(before.out.find("Объект / 1: 40 Время индикации параметра, с: 7 -> 5\n"),
+              std::string::npos)
+        << before.out;
+    EXPECT_EQ(other.CountLog("WRITE"), 0u);
+
     const readertest::ReaderResult applied =
         Read({"--node", "Объект", "--apply-set", In("site.tks"), "--password-file",
               PasswordFile("4321", 0600)});
@@ -233,7 +249,7 @@ TEST_F(ReaderSet, SeveralMetersWithADeadOneAndADryRun) {
         Read({"--all", "--apply-set", In("site.tks"), "--dry-run"});
     EXPECT_EQ(dry.status, 1) << dry.err;  // the dead meter
     EXPECT_EQ(dry.out.find("Образец"), std::string::npos) << dry.out;
-    EXPECT_NE(dry.out.find("Объект / 1: 40 Время индикации параметра, с: 7 -> 5: would be written"),
+    EXPECT_NE(dry.out.find("Объект / 1: 40 Время индикации параметра, с: 7 -> 5: было бы записано"),
               std::string::npos)
         << dry.out;
     EXPECT_EQ(second.CountLog("WRITE"), 0u);
@@ -309,6 +325,81 @@ TEST_F(ReaderSet, TheJournalKeepsEveryWriteWhenTheProgramIsKilled) {
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 }
 
+// A firmware-15 meter has the dead zone alone among the set's parameters:
+// its saved set holds just that; a whole set compared with it or applied to
+// it names the others as not on this meter and never asks for or writes them.
+TEST_F(ReaderSet, AFirmware15MeterTakesTheParametersItHasAndNamesTheOthers) {
+    StartEmulator(Meter({{4, "0.02"}}).Firmware(15));
+    WriteIpBase("IP network(TCP)", emulator.Port());
+
+    const readertest::ReaderResult saved = Read({"--all", "--save-set", In("own.tks")});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_NE(saved.out.find(": набор сохранён в " + In("own.tks") +
+                             ", без параметров 40, 41, 43, 44, 39, 48: нет в этом приборе (ПО "
+                             "15)\n"),
+              std::string::npos)
+        << saved.out;
+    const std::string own = FileText(In("own.tks"));
+    EXPECT_EQ(own.substr(own.find("firmware")).substr(0, 14), "firmware = 15\n") << own;
+    EXPECT_EQ(own.substr(own.find("\n4 = ")),
+              "\n4 = 0.072        # Зона нечувствительности, м³/ч\n");
+    EXPECT_EQ(Summary().at(0)[kSetColumn], "saved");
+
+    const std::string whole = "format = 1\n4 = 0.072\n40 = 5\n39 = 0x0013\n48 = 0x0810\n";
+    std::ofstream(In("site.tks")) << whole;
+    const readertest::ReaderResult equal = Read({"--all", "--compare-set", In("site.tks")});
+    EXPECT_EQ(equal.status, 0) << equal.err;
+    EXPECT_EQ(Summary().at(0)[kSetColumn], "equal");
+    EXPECT_NE(equal.out.find(": 40 Время индикации параметра, с: нет в этом приборе (ПО 15), не "
+                             "сравнивается\n"),
+              std::string::npos)
+        << equal.out;
+    EXPECT_NE(equal.out.find(": 48 Режимы использования выходов: нет в этом приборе (ПО 15)"),
+              std::string::npos);
+    EXPECT_EQ(equal.out.find(" -> "), std::string::npos) << equal.out;
+
+    std::ofstream(In("site.tks")) << "format = 1\n4 = 0.036\n40 = 5\n39 = 0x0013\n";
+    const readertest::ReaderResult differs = Read({"--all", "--compare-set", In("site.tks")});
+    EXPECT_EQ(differs.status, 1) << differs.err;
+    EXPECT_EQ(Summary().at(0)[kSetColumn], "mismatch");
+    EXPECT_NE(differs.out.find(": 4 Зона нечувствительности, м³/ч: 0.072 -> 0.036\n"),
+              std::string::npos)
+        << differs.out;
+
+    // A dry run is a comparison too: what would be written, and status 1.
+    const readertest::ReaderResult dry =
+        Read({"--all", "--apply-set", In("site.tks"), "--dry-run"});
+    EXPECT_EQ(dry.status, 1) << dry.err;
+    EXPECT_NE(dry.out.find(": 4 Зона нечувствительности, м³/ч: 0.072 -> 0.036: было бы записано\n"),
+              std::string::npos)
+        << dry.out;
+    EXPECT_NE(dry.out.find(": 40 Время индикации параметра, с: нет в этом приборе (ПО 15), не "
+                           "сравнивается\n"),
+              std::string::npos)
+        << dry.out;
+    EXPECT_EQ(emulator.CountLog("WRITE"), 0u);
+
+    const readertest::ReaderResult applied =
+        Read({"--all", "--apply-set", In("site.tks"), "--password-file", PasswordFile("12", 0600)});
+    EXPECT_EQ(applied.status, 0) << applied.err << applied.out;
+    EXPECT_EQ(Summary().at(0)[kSetColumn], "applied");
+    EXPECT_NE(applied.out.find(": 4 Зона нечувствительности, м³/ч: 0.072 -> 0.036: записано и "
+                               "подтверждено\n"),
+              std::string::npos)
+        << applied.out;
+    EXPECT_NE(applied.out.find(": 39 Состав индикации: нет в этом приборе (ПО 15), не "
+                               "записывается\n"),
+              std::string::npos)
+        << applied.out;
+    EXPECT_EQ(WritesAndReadBacks(emulator), (std::vector<std::string>{"W4", "R4"}));
+    EXPECT_EQ(emulator.CountLog("unknown parameter"), 0u);
+    EXPECT_EQ(emulator.CountLog("WRITE 179 "), 0u);  // no time stamp before version 21
+    const auto journal = Journal();
+    ASSERT_EQ(journal.size(), 2u);  // the password, then the dead zone
+    EXPECT_EQ(journal[1].parameter, "4");
+    EXPECT_EQ(journal[1].firmware, "15");
+}
+
 struct BadInput {
     const char* what;
     std::string setText;  // empty: no set file written
@@ -324,7 +415,7 @@ TEST_F(ReaderSet, BadSetFilesAndOptionsAreRefusedBeforeAnyExchange) {
         {"unknown format",
          "format = 9\n40 = 5\n",
          {"--all", "--compare-set", set},
-         "set file " + set + ": строка 1: неизвестная версия формата набора: 9"},
+         "файл набора " + set + ": строка 1: неизвестная версия формата набора: 9"},
         {"the network address",
          "format = 1\n40 = 5\n7 = 3\n",
          {"--all", "--apply-set", set},
@@ -337,7 +428,7 @@ TEST_F(ReaderSet, BadSetFilesAndOptionsAreRefusedBeforeAnyExchange) {
         {"two meters for one set",
          "",
          {"--all", "--save-set", In("new.tks")},
-         "--save-set takes the set of one meter; 2 are chosen"},
+         "--save-set сохраняет набор одного прибора, а выбрано приборов: 2"},
         {"dry run alone", "", {"--all", "--dry-run"}, "--dry-run применяется только с --apply-set"},
         {"two set actions",
          "",
@@ -357,12 +448,17 @@ TEST_F(ReaderSet, BadSetFilesAndOptionsAreRefusedBeforeAnyExchange) {
     const readertest::ReaderResult open =
         Read({"--all", "--apply-set", set, "--password-file", PasswordFile("987", 0644)});
     EXPECT_EQ(open.status, 2);
-    EXPECT_NE(open.err.find("others may read or change it"), std::string::npos) << open.err;
+    EXPECT_NE(
+        open.err.find("файл пароля " + In("password") + ": его могут читать или изменять другие"),
+        std::string::npos)
+        << open.err;
     EXPECT_EQ(open.err.find("987"), std::string::npos);
     const readertest::ReaderResult letters =
         Read({"--all", "--apply-set", set, "--password-file", PasswordFile("x987", 0600)});
     EXPECT_EQ(letters.status, 2);
     EXPECT_EQ(letters.err.find("987"), std::string::npos) << letters.err;
+    EXPECT_NE(letters.err.find("первая строка не пароль прибора"), std::string::npos)
+        << letters.err;
     EXPECT_EQ(emulator.CountLog("RX "), 0u);
     EXPECT_FALSE(fs::exists(In("writes.csv")));
 }

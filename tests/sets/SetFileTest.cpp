@@ -50,6 +50,22 @@ TEST(SetFile, SavedTextAndItsRoundTrip) {
     EXPECT_EQ(parsed.set.values.count(7), 0u);
 }
 
+TEST(SetFile, ASetFromAFirmware15MeterHoldsTheDeadZoneAlone) {
+    params::DeviceValues v = MeterValues();
+    v.firmware = 15;
+    const sets::SettingsSet set = sets::SetOfValues(v, "У", "П", "t");
+    ASSERT_EQ(set.values.size(), 1u);
+    EXPECT_EQ(set.values.count(4), 1u);
+    const std::string text = sets::SetFileText(set);
+    EXPECT_EQ(text.substr(text.find("firmware")),
+              "firmware = 15\n"
+              "time = t\n"
+              "4 = 0.036        # Зона нечувствительности, м³/ч\n");
+    const sets::SetParseResult parsed = sets::ParseSetFile(text);
+    ASSERT_TRUE(parsed.ok) << parsed.Text();
+    EXPECT_EQ(parsed.set.values, set.values);
+}
+
 TEST(SetFile, TheFilterConstantIsSavedAsTheWindowShowsIt) {
     params::DeviceValues v = MeterValues();
     v.indicationFilter = -16;

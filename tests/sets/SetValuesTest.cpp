@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -99,6 +101,7 @@ TEST(SetValues, CompositionAndModesItemByItem) {
 
 TEST(SetValues, CompareMarksExactlyTheDifferingParameters) {
     params::DeviceValues meter;
+    meter.firmware = 21;
     meter.deadZone = 0.01f;
     meter.indicationTime = 5;
     meter.indication = 0x13;
@@ -113,6 +116,54 @@ TEST(SetValues, CompareMarksExactlyTheDifferingParameters) {
     EXPECT_EQ(rows[1].meter, 5u);
     EXPECT_EQ(rows[2].param, 39);  // in the set's order: 4, 40, 41, 43, 44, 39, 48
     EXPECT_FALSE(rows[2].differs);
+    EXPECT_TRUE(sets::AnyDifference(rows));
+    EXPECT_EQ(sets::NotOnMeterCount(rows), 0);
+}
+
+TEST(SetValues, WhichSetParametersEachFirmwareHas) {
+    struct Case {
+        int firmware;
+        std::vector<uint16_t> params;
+    };
+    const Case cases[] = {
+        {15, {4}},
+        {16, {4, 40, 41, 43, 44, 39, 48}},
+        {21, {4, 40, 41, 43, 44, 39, 48}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firmware);
+        EXPECT_EQ(sets::SetParamsOn(c.firmware), c.params);
+        for (const uint16_t param : sets::kSetParams)
+            EXPECT_EQ(sets::OnFirmware(param, c.firmware),
+                      std::find(c.params.begin(), c.params.end(), param) != c.params.end())
+                << param;
+    }
+    EXPECT_EQ(sets::NotOnMeterText(15), "нет в этом приборе (ПО 15)");
+}
+
+// A firmware-15 meter lacks all but the dead zone: those rows are neither
+// compared nor counted as differences, whatever their values.
+TEST(SetValues, RowsTheMeterLacksAreNeitherComparedNorDifferences) {
+    params::DeviceValues meter;
+    meter.firmware = 15;
+    meter.deadZone = 0.01f;
+    sets::SettingsSet set;
+    set.values = {{4, Bits(0.01f)}, {40, 7}, {39, 0x13}, {48, 0x0810}};
+    auto rows = sets::CompareSet(set, meter);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_TRUE(rows[0].onMeter);
+    EXPECT_FALSE(rows[0].differs);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_FALSE(rows[i].onMeter) << rows[i].param;
+        EXPECT_FALSE(rows[i].differs) << rows[i].param;
+        EXPECT_EQ(rows[i].firmware, 15);
+    }
+    EXPECT_FALSE(sets::AnyDifference(rows));
+    EXPECT_EQ(sets::NotOnMeterCount(rows), 3);
+
+    set.values[4] = Bits(0.02f);  // what the meter has still counts
+    rows = sets::CompareSet(set, meter);
+    EXPECT_TRUE(rows[0].differs);
     EXPECT_TRUE(sets::AnyDifference(rows));
 }
 

@@ -3,8 +3,8 @@
 // exact writes, each read back, with the answer delay), compared afterwards;
 // a refusal for lack of access that stops the rest and offers "Пароль"; a
 // value changed in the meter after the table was shown and a write the
-// meter did not keep, both caught; a bad set file; the journal window's
-// filter by meter.
+// meter did not keep, both caught; a firmware-15 meter that lacks most of
+// the set; a bad set file; the journal window's filter by meter.
 #include "tests/support/window/MainWindowHarness.h"
 
 #include "framework/testing/TestDriver.h"
@@ -294,6 +294,74 @@ TEST_F(SetWindows, AValueChangedAfterTheTableAndAWriteTheMeterDidNotKeepAreCaugh
         EXPECT_EQ(h.emulator.CountLog("WRITE 40 5"), 0u);
         EXPECT_EQ(h.emulator.CountLog("REVERT 44"), 1u);
     });
+}
+
+// A firmware-15 meter has the dead zone alone among the set's parameters:
+// its set holds just that, and a whole set compared with or written to it
+// shows the others as not on this meter, asks for none of them and writes
+// none of them.
+TEST_F(SetWindows, AFirmware15MeterTakesTheParametersItHasAndShowsTheOthersAsAbsent) {
+    h.StartEmulator(Meter({{4, "0.02"}}).Firmware(15));
+    h.WriteIpBase("IP network(TCP)", h.emulator.Port());
+    h.Run([&](TestMainDlg& dlg) {
+        dlg.PollCurrent = 0;
+        ASSERT_TRUE(h.ChooseAndWait(dlg, "Узел", "Счетчик"));
+        ASSERT_EQ(dlg.DeviceFound, 1) << (h.Boxes().empty() ? "" : h.Boxes().back());
+        h.presenter->QueueSavePath(In("own.tks"));
+        ASSERT_TRUE(fw::test::InvokeMenuCommand(dlg, res::ID_SAVE_SET));
+        ASSERT_EQ(h.presenter->SaveRequests().size(), 1u)
+            << (h.Boxes().empty() ? "" : h.Boxes().back());
+        std::ifstream saved(In("own.tks"));
+        const std::string own((std::istreambuf_iterator<char>(saved)), {});
+        EXPECT_EQ(own.substr(own.find("firmware")).substr(0, 14), "firmware = 15\n") << own;
+        EXPECT_EQ(own.substr(own.find("\n4 = ")),
+                  "\n4 = 0.072        # Зона нечувствительности, м³/ч\n")
+            << own;
+        Settle(dlg);
+
+        WriteSet("format = 1\n4 = 0.036\n40 = 5\n44 = 3.6\n39 = 0x0013\n48 = 0x0810\n");
+        ASSERT_TRUE(h.EnterPassword(dlg, "12"));
+        InTable(dlg, res::ID_APPLY_SET, [&](CSetTableDlg& table) {
+            ASSERT_EQ(table.Table()->topLevelItemCount(), 5);
+            EXPECT_EQ(Mark(table, 4), setwnd::kDiffMark);
+            EXPECT_EQ(table.Row(4)->checkState(setwnd::kColParam), Qt::Checked);
+            for (const uint16_t p : {40, 44, 39, 48}) {
+                SCOPED_TRACE(p);
+                EXPECT_EQ(table.Row(p)->text(setwnd::kColMeter).toStdString(),
+                          "нет в этом приборе (ПО 15)");
+                EXPECT_EQ(table.ResultOf(p), setwnd::kNotComparedText);
+                EXPECT_EQ(Mark(table, p), "");
+                EXPECT_FALSE(Checkable(table, p));
+                EXPECT_EQ(table.Row(p)->childCount(), 0);
+            }
+            EXPECT_EQ(table.Summary()->text().toStdString(),
+                      "Отличается параметров: 1 из 1\nНет в этом приборе параметров: 4 (не "
+                      "сравниваются и не записываются)");
+            table.SetTicked(40, true);  // not offered: ticking it does nothing
+            EXPECT_EQ(table.Ticked(), (std::vector<uint16_t>{4}));
+            table.Write();
+            EXPECT_EQ(table.ResultOf(4), "записано и подтверждено");
+            EXPECT_EQ(table.ResultOf(40), setwnd::kNotComparedText);
+            EXPECT_EQ(table.Summary()->text().toStdString(),
+                      "Прибор совпадает с набором.\nНет в этом приборе параметров: 4 (не "
+                      "сравниваются и не записываются)");
+            SaveScreen(table.grab().toImage(), TALVIK_SCREENS_DIR, "set-write-firmware15.png");
+        });
+        InTable(dlg, res::ID_COMPARE_SET, [&](CSetTableDlg& table) {
+            EXPECT_EQ(table.Summary()->text().toStdString().rfind("Прибор совпадает с набором.", 0),
+                      0u);
+            EXPECT_EQ(table.Row(48)->text(setwnd::kColMeter).toStdString(),
+                      "нет в этом приборе (ПО 15)");
+        });
+    });
+    // Only the dead zone was ever asked for or written; the meter never
+    // answered "unknown parameter", and no box was shown.
+    EXPECT_EQ(h.emulator.CountLog("unknown parameter"), 0u);
+    EXPECT_EQ(WritesAndReads(h.emulator).front(), "W4");
+    for (const std::string& e : WritesAndReads(h.emulator)) EXPECT_EQ(e.substr(1), "4") << e;
+    EXPECT_EQ(h.emulator.CountLog("WRITE 4 "), 1u);
+    EXPECT_EQ(h.emulator.CountLog("WRITE 179 "), 0u);  // no time stamp before version 21
+    EXPECT_TRUE(h.Boxes().empty()) << h.Boxes().front();
 }
 
 TEST_F(SetWindows, ABadSetFileIsRefusedWithItsLineAndNoMeterNoCommand) {
