@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <string>
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -12,6 +14,9 @@ namespace reader {
 
 // `fd` is the open file and `info` its fstat.
 bool PrivateToTheUser(int fd, const struct stat& info);
+
+// What the user must make of the file, and the command that does it here.
+std::string PrivateFileAdvice(const std::string& path);
 
 #ifdef _WIN32
 // The judgement behind it on Windows: `owner` is the user, and the access

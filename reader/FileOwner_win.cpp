@@ -70,6 +70,12 @@ bool OwnerAndAccessArePrivate(PSID owner, const ACL* dacl, PSID user) {
            OnlyTrustedAreGranted(dacl, user);
 }
 
+std::string PrivateFileAdvice(const std::string& path) {
+    return "он должен принадлежать пользователю, и права на него должны быть только у "
+           "пользователя (icacls \"" +
+           path + "\" /inheritance:r /grant:r \"%USERNAME%:F\")";
+}
+
 bool PrivateToTheUser(int fd, const struct stat&) {
     const auto file = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
     if (file == INVALID_HANDLE_VALUE) return false;

@@ -33,10 +33,8 @@ bool ReadPasswordFile(const std::string& path, std::string& password, std::strin
     }
     if (!PrivateToTheUser(fd, info)) {
         ::close(fd);
-        error = "файл пароля " + path +
-                ": его могут читать или изменять другие; он должен принадлежать пользователю "
-                "и иметь права 600 или 400 (chmod 600 " +
-                path + ")";
+        error = "файл пароля " + path + ": его могут читать или изменять другие; " +
+                PrivateFileAdvice(path);
         return false;
     }
     char buffer[kMaxPasswordFile];
