@@ -26,7 +26,7 @@ export QT_QPA_PLATFORM=offscreen
 # Each stage's output also goes to a log of its own, for the summary at the end.
 stage_logs=$build/stage-logs
 mkdir -p "$stage_logs"
-failure_lines='FAILED|Failure|ERROR: |WARNING: ThreadSanitizer|SUMMARY: |runtime error|Timeout|Segmentation|error:'
+failure_lines='FAILED|: Failure|ERROR: |WARNING: ThreadSanitizer|SUMMARY: |runtime error|\*\*\*Timeout|Segmentation|error:'
 stage_word() { if [ "$2" = 1 ]; then echo "left out"; elif [ "$1" = 0 ]; then echo passed; else echo FAILED; fi; }
 
 run_tsan() {

@@ -74,6 +74,14 @@ protected:
     fs::path Folder() const { return ProgramFolder(); }
     fs::path Out() const { return Folder() / "out"; }
     std::string In(const std::string& name) const { return (Folder() / name).string(); }
+    // Whether `text` holds the password anywhere but in the test folder's
+    // name, whose random number may happen to contain its digits.
+    bool ShowsPassword(std::string text, const std::string& password) const {
+        const std::string folder = Folder().string();
+        for (std::size_t at; (at = text.find(folder)) != std::string::npos;)
+            text.erase(at, folder.size());
+        return text.find(password) != std::string::npos;
+    }
     std::vector<std::string> Args(std::vector<std::string> args) const {
         args.insert(args.begin(), {"--ini", SettingsFile(), "--out", Out().string()});
         return args;
@@ -202,9 +210,9 @@ TEST_F(ReaderSet, SavedFromOneMeterAppliedToAnotherThenEqual) {
         EXPECT_EQ(e.program, "talvik-read");
         EXPECT_EQ(e.Meter(), "Объект / 1");
     }
-    EXPECT_EQ(FileText(In("writes.csv")).find("4321"), std::string::npos);  // no password in it
-    EXPECT_EQ(applied.out.find("4321"), std::string::npos);
-    EXPECT_EQ(applied.err.find("4321"), std::string::npos);
+    EXPECT_FALSE(ShowsPassword(FileText(In("writes.csv")), "4321"));  // no password in it
+    EXPECT_FALSE(ShowsPassword(applied.out, "4321"));
+    EXPECT_FALSE(ShowsPassword(applied.err, "4321"));
 
     const readertest::ReaderResult compared =
         Read({"--node", "Объект", "--compare-set", In("site.tks")});
@@ -452,11 +460,11 @@ TEST_F(ReaderSet, BadSetFilesAndOptionsAreRefusedBeforeAnyExchange) {
         open.err.find("файл пароля " + In("password") + ": его могут читать или изменять другие"),
         std::string::npos)
         << open.err;
-    EXPECT_EQ(open.err.find("987"), std::string::npos);
+    EXPECT_FALSE(ShowsPassword(open.err, "987"));
     const readertest::ReaderResult letters =
         Read({"--all", "--apply-set", set, "--password-file", PasswordFile("x987", 0600)});
     EXPECT_EQ(letters.status, 2);
-    EXPECT_EQ(letters.err.find("987"), std::string::npos) << letters.err;
+    EXPECT_FALSE(ShowsPassword(letters.err, "987")) << letters.err;
     EXPECT_NE(letters.err.find("первая строка не пароль прибора"), std::string::npos)
         << letters.err;
     EXPECT_EQ(emulator.CountLog("RX "), 0u);

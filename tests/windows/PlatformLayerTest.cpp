@@ -359,7 +359,10 @@ TEST(WindowsPasswordFile, IsReadOnlyWhenOthersMayNotReadIt) {
         EXPECT_EQ(reader::ReadPasswordFile(file.string(), password, error), !othersMayRead)
             << error;
         EXPECT_EQ(password, othersMayRead ? "" : "4321");
-        EXPECT_EQ(error.find("4321"), std::string::npos);  // never in a message
+        // Never in a message (the folder's random name left out of the search).
+        for (std::size_t at; (at = error.find(file.string())) != std::string::npos;)
+            error.erase(at, file.string().size());
+        EXPECT_EQ(error.find("4321"), std::string::npos);
     }
 }
 
