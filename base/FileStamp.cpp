@@ -35,6 +35,8 @@ void CContentHash::Add(const void* data, std::size_t size) {
             carried_ = 0;
         }
     }
+    // A piece too short to complete the carried word keeps it for the next.
+    if (carried_ > 0) return;
     for (; size >= 8; size -= 8, bytes += 8) {
         uint64_t word;
         std::memcpy(&word, bytes, sizeof word);
