@@ -1,9 +1,15 @@
 // One meter of a metering node: five 50-byte Windows-1251 texts and the
-// selected flag, exactly 254 bytes, copied by value.
+// selected flag, exactly 254 bytes in the file, copied by value.
 //
 // Layout (offset, size): name 0/50, network number 50/50, IP address 100/50,
 // IP port 150/50, note 200/50, selected 250/4 (int32 little-endian).
+//
+// In memory the 254 bytes are kept packed (nodebase::PackedFields): a base of
+// hundreds of thousands of meters would otherwise hold mostly zeros. ToBytes
+// gives back every byte as it was read or set.
 #pragma once
+
+#include "nodebase/PackedFields.h"
 
 #include <array>
 #include <cstddef>
@@ -21,6 +27,8 @@ public:
     virtual ~CDeviceRecord() = default;
     CDeviceRecord(const CDeviceRecord&) = default;
     CDeviceRecord& operator=(const CDeviceRecord&) = default;
+    CDeviceRecord(CDeviceRecord&&) noexcept = default;
+    CDeviceRecord& operator=(CDeviceRecord&&) noexcept = default;
 
     // Texts are Windows-1251 bytes; a setter keeps at most 49 of them.
     std::string Name() const;
@@ -38,11 +46,18 @@ public:
     void SetSelected(int32_t selected);
 
     // The record exactly as it lies in the file.
-    const Bytes& ToBytes() const { return m_bytes; }
+    Bytes ToBytes() const;
+    void ToBytes(uint8_t* into) const;     // kSize bytes
     void FromBytes(const uint8_t* bytes);  // kSize bytes; every text gets a terminator
 
-    bool operator==(const CDeviceRecord& other) const { return m_bytes == other.m_bytes; }
+    bool operator==(const CDeviceRecord& other) const { return m_fields == other.m_fields; }
 
 private:
-    Bytes m_bytes{};
+    enum Field : std::size_t { kName, kNetNumber, kIpAddress, kIpPort, kNote, kSelected };
+    std::string Text(Field field) const;
+    void SetText(Field field, std::string_view text);
+
+    using Fields = nodebase::PackedFields<50, 50, 50, 50, 50, 4>;
+    static_assert(Fields::kImageSize == kSize);
+    Fields m_fields;
 };

@@ -22,9 +22,9 @@ CDeviceRecord::Bytes Unmarked(CDeviceRecord device) {
 
 }  // namespace
 
-void CNodeBase::MarkSaved(const fw::FileStamp& stamp) {
+void CNodeBase::MarkSaved(const fw::FileStamp& stamp, uint64_t listHash) {
     m_stamp = stamp;
-    m_savedHash = nodebase::ContentHashOf(List);
+    m_savedHash = listHash;
 }
 
 NodeBaseFileResult CNodeBase::Load(const std::string& path) {
@@ -40,7 +40,9 @@ NodeBaseFileResult CNodeBase::Load(const std::string& path) {
         // A file we could not read may still hold the operator's nodes.
         m_unsavedDamagedPath = path;
     }
-    MarkSaved(result.stamp);
+    // A file as this program writes it has the list's hash already.
+    MarkSaved(result.stamp,
+              result.holdsListBytes ? result.stamp.hash : nodebase::ContentHashOf(List));
     result.temporariesRemoved = nodebase::RemoveStaleTemporaries(path);
     return result;
 }
@@ -63,7 +65,8 @@ NodeBaseFileResult CNodeBase::Save(const std::string& path) {
     NodeBaseFileResult result = nodebase::WriteNodeBaseFile(path, List, readAs);
     if (result.Ok()) {
         m_unsavedDamagedPath.clear();
-        if (path == m_path) MarkSaved(result.stamp);
+        // What was saved is the list: the stamp's hash is the list's.
+        if (path == m_path) MarkSaved(result.stamp, result.stamp.hash);
     }
     return result;
 }
@@ -100,7 +103,7 @@ bool CNodeBase::RunCommand(const std::string& path, const WindowRunner& runWindo
     if (!loaded.UserMessage().empty()) report(loaded);
     if (!loaded.Ok()) {
         List.RemoveAll();
-        MarkSaved(loaded.stamp);
+        MarkSaved(loaded.stamp, nodebase::ContentHashOf(List));
     }
 
     const bool chosen = runWindow(List, *this);

@@ -55,8 +55,9 @@ public:
     CDeviceRecord ChosenDevice;
 
 private:
-    // The list as it is now is what the file holds.
-    void MarkSaved(const fw::FileStamp& stamp);
+    // The list as it is now (listHash: nodebase::ContentHashOf(List)) is
+    // what the file holds.
+    void MarkSaved(const fw::FileStamp& stamp, uint64_t listHash);
 
     std::string m_path;
     // The file as the last Load read it or the last Save wrote it.

@@ -109,26 +109,45 @@ void MarkDamaged(NodeBaseFileResult& result, Damage damage) {
     result.damage = damage;
 }
 
+bool AllZero(const uint8_t* bytes, std::size_t size) {
+    return std::all_of(bytes, bytes + size, [](uint8_t b) { return b == 0; });
+}
+
+// Whether the record's first `texts` fields end at their last byte, as the
+// record gives them back.
+bool TextsEnded(const uint8_t* record, std::size_t texts) {
+    for (std::size_t f = 0; f < texts; ++f)
+        if (record[f * kTextFieldSize + kMaxTextLength] != 0) return false;
+    return true;
+}
+
 // Reads the node blocks; stops at the first short read or impossible count.
-void ReadNodes(BlockReader& reader, NodeBaseFileResult& result, CNodeList& list) {
+// Tells whether the blocks are byte for byte what the list saves.
+bool ReadNodes(BlockReader& reader, NodeBaseFileResult& result, CNodeList& list) {
     const int32_t declared = result.declaredNodes;
     list.ReserveNodes(std::min<std::size_t>(
         std::size_t(declared), Fits(result.fileSize, reader.Used(), kNodeBlockHeaderSize)));
     std::array<uint8_t, kNodeBlockHeaderSize> block{};
     CDeviceRecord::Bytes deviceBytes{};
+    constexpr std::size_t kReserved = kDeviceCountOffset + 4;
+    bool asSaved = true;
     for (int32_t n = 0; n < declared; ++n) {
         if (!reader.Read(block.data(), block.size())) {
             result.damagedNode = n;
-            return MarkDamaged(result, Damage::TruncatedNode);
+            MarkDamaged(result, Damage::TruncatedNode);
+            return false;
         }
         CNodeRecord* node = list.AddNode();
         node->DataFromBytes(block.data());
+        asSaved = asSaved && TextsEnded(block.data(), 4) &&
+                  AllZero(&block[kReserved], kNodeBlockHeaderSize - kReserved);
         ++result.nodesRead;
         const int32_t devices = ReadInt32(&block[kDeviceCountOffset]);
         if (devices < 0) {
             result.damagedNode = n;
             result.declaredDevices = devices;
-            return MarkDamaged(result, Damage::NegativeDeviceCount);
+            MarkDamaged(result, Damage::NegativeDeviceCount);
+            return false;
         }
         node->ReserveDevices(std::min<std::size_t>(
             std::size_t(devices), Fits(result.fileSize, reader.Used(), CDeviceRecord::kSize)));
@@ -137,13 +156,19 @@ void ReadNodes(BlockReader& reader, NodeBaseFileResult& result, CNodeList& list)
                 result.damagedNode = n;
                 result.declaredDevices = devices;
                 result.devicesOfDamagedNode = d;
-                return MarkDamaged(result, Damage::TruncatedDevice);
+                MarkDamaged(result, Damage::TruncatedDevice);
+                return false;
             }
             node->AddDevice(CDeviceRecord(deviceBytes));
+            asSaved = asSaved && TextsEnded(deviceBytes.data(), 5);
             ++result.devicesRead;
         }
     }
-    if (!reader.AtEnd()) MarkDamaged(result, Damage::TrailingBytes);
+    if (!reader.AtEnd()) {
+        MarkDamaged(result, Damage::TrailingBytes);
+        return false;
+    }
+    return asSaved;
 }
 
 bool ContentsEqual(const fs::path& a, const fs::path& b) {
@@ -198,13 +223,18 @@ private:
         m_piece.append(reinterpret_cast<const char*>(part.data()), part.size());
     }
 
+    // The records unpack straight into the piece (zero-filled by resize,
+    // which gives the reserved bytes).
     void AppendNode(const CNodeRecord& node) {
-        std::array<uint8_t, kNodeBlockHeaderSize> block{};
-        const auto& data = node.DataToBytes();
-        std::copy(data.begin(), data.end(), block.begin());
-        WriteInt32(&block[kDeviceCountOffset], node.GetDeviceCount());
-        Append(block);
-        for (int d = 0; d < node.GetDeviceCount(); ++d) Append(node.DeviceBytes(d));
+        const int devices = node.GetDeviceCount();
+        const std::size_t at = m_piece.size();
+        m_piece.resize(at + kNodeBlockHeaderSize + std::size_t(devices) * CDeviceRecord::kSize);
+        uint8_t* block = reinterpret_cast<uint8_t*>(m_piece.data()) + at;
+        node.DataToBytes(block);
+        WriteInt32(&block[kDeviceCountOffset], devices);
+        uint8_t* device = block + kNodeBlockHeaderSize;
+        for (int d = 0; d < devices; ++d, device += CDeviceRecord::kSize)
+            node.DeviceToBytes(d, device);
     }
 
     const CNodeList& m_list;
@@ -257,7 +287,9 @@ NodeBaseFileResult ReadNodeBaseFile(const std::string& path, CNodeList& list) {
         if (result.declaredNodes < 0)
             MarkDamaged(result, Damage::NegativeNodeCount);
         else
-            ReadNodes(reader, result, list);
+            result.holdsListBytes =
+                ReadNodes(reader, result, list) && AllZero(&header[0], kNodeCountOffset) &&
+                AllZero(&header[kNodeCountOffset + 4], kFileHeaderSize - kNodeCountOffset - 4);
     } else {
         MarkDamaged(result, Damage::ShortHeader);
     }
@@ -266,6 +298,7 @@ NodeBaseFileResult ReadNodeBaseFile(const std::string& path, CNodeList& list) {
     result.stamp.hash = reader.Hash();
     if (reader.Error() != 0) {
         list.RemoveAll();
+        result.holdsListBytes = false;
         result.damage = Damage::None;
         SetSystemError(result, Outcome::ReadFailed, reader.Error());
     }
@@ -313,10 +346,18 @@ NodeBaseFileResult WriteLockedNodeBaseFile(const std::string& path, const CNodeL
     // The file already holds exactly these bytes (the same choice again, no
     // edit): it is left as it is. Nothing can be lost by not rewriting
     // identical bytes, and the operator does not wait for a flush to disk.
+    // The pieces compared are hashed on the way: when they all match, that
+    // is the file's hash.
     FileContent compared(list);
-    if (fw::FileHoldsBytes(path, compared.Size(), [&] { return compared.Next(); })) {
+    fw::CContentHash comparedHash;
+    const auto nextCompared = [&] {
+        const std::string_view piece = compared.Next();
+        comparedHash.Add(piece);
+        return piece;
+    };
+    if (fw::FileHoldsBytes(path, compared.Size(), nextCompared)) {
         result.outcome = Outcome::Saved;
-        result.stamp = {fw::IdentityOf(path), ContentHashOf(list)};
+        result.stamp = {fw::IdentityOf(path), comparedHash.Value()};
         return result;
     }
     // A file gone meanwhile holds nothing that the write could lose.

@@ -54,6 +54,10 @@ struct NodeBaseFileResult {
     // What the file was when read, or became when saved: the reference for
     // the next save's check.
     fw::FileStamp stamp;
+    // Read: the file is byte for byte what the list would be saved as (every
+    // text ended at its last byte, the reserved bytes zero, nothing after the
+    // last node), so stamp.hash is the list's content hash too.
+    bool holdsListBytes = false;
     std::vector<std::string> temporariesRemoved;  // stale files of the writer, removed
 
     bool copyKept = false;

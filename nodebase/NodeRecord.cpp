@@ -2,38 +2,57 @@
 
 #include "nodebase/RecordText.h"
 
-#include <cstring>
+#include <utility>
 
-namespace {
-constexpr std::size_t kName = 0, kType = 50, kPhone = 100, kNote = 150, kReserved = 200,
-                      kSelected = 204;
+std::string CNodeRecord::Text(Field field) const {
+    uint8_t text[nodebase::kTextFieldSize];
+    m_data.GetField(field, text);
+    return nodebase::ReadTextField(text);
 }
 
-std::string CNodeRecord::Name() const { return nodebase::ReadTextField(&m_data[kName]); }
-std::string CNodeRecord::ConnectionType() const { return nodebase::ReadTextField(&m_data[kType]); }
-std::string CNodeRecord::Phone() const { return nodebase::ReadTextField(&m_data[kPhone]); }
-std::string CNodeRecord::Note() const { return nodebase::ReadTextField(&m_data[kNote]); }
+void CNodeRecord::SetText(Field field, std::string_view value) {
+    uint8_t text[nodebase::kTextFieldSize];
+    m_data.GetField(field, text);
+    nodebase::WriteTextField(text, value);
+    m_data.SetField(field, text);
+}
 
-void CNodeRecord::SetName(std::string_view text) { nodebase::WriteTextField(&m_data[kName], text); }
-void CNodeRecord::SetConnectionType(std::string_view text) {
-    nodebase::WriteTextField(&m_data[kType], text);
+int32_t CNodeRecord::Integer(Field field) const {
+    uint8_t value[4];
+    m_data.GetField(field, value);
+    return nodebase::ReadInt32(value);
 }
-void CNodeRecord::SetPhone(std::string_view text) {
-    nodebase::WriteTextField(&m_data[kPhone], text);
-}
-void CNodeRecord::SetNote(std::string_view text) { nodebase::WriteTextField(&m_data[kNote], text); }
 
-int32_t CNodeRecord::Reserved() const { return nodebase::ReadInt32(&m_data[kReserved]); }
-void CNodeRecord::SetReserved(int32_t value) { nodebase::WriteInt32(&m_data[kReserved], value); }
-int32_t CNodeRecord::Selected() const { return nodebase::ReadInt32(&m_data[kSelected]); }
-void CNodeRecord::SetSelected(int32_t selected) {
-    nodebase::WriteInt32(&m_data[kSelected], selected);
+void CNodeRecord::SetInteger(Field field, int32_t value) {
+    uint8_t bytes[4];
+    nodebase::WriteInt32(bytes, value);
+    m_data.SetField(field, bytes);
 }
+
+std::string CNodeRecord::Name() const { return Text(kName); }
+std::string CNodeRecord::ConnectionType() const { return Text(kType); }
+std::string CNodeRecord::Phone() const { return Text(kPhone); }
+std::string CNodeRecord::Note() const { return Text(kNote); }
+void CNodeRecord::SetName(std::string_view text) { SetText(kName, text); }
+void CNodeRecord::SetConnectionType(std::string_view text) { SetText(kType, text); }
+void CNodeRecord::SetPhone(std::string_view text) { SetText(kPhone, text); }
+void CNodeRecord::SetNote(std::string_view text) { SetText(kNote, text); }
+
+int32_t CNodeRecord::Reserved() const { return Integer(kReserved); }
+void CNodeRecord::SetReserved(int32_t value) { SetInteger(kReserved, value); }
+int32_t CNodeRecord::Selected() const { return Integer(kSelected); }
+void CNodeRecord::SetSelected(int32_t selected) { SetInteger(kSelected, selected); }
+
+CNodeRecord::DataBytes CNodeRecord::DataToBytes() const {
+    DataBytes bytes;
+    DataToBytes(bytes.data());
+    return bytes;
+}
+
+void CNodeRecord::DataToBytes(uint8_t* into) const { m_data.CopyTo(into); }
 
 void CNodeRecord::DataFromBytes(const uint8_t* bytes) {
-    std::memcpy(m_data.data(), bytes, kDataSize);
-    for (std::size_t field : {kName, kType, kPhone, kNote})
-        nodebase::TerminateTextField(&m_data[field]);
+    m_data.Assign(bytes, kNote + 1);  // every text ends at its last byte
 }
 
 CDeviceRecord CNodeRecord::GetDevice(int index) const {
@@ -44,13 +63,13 @@ void CNodeRecord::SetDevice(int index, const CDeviceRecord& device) {
     if (IsDeviceIndex(index)) m_devices[static_cast<std::size_t>(index)] = device;
 }
 
-void CNodeRecord::AddDevice(const CDeviceRecord& device) { m_devices.push_back(device); }
+void CNodeRecord::AddDevice(CDeviceRecord device) { m_devices.push_back(std::move(device)); }
 
 void CNodeRecord::RemoveDeviceAt(int index) {
     if (IsDeviceIndex(index)) m_devices.erase(m_devices.begin() + index);
 }
 
 void CNodeRecord::Clear() {
-    m_data.fill(0);
+    m_data = Fields();
     m_devices.clear();
 }

@@ -2,10 +2,12 @@
 //
 // Data part layout (offset, size): name 0/50, connection type 50/50, phone
 // 100/50, note 150/50 (Windows-1251 texts), reserved 200/4, selected 204/4
-// (int32 little-endian). The reserved integer is kept as read.
+// (int32 little-endian). The reserved integer is kept as read. The data part
+// is kept packed in memory, as a device's bytes are (nodebase::PackedFields).
 #pragma once
 
 #include "nodebase/DeviceRecord.h"
+#include "nodebase/PackedFields.h"
 
 #include <array>
 #include <cstddef>
@@ -33,6 +35,8 @@ public:
     virtual ~CNodeRecord() = default;
     CNodeRecord(const CNodeRecord&) = default;
     CNodeRecord& operator=(const CNodeRecord&) = default;
+    CNodeRecord(CNodeRecord&&) noexcept = default;
+    CNodeRecord& operator=(CNodeRecord&&) noexcept = default;
 
     // Texts are Windows-1251 bytes; a setter keeps at most 49 of them.
     std::string Name() const;
@@ -50,18 +54,20 @@ public:
     void SetSelected(int32_t selected);
 
     // The data part exactly as it lies in the file (devices not included).
-    const DataBytes& DataToBytes() const { return m_data; }
+    DataBytes DataToBytes() const;
+    void DataToBytes(uint8_t* into) const;     // kDataSize bytes
     void DataFromBytes(const uint8_t* bytes);  // kDataSize bytes; every text gets a terminator
 
     int GetDeviceCount() const { return static_cast<int>(m_devices.size()); }
     // Out-of-range indexes: GetDevice gives an empty record, the others do nothing.
     CDeviceRecord GetDevice(int index) const;
-    // The 254 bytes of a device in place, for the file writer; index in range.
-    const CDeviceRecord::Bytes& DeviceBytes(int index) const {
-        return m_devices[static_cast<std::size_t>(index)].ToBytes();
+    // The 254 bytes of a device written into `into`, for the file writer
+    // (no copy of the record); index in range.
+    void DeviceToBytes(int index, uint8_t* into) const {
+        m_devices[static_cast<std::size_t>(index)].ToBytes(into);
     }
     void SetDevice(int index, const CDeviceRecord& device);
-    void AddDevice(const CDeviceRecord& device);
+    void AddDevice(CDeviceRecord device);
     void RemoveDeviceAt(int index);
     void ReserveDevices(std::size_t count) { m_devices.reserve(count); }
 
@@ -71,6 +77,14 @@ public:
 private:
     bool IsDeviceIndex(int index) const { return index >= 0 && index < GetDeviceCount(); }
 
-    DataBytes m_data{};
+    enum Field : std::size_t { kName, kType, kPhone, kNote, kReserved, kSelected };
+    std::string Text(Field field) const;
+    void SetText(Field field, std::string_view text);
+    int32_t Integer(Field field) const;
+    void SetInteger(Field field, int32_t value);
+
+    using Fields = nodebase::PackedFields<50, 50, 50, 50, 4, 4>;
+    static_assert(Fields::kImageSize == kDataSize);
+    Fields m_data;
     std::vector<CDeviceRecord> m_devices;
 };

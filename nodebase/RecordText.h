@@ -29,9 +29,6 @@ inline void WriteTextField(uint8_t* field, std::string_view text) {
     field[length] = 0;
 }
 
-// Ends the field at its last byte, so no reader can run past it.
-inline void TerminateTextField(uint8_t* field) { field[kMaxTextLength] = 0; }
-
 inline int32_t ReadInt32(const uint8_t* at) {
     const uint32_t value =
         uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;

@@ -115,10 +115,10 @@ TEST_F(NodeBaseFileTest, WorkedExampleBuiltThroughTheRecords) {
     EXPECT_EQ(ReadFileBytes(FilePath()), WorkedExample());
     // What the connection workflow copies: the exact record bytes.
     const Bytes example = WorkedExample();
-    EXPECT_TRUE(
-        std::equal(node->DataToBytes().begin(), node->DataToBytes().end(), example.begin() + 1204));
-    EXPECT_TRUE(
-        std::equal(device.ToBytes().begin(), device.ToBytes().end(), example.begin() + 1516));
+    const CNodeRecord::DataBytes data = node->DataToBytes();
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), example.begin() + 1204));
+    const CDeviceRecord::Bytes meter = device.ToBytes();
+    EXPECT_TRUE(std::equal(meter.begin(), meter.end(), example.begin() + 1516));
 }
 
 TEST_F(NodeBaseFileTest, EmptyBaseIs1204BytesAndLoadsEmpty) {
@@ -747,6 +747,55 @@ TEST_F(NodeBaseFileTest, TheSameContentWrittenAgainIsNoChange) {
     ASSERT_EQ(other.Save(FilePath()).outcome, Outcome::Saved);
     base.List.AddNode()->SetName("mine");
     EXPECT_EQ(base.Save(FilePath()).outcome, Outcome::Saved);
+}
+
+// The stamps of a load and of a save hold the hash of the file's bytes, and
+// right after either the list counts as saved, whether or not the file was
+// exactly what the list writes back.
+TEST_F(NodeBaseFileTest, LoadAndSaveStampTheFileAsItIsAndLeaveNoUnsavedEdits) {
+    struct Case {
+        const char* what;
+        std::size_t offset;  // a byte set to 0x55 there; 0: none
+        bool asSaved;
+    };
+    const std::size_t node = 1204, device = node + 312;
+    const Case cases[] = {
+        {"as saved", 0, true},
+        {"reserved header byte", 100, false},
+        {"reserved node block byte", node + 250, false},
+        {"the 50th byte of a node text", node + 99, false},
+        {"the 50th byte of a device text", device + 249, false},
+        {"a byte behind a terminator", device + 20, true},
+    };
+    for (const Case& c : cases) {
+        Bytes file = MakeFile(ThreeNodes());
+        if (c.offset) file[c.offset] = 0x55;
+        WriteFileBytes(FilePath(), file);
+        CNodeBase base;
+        const NodeBaseFileResult loaded = base.Load(FilePath());
+        ASSERT_EQ(loaded.outcome, Outcome::Loaded) << c.what;
+        EXPECT_EQ(loaded.holdsListBytes, c.asSaved) << c.what;
+        EXPECT_EQ(loaded.stamp.hash, fw::HashOf(std::string(file.begin(), file.end()))) << c.what;
+        EXPECT_FALSE(base.HasUnsavedEdits()) << c.what;
+
+        base.List.GetNodeAt(0)->SetNote("edited");
+        EXPECT_TRUE(base.HasUnsavedEdits()) << c.what;
+        const NodeBaseFileResult saved = base.Save(FilePath());
+        ASSERT_EQ(saved.outcome, Outcome::Saved) << c.what;
+        const Bytes written = ReadFileBytes(FilePath());
+        EXPECT_EQ(saved.stamp.hash, fw::HashOf(std::string(written.begin(), written.end())))
+            << c.what;
+        EXPECT_FALSE(base.HasUnsavedEdits()) << c.what;
+        // The same bytes put there anew (another inode) are no change since that save.
+        std::filesystem::remove(FilePath());
+        WriteFileBytes(FilePath(), written);
+        base.List.GetNodeAt(0)->SetNote("again");
+        EXPECT_EQ(base.Save(FilePath()).outcome, Outcome::Saved) << c.what;
+        const NodeBaseFileResult same = base.Save(FilePath());
+        const Bytes kept = ReadFileBytes(FilePath());
+        EXPECT_EQ(same.stamp.hash, fw::HashOf(std::string(kept.begin(), kept.end()))) << c.what;
+        EXPECT_FALSE(base.HasUnsavedEdits()) << c.what;
+    }
 }
 
 TEST_F(NodeBaseFileTest, ABaseCreatedMeanwhileIsNotReplacedByAnEmptyOne) {

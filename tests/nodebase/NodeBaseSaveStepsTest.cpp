@@ -207,8 +207,8 @@ TEST_F(NodeBaseSaveSteps, ALargeBaseIsWrittenPieceByPieceInOrder) {
         const auto* count = reinterpret_cast<const uint8_t*>(&devices);
         expected.insert(expected.end(), count, count + 4);
         expected.insert(expected.end(), 100, 0);
-        for (int d = 0; d < 2; ++d)
-            expected.insert(expected.end(), device.ToBytes().begin(), device.ToBytes().end());
+        const CDeviceRecord::Bytes meter = device.ToBytes();
+        for (int d = 0; d < 2; ++d) expected.insert(expected.end(), meter.begin(), meter.end());
     }
     RecordingFileOperations operations;
     EXPECT_EQ(nodebase::WriteNodeBaseFile(FilePath(), large, operations).outcome, Outcome::Saved);
