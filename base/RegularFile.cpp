@@ -8,6 +8,7 @@
 #ifndef _WIN32
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace fw {
@@ -51,8 +52,19 @@ bool FileHoldsBytes(const std::string& path, uint64_t size, const ByteSource& co
         void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, ::fileno(file), 0);
         if (mapped != MAP_FAILED) {
             ::madvise(mapped, size, MADV_SEQUENTIAL);
-            const char* at = static_cast<const char*>(mapped);
+            char* const start = static_cast<char*>(mapped);
+            const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+            char* at = start;
+            char* released = start;
             const bool same = PiecesMatch(size, content, [&](std::size_t want) {
+                // The pages compared leave this process (the page cache keeps
+                // them): a large file mapped whole would count in full in its
+                // peak resident size.
+                char* const compared = start + std::size_t(at - start) / page * page;
+                if (compared > released) {
+                    ::madvise(released, std::size_t(compared - released), MADV_DONTNEED);
+                    released = compared;
+                }
                 const char* piece = at;
                 at += want;
                 return piece;
