@@ -5,43 +5,30 @@
 // A meter of a few short texts is one 64-byte element of its node's array.
 static_assert(sizeof(CDeviceRecord) <= 64);
 
+using nodebase::ReadInt32;
+using nodebase::ReadTextField;
+using nodebase::WriteInt32;
+using nodebase::WriteTextField;
+
 CDeviceRecord::CDeviceRecord(const Bytes& bytes) { FromBytes(bytes.data()); }
 
-std::string CDeviceRecord::Text(Field field) const {
-    uint8_t text[nodebase::kTextFieldSize];
-    m_fields.GetField(field, text);
-    return nodebase::ReadTextField(text);
+std::string CDeviceRecord::Name() const { return ReadTextField(m_fields, kName); }
+std::string CDeviceRecord::NetNumber() const { return ReadTextField(m_fields, kNetNumber); }
+std::string CDeviceRecord::IpAddress() const { return ReadTextField(m_fields, kIpAddress); }
+std::string CDeviceRecord::IpPort() const { return ReadTextField(m_fields, kIpPort); }
+std::string CDeviceRecord::Note() const { return ReadTextField(m_fields, kNote); }
+void CDeviceRecord::SetName(std::string_view text) { WriteTextField(m_fields, kName, text); }
+void CDeviceRecord::SetNetNumber(std::string_view text) {
+    WriteTextField(m_fields, kNetNumber, text);
 }
-
-void CDeviceRecord::SetText(Field field, std::string_view value) {
-    uint8_t text[nodebase::kTextFieldSize];
-    m_fields.GetField(field, text);
-    nodebase::WriteTextField(text, value);
-    m_fields.SetField(field, text);
+void CDeviceRecord::SetIpAddress(std::string_view text) {
+    WriteTextField(m_fields, kIpAddress, text);
 }
+void CDeviceRecord::SetIpPort(std::string_view text) { WriteTextField(m_fields, kIpPort, text); }
+void CDeviceRecord::SetNote(std::string_view text) { WriteTextField(m_fields, kNote, text); }
 
-std::string CDeviceRecord::Name() const { return Text(kName); }
-std::string CDeviceRecord::NetNumber() const { return Text(kNetNumber); }
-std::string CDeviceRecord::IpAddress() const { return Text(kIpAddress); }
-std::string CDeviceRecord::IpPort() const { return Text(kIpPort); }
-std::string CDeviceRecord::Note() const { return Text(kNote); }
-void CDeviceRecord::SetName(std::string_view text) { SetText(kName, text); }
-void CDeviceRecord::SetNetNumber(std::string_view text) { SetText(kNetNumber, text); }
-void CDeviceRecord::SetIpAddress(std::string_view text) { SetText(kIpAddress, text); }
-void CDeviceRecord::SetIpPort(std::string_view text) { SetText(kIpPort, text); }
-void CDeviceRecord::SetNote(std::string_view text) { SetText(kNote, text); }
-
-int32_t CDeviceRecord::Selected() const {
-    uint8_t value[4];
-    m_fields.GetField(kSelected, value);
-    return nodebase::ReadInt32(value);
-}
-
-void CDeviceRecord::SetSelected(int32_t selected) {
-    uint8_t value[4];
-    nodebase::WriteInt32(value, selected);
-    m_fields.SetField(kSelected, value);
-}
+int32_t CDeviceRecord::Selected() const { return ReadInt32(m_fields, kSelected); }
+void CDeviceRecord::SetSelected(int32_t selected) { WriteInt32(m_fields, kSelected, selected); }
 
 CDeviceRecord::Bytes CDeviceRecord::ToBytes() const {
     Bytes bytes;

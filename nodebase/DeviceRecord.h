@@ -54,8 +54,6 @@ public:
 
 private:
     enum Field : std::size_t { kName, kNetNumber, kIpAddress, kIpPort, kNote, kSelected };
-    std::string Text(Field field) const;
-    void SetText(Field field, std::string_view text);
 
     using Fields = nodebase::PackedFields<50, 50, 50, 50, 50, 4>;
     static_assert(Fields::kImageSize == kSize);

@@ -346,18 +346,10 @@ NodeBaseFileResult WriteLockedNodeBaseFile(const std::string& path, const CNodeL
     // The file already holds exactly these bytes (the same choice again, no
     // edit): it is left as it is. Nothing can be lost by not rewriting
     // identical bytes, and the operator does not wait for a flush to disk.
-    // The pieces compared are hashed on the way: when they all match, that
-    // is the file's hash.
     FileContent compared(list);
-    fw::CContentHash comparedHash;
-    const auto nextCompared = [&] {
-        const std::string_view piece = compared.Next();
-        comparedHash.Add(piece);
-        return piece;
-    };
-    if (fw::FileHoldsBytes(path, compared.Size(), nextCompared)) {
+    if (fw::FileHoldsBytes(path, compared.Size(), [&] { return compared.Next(); })) {
         result.outcome = Outcome::Saved;
-        result.stamp = {fw::IdentityOf(path), comparedHash.Value()};
+        result.stamp = {fw::IdentityOf(path), ContentHashOf(list)};
         return result;
     }
     // A file gone meanwhile holds nothing that the write could lose.

@@ -4,44 +4,24 @@
 
 #include <utility>
 
-std::string CNodeRecord::Text(Field field) const {
-    uint8_t text[nodebase::kTextFieldSize];
-    m_data.GetField(field, text);
-    return nodebase::ReadTextField(text);
-}
+using nodebase::ReadInt32;
+using nodebase::ReadTextField;
+using nodebase::WriteInt32;
+using nodebase::WriteTextField;
 
-void CNodeRecord::SetText(Field field, std::string_view value) {
-    uint8_t text[nodebase::kTextFieldSize];
-    m_data.GetField(field, text);
-    nodebase::WriteTextField(text, value);
-    m_data.SetField(field, text);
-}
+std::string CNodeRecord::Name() const { return ReadTextField(m_data, kName); }
+std::string CNodeRecord::ConnectionType() const { return ReadTextField(m_data, kType); }
+std::string CNodeRecord::Phone() const { return ReadTextField(m_data, kPhone); }
+std::string CNodeRecord::Note() const { return ReadTextField(m_data, kNote); }
+void CNodeRecord::SetName(std::string_view text) { WriteTextField(m_data, kName, text); }
+void CNodeRecord::SetConnectionType(std::string_view text) { WriteTextField(m_data, kType, text); }
+void CNodeRecord::SetPhone(std::string_view text) { WriteTextField(m_data, kPhone, text); }
+void CNodeRecord::SetNote(std::string_view text) { WriteTextField(m_data, kNote, text); }
 
-int32_t CNodeRecord::Integer(Field field) const {
-    uint8_t value[4];
-    m_data.GetField(field, value);
-    return nodebase::ReadInt32(value);
-}
-
-void CNodeRecord::SetInteger(Field field, int32_t value) {
-    uint8_t bytes[4];
-    nodebase::WriteInt32(bytes, value);
-    m_data.SetField(field, bytes);
-}
-
-std::string CNodeRecord::Name() const { return Text(kName); }
-std::string CNodeRecord::ConnectionType() const { return Text(kType); }
-std::string CNodeRecord::Phone() const { return Text(kPhone); }
-std::string CNodeRecord::Note() const { return Text(kNote); }
-void CNodeRecord::SetName(std::string_view text) { SetText(kName, text); }
-void CNodeRecord::SetConnectionType(std::string_view text) { SetText(kType, text); }
-void CNodeRecord::SetPhone(std::string_view text) { SetText(kPhone, text); }
-void CNodeRecord::SetNote(std::string_view text) { SetText(kNote, text); }
-
-int32_t CNodeRecord::Reserved() const { return Integer(kReserved); }
-void CNodeRecord::SetReserved(int32_t value) { SetInteger(kReserved, value); }
-int32_t CNodeRecord::Selected() const { return Integer(kSelected); }
-void CNodeRecord::SetSelected(int32_t selected) { SetInteger(kSelected, selected); }
+int32_t CNodeRecord::Reserved() const { return ReadInt32(m_data, kReserved); }
+void CNodeRecord::SetReserved(int32_t value) { WriteInt32(m_data, kReserved, value); }
+int32_t CNodeRecord::Selected() const { return ReadInt32(m_data, kSelected); }
+void CNodeRecord::SetSelected(int32_t selected) { WriteInt32(m_data, kSelected, selected); }
 
 CNodeRecord::DataBytes CNodeRecord::DataToBytes() const {
     DataBytes bytes;

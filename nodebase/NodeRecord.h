@@ -78,10 +78,6 @@ private:
     bool IsDeviceIndex(int index) const { return index >= 0 && index < GetDeviceCount(); }
 
     enum Field : std::size_t { kName, kType, kPhone, kNote, kReserved, kSelected };
-    std::string Text(Field field) const;
-    void SetText(Field field, std::string_view text);
-    int32_t Integer(Field field) const;
-    void SetInteger(Field field, int32_t value);
 
     using Fields = nodebase::PackedFields<50, 50, 50, 50, 4, 4>;
     static_assert(Fields::kImageSize == kDataSize);

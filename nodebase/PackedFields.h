@@ -79,7 +79,8 @@ public:
         }
     }
 
-    // One field: its kFieldSizes[index] bytes.
+    // One field: its kFieldSizes[index] bytes. The text and integer rules
+    // over these are in nodebase/RecordText.h.
     void GetField(std::size_t index, uint8_t* into) const {
         Unpack(Packed() + Offset(index), m_lengths[index], kFieldSizes[index], into);
     }

@@ -43,4 +43,35 @@ inline void WriteInt32(uint8_t* at, int32_t value) {
     at[3] = uint8_t(bits >> 24);
 }
 
+// The same on a field of a packed record (nodebase::PackedFields): the field
+// is unpacked, read or changed, and packed again.
+template <class Fields>
+std::string ReadTextField(const Fields& fields, std::size_t index) {
+    uint8_t field[kTextFieldSize];
+    fields.GetField(index, field);
+    return ReadTextField(field);
+}
+
+template <class Fields>
+void WriteTextField(Fields& fields, std::size_t index, std::string_view text) {
+    uint8_t field[kTextFieldSize];
+    fields.GetField(index, field);
+    WriteTextField(field, text);
+    fields.SetField(index, field);
+}
+
+template <class Fields>
+int32_t ReadInt32(const Fields& fields, std::size_t index) {
+    uint8_t field[4];
+    fields.GetField(index, field);
+    return ReadInt32(field);
+}
+
+template <class Fields>
+void WriteInt32(Fields& fields, std::size_t index, int32_t value) {
+    uint8_t field[4];
+    WriteInt32(field, value);
+    fields.SetField(index, field);
+}
+
 }  // namespace nodebase

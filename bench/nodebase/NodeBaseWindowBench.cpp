@@ -5,7 +5,9 @@
 //    opened on it until it is up with its tree built and its first events
 //    served, and closed (the window destroyed, then the list emptied);
 //  - peak resident memory of a process that does only the one or the other,
-//    and of one that only loads the list (the records' own share).
+//    of one that only loads the list (the records' own share), and of one
+//    that closes the window with OK on the device chosen before, saving
+//    through the base (the file compared whole, found the same).
 // Each figure as min / median / max and the ratio program / raw pair by pair.
 //
 //   bench_nodebase_window [nodes, default 50000] [rounds, default 7]
@@ -87,6 +89,25 @@ ProgramRound RunProgram(const std::string& path, int nodes) {
     return r;
 }
 
+// The window over the file, saving through the base, closed with OK on the
+// device chosen before: the save finds the file as it is (the whole file
+// compared) and leaves it.
+bool RunChoice(const std::string& path) {
+    CNodeBase base;
+    bool ok = base.Load(path).Ok();
+    fw::SetDialogHook([&](fw::CDialog& dlg, int) {
+        fw::test::ProcessEvents();
+        ok = ok && fw::test::Click(dlg, fw::IDOK);
+    });
+    {
+        CNodeBaseDlg dlg(base.List);
+        dlg.SetStore(&base);
+        ok = dlg.DoModal() == fw::IDOK && ok;
+    }
+    fw::SetDialogHook({});
+    return ok && !base.HasUnsavedEdits();
+}
+
 // One side alone in this process, for its peak memory.
 int RunAlone(const char* side, const std::string& path, int nodes) {
     bool ok = false;
@@ -95,6 +116,8 @@ int RunAlone(const char* side, const std::string& path, int nodes) {
     } else if (std::strcmp(side, "list") == 0) {
         CNodeBase base;
         ok = base.Load(path).Ok();
+    } else if (std::strcmp(side, "choice") == 0) {
+        ok = RunChoice(path);
     } else {
         ok = RunProgram(path, nodes).ok;
     }
@@ -126,7 +149,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not write the node base\n");
         return 1;
     }
-    std::vector<double> raw, load, open, loadOpen, close, freed, rssRaw, rssList, rssProgram;
+    std::vector<double> raw, load, open, loadOpen, close, freed, rssRaw, rssList, rssProgram,
+        rssChoice;
     bool ok = true;
     RunProgram(path, nodes);  // warm-up: the file in the page cache, the code paged in
     std::string rawBytes;
@@ -151,6 +175,7 @@ int main(int argc, char** argv) {
         rssRaw.push_back(benchfig::ChildPeakRssMb(alone + "raw" + args));
         rssList.push_back(benchfig::ChildPeakRssMb(alone + "list" + args));
         rssProgram.push_back(benchfig::ChildPeakRssMb(alone + "program" + args));
+        rssChoice.push_back(benchfig::ChildPeakRssMb(alone + "choice" + args));
     }
     std::printf("node base window: %d nodes x %d devices, %llu bytes, %d rounds\n", nodes, kDevices,
                 static_cast<unsigned long long>(benchfig::RawRead(path).size()), rounds);
@@ -165,6 +190,8 @@ int main(int argc, char** argv) {
     benchfig::Print("the list alone: peak RSS, load only", rssList, "MB");
     benchfig::Print("program: peak RSS, load + open + close", rssProgram, "MB");
     benchfig::Print("ratio peak RSS program / raw", benchfig::Ratios(rssProgram, rssRaw), "");
+    benchfig::Print("program: peak RSS, load + open + OK, saved", rssChoice, "MB");
+    benchfig::Print("ratio peak RSS OK / raw", benchfig::Ratios(rssChoice, rssRaw), "");
     if (!ok) std::printf("a round failed\n");
     return ok ? 0 : 1;
 }
