@@ -113,6 +113,9 @@ bool AllZero(const uint8_t* bytes, std::size_t size) {
     return std::all_of(bytes, bytes + size, [](uint8_t b) { return b == 0; });
 }
 
+// The texts lead each record: four in a node's data part, five in a device.
+constexpr std::size_t kNodeTexts = 4, kDeviceTexts = 5;
+
 // Whether the record's first `texts` fields end at their last byte, as the
 // record gives them back.
 bool TextsEnded(const uint8_t* record, std::size_t texts) {
@@ -139,7 +142,7 @@ bool ReadNodes(BlockReader& reader, NodeBaseFileResult& result, CNodeList& list)
         }
         CNodeRecord* node = list.AddNode();
         node->DataFromBytes(block.data());
-        asSaved = asSaved && TextsEnded(block.data(), 4) &&
+        asSaved = asSaved && TextsEnded(block.data(), kNodeTexts) &&
                   AllZero(&block[kReserved], kNodeBlockHeaderSize - kReserved);
         ++result.nodesRead;
         const int32_t devices = ReadInt32(&block[kDeviceCountOffset]);
@@ -160,7 +163,7 @@ bool ReadNodes(BlockReader& reader, NodeBaseFileResult& result, CNodeList& list)
                 return false;
             }
             node->AddDevice(CDeviceRecord(deviceBytes));
-            asSaved = asSaved && TextsEnded(deviceBytes.data(), 5);
+            asSaved = asSaved && TextsEnded(deviceBytes.data(), kDeviceTexts);
             ++result.devicesRead;
         }
     }
