@@ -177,15 +177,28 @@ TEST(EmulatorProgram, StopsCleanlyOnSigint) {
     EXPECT_TRUE(emulator.WaitForLog("STOPPED", 2s));
 }
 
-TEST(EmulatorProgram, HelpExplainsTheOptions) {
-    const std::string command = testsupport::EmulatorProcess::BinaryPath() + " --help";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
+// What a command of the emulator prints, and its exit status (-1 when it
+// could not be started).
+struct CommandRun {
     std::string text;
+    int status = -1;
+};
+
+CommandRun RunCommand(const std::string& command) {
+    CommandRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    EXPECT_EQ(::pclose(pipe), 0);
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.text.append(buffer, n);
+    run.status = ::pclose(pipe);
+    return run;
+}
+
+TEST(EmulatorProgram, HelpExplainsTheOptions) {
+    const std::string command = testsupport::EmulatorProcess::BinaryPath() + " --help";
+    const auto [text, status] = RunCommand(command);
+    EXPECT_EQ(status, 0);
     for (const char* option : {"--tcp", "--udp", "--pty", "--modem-pty", "--remote-modem-setup",
                                "--no-answer", "--bad-crc", "--wrong-address", "--delay-ms",
                                "--code1", "--error", "--drop-after", "--pace", "--log", "READY"})
@@ -197,13 +210,8 @@ TEST(EmulatorProgram, HelpExplainsTheOptions) {
 TEST(EmulatorProgram, AWrongCommandLineIsToldInRussian) {
     const std::string command =
         testsupport::EmulatorProcess::BinaryPath() + " --tcp 70000 2>&1 >/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    EXPECT_NE(::pclose(pipe), 0);
+    const auto [text, status] = RunCommand(command);
+    EXPECT_GT(status, 0);
     EXPECT_EQ(text, "kront-emu: недопустимое значение --tcp: 70000\nСм. kront-emu --help.\n");
 }
 
@@ -212,13 +220,8 @@ TEST(EmulatorProgram, AWrongCommandLineIsToldInRussian) {
 TEST(EmulatorProgram, ASerialLineThatCannotBeOpenedIsToldInRussian) {
     const std::string command =
         testsupport::EmulatorProcess::BinaryPath() + " --serial /nonexistent/tty 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    EXPECT_NE(::pclose(pipe), 0);
+    const auto [text, status] = RunCommand(command);
+    EXPECT_GT(status, 0);
     const std::string start = "kront-emu: не удаётся открыть /nonexistent/tty: ";
     EXPECT_EQ(text.rfind(start, 0), 0u) << text;
     EXPECT_GT(text.size(), start.size() + 1) << "no reason given";
