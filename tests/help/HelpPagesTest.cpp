@@ -3,7 +3,9 @@
 // pages, and every entry of the contents and the index, leads to a page of
 // the project; every page is reachable from the start page. The page on
 // settings sets and the journal of writes is linked where its commands are
-// described and names them as the menu does.
+// described and names them as the menu does; so is the page on the exchange
+// log and the flow trend, which also quotes those windows' own texts and the
+// file log's settings keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,6 +132,35 @@ TEST(HelpPages, SettingsSetsAndTheJournalOfWritesHaveTheirPage) {
                              "«Записать набор...»", "«Журнал записей...»", "writes.csv", ".tks",
                              "«записано и подтверждено»", "«Пароль»", "нет в этом приборе (ПО 15)",
                              "не сравнивается и не записывается"})
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+}
+
+TEST(HelpPages, TheExchangeLogAndTheFlowTrendHaveTheirPage) {
+    const std::string page = "logtrend.html";
+    ASSERT_TRUE(Contains(ProjectPages(), page));
+    EXPECT_TRUE(Contains(LinksOf("mainwindow.html"), page));
+    EXPECT_TRUE(Contains(LocalsOf("talvik.hhk"), page));
+    const std::string text = FileText(kSources / page);
+    for (const char* name : {"«Сервис» &rarr; «Журнал обмена...»",
+                             "«Сервис» &rarr; «График расхода...»",
+                             "«только ошибки»",
+                             "«Очистить»",
+                             "«Сохранить...»",
+                             "«Значение или ошибка»",
+                             "«Попытки»",
+                             "запросов в секунду",
+                             "[Settings\\Log]",
+                             "<code>File</code>",
+                             "<code>FileMaxSizeMB</code>",
+                             "<code>FileKeep</code>",
+                             "«Отрезок:»",
+                             "«Пауза»",
+                             "«Продолжить»",
+                             "«Нет данных: опрос текущих значений не идёт»",
+                             "«Расход, м&sup3;/ч (справа л/с)»",
+                             "«Код АЦП»",
+                             "<code>LogWindow</code>",
+                             "<code>TrendWindow</code>"})
         EXPECT_NE(text.find(name), std::string::npos) << name;
 }
 
