@@ -118,7 +118,9 @@ TEST(HelpPages, EveryPageIsInTheContentsAndLinkedFromTheStartPage) {
     const std::vector<std::string> fromStart = LinksOf("index.html");
     for (const std::string& page : ProjectPages()) {
         EXPECT_TRUE(Contains(contents, page)) << page;
-        if (page != "index.html") EXPECT_TRUE(Contains(fromStart, page)) << page;
+        if (page != "index.html") {
+            EXPECT_TRUE(Contains(fromStart, page)) << page;
+        }
     }
 }
 
