@@ -85,10 +85,11 @@ TEST(HelpPages, EveryPageIsInTheProjectAndEveryProjectFileExists) {
     const std::vector<std::string> files = ProjectFiles();
     ASSERT_FALSE(files.empty());
     for (const std::string& f : files) EXPECT_TRUE(fs::is_regular_file(kSources / f)) << f;
-    for (const fs::directory_entry& entry : fs::directory_iterator(kSources))
-        if (entry.path().extension() == ".html")
-            EXPECT_TRUE(Contains(files, entry.path().filename().string()))
-                << entry.path().filename() << " is not compiled into the help";
+    for (const fs::directory_entry& entry : fs::directory_iterator(kSources)) {
+        if (entry.path().extension() != ".html") continue;
+        EXPECT_TRUE(Contains(files, entry.path().filename().string()))
+            << entry.path().filename() << " is not compiled into the help";
+    }
 }
 
 TEST(HelpPages, EveryPageIsInTheCompiledFile) {
