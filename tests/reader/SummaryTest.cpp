@@ -39,7 +39,7 @@ TEST(ReaderSummary, HeaderAndRowsWithQuoting) {
 
 TEST(ReaderSummary, HistoryLinesCarryTheRunTimeAndTheHeaderOnlyOnce) {
     SummaryRow row{"Узел", "Счетчик", "прямое COM1", "1", "21", "ok", 1.0, "1_Узел/1_Счетчик/x.txt",
-                   "no"};
+                   "no",   ""};
     const std::vector<SummaryRow> one = {row}, two = {row, row};
     const std::string line =
         "2024-03-05 07:08:09,Узел,Счетчик,прямое COM1,1,21,ok,1.0,1_Узел/1_Счетчик/x.txt,no,\n";
