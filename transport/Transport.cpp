@@ -293,6 +293,7 @@ int32_t CTransport::Exchange(ExchangeParams p) {
             Notify("Попытка " + std::to_string(attempt) + " из " + std::to_string(attempts),
                    kMsgProgress, attempt);
         last = TryOnce(frame, p.request, bodySize, address, timeoutMs);
+        if (last.result != TryResult::Answer || !leftover_.empty()) late_.TryLeftInput();
         if (last.sent) {
             anySent = true;
             ++unanswered;
@@ -357,8 +358,13 @@ CTransport::TryOutcome CTransport::TryOnce(const std::vector<uint8_t>& frame, co
     TryOutcome outcome;
     std::vector<uint8_t> stale = std::move(leftover_);
     leftover_.clear();
-    const std::vector<uint8_t> arrived = line_->TakeStaleInput();
-    stale.insert(stale.end(), arrived.begin(), arrived.end());
+    // Bytes a serial line picks up unasked are looked for before every try;
+    // on a line that carries answers alone, only when a try may have left some.
+    if (!line_->InputOnlyAnswers() || late_.InputMayWait()) {
+        const std::vector<uint8_t> arrived = line_->TakeStaleInput();
+        stale.insert(stale.end(), arrived.begin(), arrived.end());
+        late_.InputTaken();
+    }
     if (modem_ && wire::ContainsNoCarrier(stale.data(), stale.size())) {
         outcome.result = TryResult::LineLost;
         outcome.reason = "Связь через " + line_->Name() + " потеряна: NO CARRIER";
