@@ -10,11 +10,13 @@ namespace {
 
 // The password's bytes stay out of the log and its file: the request keeps
 // its header only.
-std::string LoggedRequest(uint16_t parameter, const std::string& request) {
-    if (parameter != params::kPassword) return request;
-    const params::ParamInfo* info = params::FindParam(parameter);
-    const std::size_t hidden = info ? info->length : 0;
-    return request.substr(0, request.size() > hidden ? request.size() - hidden : 0);
+void SetLoggedRequest(std::string& logged, uint16_t parameter, const std::string& request) {
+    std::size_t hidden = 0;
+    if (parameter == params::kPassword) {
+        const params::ParamInfo* info = params::FindParam(parameter);
+        hidden = info ? info->length : 0;
+    }
+    logged.assign(request, 0, request.size() > hidden ? request.size() - hidden : 0);
 }
 
 bool IsFailureKind(uint32_t kind) { return kind == kMsgError || kind == kMsgLineLost; }
@@ -43,7 +45,8 @@ void ExchangeLog::EndRoundTrip() {
 void ExchangeLog::AddExchange(const ExchangeFacts& facts) {
     if (!begun_) return;
     begun_ = false;
-    LogRow row;
+    // The row of the last exchange lends its texts' room to this one.
+    LogRow& row = exchangeRow_;
     row.timeUs = startUs_;
     row.kind = RowKind::Exchange;
     row.failed = facts.failed;
@@ -51,11 +54,12 @@ void ExchangeLog::AddExchange(const ExchangeFacts& facts) {
     row.address = facts.address;
     row.operation = facts.write ? Operation::Write : Operation::Read;
     row.parameter = facts.parameter;
-    row.request = LoggedRequest(facts.parameter, facts.request);
+    SetLoggedRequest(row.request, facts.parameter, facts.request);
     row.answer = facts.answer;
     row.result = facts.result;
     row.rttMs = rttMs_;
     row.tries = lastTry_;
+    row.value.clear();
     if (!facts.failed && facts.values) {
         {
             std::lock_guard lock(settingsLock_);

@@ -86,6 +86,7 @@ private:
     std::atomic<bool> inExchange_{false};
     std::atomic<int> lastTry_{1};
     bool begun_ = false;
+    LogRow exchangeRow_;  // the last exchange's row (worker)
     int64_t startUs_ = 0;
     std::chrono::steady_clock::time_point started_{};
     double rttMs_ = 0;

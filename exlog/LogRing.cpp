@@ -51,8 +51,7 @@ LogRing::LogRing(std::size_t capacity, std::size_t keptCapacity)
     : capacity_(std::max<std::size_t>(capacity, 1)),
       keptCapacity_(std::max<std::size_t>(keptCapacity, 1)) {}
 
-LogRing::Slot LogRing::Pack(const LogRow& row) {
-    Slot slot;
+void LogRing::Pack(const LogRow& row, Slot& slot) {
     slot.timeUs = row.timeUs;
     slot.rttMs = static_cast<float>(row.rttMs);
     slot.parameter = static_cast<int16_t>(row.parameter);
@@ -61,11 +60,11 @@ LogRing::Slot LogRing::Pack(const LogRow& row) {
     slot.operation = static_cast<uint8_t>(row.operation);
     slot.failed = row.failed ? 1 : 0;
     slot.tries = static_cast<uint8_t>(std::clamp(row.tries, 0, 255));
+    slot.packed.clear();
     slot.packed.reserve(10 + row.line.size() + row.request.size() + row.answer.size() +
                         row.value.size() + row.result.size());
     for (const std::string* text : {&row.line, &row.request, &row.answer, &row.value, &row.result})
         PutField(slot.packed, *text);
-    return slot;
 }
 
 LogRow LogRing::Unpack(const Slot& slot) {
@@ -85,7 +84,13 @@ LogRow LogRing::Unpack(const Slot& slot) {
 }
 
 uint64_t LogRing::Append(const LogRow& row) {
-    Slot slot = Pack(row);
+    // The row is packed into the spare slot, whose room is that of the slot
+    // it last replaced: a full ring appends without allocating. A second
+    // thread appending at the same time (a line event) packs into a new one.
+    std::unique_lock spareLock(spareMutex_, std::try_to_lock);
+    Slot fresh;
+    Slot& slot = spareLock.owns_lock() ? spare_ : fresh;
+    Pack(row, slot);
     const bool kept = IsKept(row);
     KeptSlot keptSlot;
     if (kept) keptSlot.slot = slot;
@@ -95,8 +100,9 @@ uint64_t LogRing::Append(const LogRow& row) {
         number = end_++;
         const std::size_t index = static_cast<std::size_t>((number - base_) % capacity_);
         if (index < slots_.size()) {
-            // The slots it replaces are freed after the lock, in the
-            // destructors of `slot` and `keptSlot`.
+            // The slot it replaces becomes the spare (or is freed after the
+            // lock, in the destructor of `fresh`), as does a kept slot in
+            // the destructor of `keptSlot`.
             std::swap(slots_[index], slot);
         } else {
             if (slots_.size() == slots_.capacity())

@@ -97,7 +97,8 @@ private:
         uint64_t number = 0;
         Slot slot;
     };
-    static Slot Pack(const LogRow& row);
+    // Packs the row into `slot`, reusing its room.
+    static void Pack(const LogRow& row, Slot& slot);
     static LogRow Unpack(const Slot& slot);
     // The slot of a row number held; lock held.
     const Slot& SlotOf(uint64_t number) const { return slots_[(number - base_) % capacity_]; }
@@ -109,6 +110,9 @@ private:
 
     // The kept slot of that number (under the lock), or null.
     const Slot* FindKept(uint64_t number) const;
+
+    std::mutex spareMutex_;  // held while packing into the spare
+    Slot spare_;
 
     mutable std::mutex mutex_;
     std::vector<Slot> slots_;

@@ -1,17 +1,31 @@
 #include "transport/Frame.h"
 
+#include <array>
 #include <cstdint>
 
 namespace wire {
+namespace {
 
-uint16_t Crc16Modbus(const uint8_t* data, size_t size) {
-    uint16_t crc = 0xFFFF;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
+// The CRC of each byte value taken bit by bit, so that a frame's CRC costs
+// one look-up a byte: every request and answer is checked.
+constexpr std::array<uint16_t, 256> kCrcTable = [] {
+    std::array<uint16_t, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        uint16_t crc = static_cast<uint16_t>(byte);
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001)
                             : static_cast<uint16_t>(crc >> 1);
+        table[byte] = crc;
     }
+    return table;
+}();
+
+}  // namespace
+
+uint16_t Crc16Modbus(const uint8_t* data, size_t size) {
+    uint16_t crc = 0xFFFF;
+    for (size_t i = 0; i < size; ++i)
+        crc = static_cast<uint16_t>((crc >> 8) ^ kCrcTable[(crc ^ data[i]) & 0xFF]);
     return crc;
 }
 
@@ -29,11 +43,17 @@ bool CrcMatches(const uint8_t* frame, size_t size) {
 
 std::vector<uint8_t> BuildRequestFrame(uint8_t address, const uint8_t* body, size_t bodySize) {
     std::vector<uint8_t> frame;
+    BuildRequestFrame(address, body, bodySize, frame);
+    return frame;
+}
+
+void BuildRequestFrame(uint8_t address, const uint8_t* body, size_t bodySize,
+                       std::vector<uint8_t>& frame) {
+    frame.clear();
     frame.reserve(bodySize + 3);
     frame.push_back(address);
     frame.insert(frame.end(), body, body + bodySize);
     AppendCrc(frame);
-    return frame;
 }
 
 std::vector<uint8_t> BuildAnswerFrame(uint8_t address, uint8_t command, uint8_t b2,

@@ -24,6 +24,9 @@ bool CrcMatches(const uint8_t* frame, size_t size);
 
 // ADDR + body + CRC.
 std::vector<uint8_t> BuildRequestFrame(uint8_t address, const uint8_t* body, size_t bodySize);
+// The same into `frame`, keeping its room.
+void BuildRequestFrame(uint8_t address, const uint8_t* body, size_t bodySize,
+                       std::vector<uint8_t>& frame);
 // ADDR + CMD + B2 + data + CRC.
 std::vector<uint8_t> BuildAnswerFrame(uint8_t address, uint8_t command, uint8_t b2,
                                       const uint8_t* data, size_t dataSize);

@@ -1,7 +1,8 @@
 // Runs one transport object's io_context on the calling thread until an
 // operation completes, its deadline passes or Abort is requested. Abort may
-// come from any thread: it sets the flag and stops the context, and the wait
-// also looks at the flag at least every 20 ms.
+// come from any thread: it sets the flag, stops the context and wakes a wait
+// that runs outside it (a POSIX socket's), and the waits also look at the
+// flag at least every 20 ms.
 #pragma once
 
 #include <asio.hpp>
@@ -17,14 +18,22 @@ enum class WaitResult { Done, TimedOut, Aborted };
 
 class IoWait {
 public:
-    explicit IoWait(asio::io_context& io) : io_(io) {}
+    explicit IoWait(asio::io_context& io);
+    ~IoWait();
+    IoWait(const IoWait&) = delete;
+    IoWait& operator=(const IoWait&) = delete;
 
     void ClearAbort() { abort_.store(false); }
-    void RequestAbort() {
-        abort_.store(true);
-        io_.stop();
-    }
+    void RequestAbort();
     bool AbortRequested() const { return abort_.load(); }
+
+    // POSIX: until the socket `fd` has input (or an error to report), the
+    // deadline passes or Abort: one poll, which Abort ends at once. The
+    // lines' sockets are waited for so, not through the io_context, whose
+    // read would first try the socket in vain and then wait: two system
+    // calls an answer instead of one. (Windows reads them overlapped, through
+    // the io_context.)
+    WaitResult UntilReadable(int fd, Clock::time_point deadline);
 
     // Runs handlers until `done` is true, `deadline` passes or Abort. An
     // operation must be pending, or the context would have nothing to wait on.
@@ -90,6 +99,7 @@ public:
 private:
     asio::io_context& io_;
     std::atomic<bool> abort_{false};
+    int wakeFd_ = -1;  // POSIX: an eventfd that RequestAbort makes readable
 };
 
 }  // namespace transport

@@ -6,15 +6,20 @@ namespace transport {
 
 void LateAnswers::Expect(const uint8_t* body, size_t bodySize, int outstanding,
                          Clock::time_point quietUntil) {
-    if (outstanding <= 0) return Forget();
+    if (outstanding <= 0) return Clear();
     body_.assign(body, body + bodySize);
     outstanding_ = outstanding;
     quietUntil_ = quietUntil;
 }
 
-void LateAnswers::Forget() {
+void LateAnswers::Clear() {
     outstanding_ = 0;
     body_.clear();
+}
+
+void LateAnswers::Forget() {
+    Clear();
+    inputMayWait_ = true;
 }
 
 bool LateAnswers::DropStreamFrames(std::vector<uint8_t>& bytes) {
@@ -48,6 +53,7 @@ WaitResult LateAnswers::Drain(Line& line, std::vector<uint8_t>& bytes, std::vect
         }
         bytes.insert(bytes.end(), chunk.begin(), chunk.end());
     }
+    // An answer that outlasted the quiet time may still come.
     Forget();
     return WaitResult::Done;
 }

@@ -73,21 +73,6 @@ IoOutcome TcpLine::Send(const std::vector<uint8_t>& bytes, Clock::time_point dea
     return out;
 }
 
-IoOutcome TcpLine::Receive(std::vector<uint8_t>& chunk, Clock::time_point deadline) {
-    IoOutcome out;
-    chunk.resize(2048);
-    size_t n = 0;
-    out.wait =
-        wait_.Run([&](auto handler) { socket_.async_read_some(asio::buffer(chunk), handler); },
-                  [&] {
-                      std::error_code ignored;
-                      socket_.cancel(ignored);
-                  },
-                  deadline, out.error, n);
-    chunk.resize(out.wait == WaitResult::Done ? n : 0);
-    return out;
-}
-
 std::vector<uint8_t> TcpLine::TakeStaleInput() {
     std::vector<uint8_t> stale;
     std::error_code ec;

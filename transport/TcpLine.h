@@ -22,9 +22,12 @@ public:
     IoOutcome Send(const std::vector<uint8_t>& bytes, Clock::time_point deadline) override;
     IoOutcome Receive(std::vector<uint8_t>& chunk, Clock::time_point deadline) override;
     std::vector<uint8_t> TakeStaleInput() override;
+    bool InputOnlyAnswers() const override { return true; }
     bool IsLineLost(const std::error_code& error) const override;
 
 private:
+    static constexpr size_t kChunkSize = 2048;  // read at most at once
+
     IoWait& wait_;
     asio::ip::tcp::endpoint peer_;
     asio::ip::tcp::socket socket_;

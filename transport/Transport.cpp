@@ -265,16 +265,19 @@ int32_t CTransport::Exchange(ExchangeParams p) {
     }
     const uint8_t address = static_cast<uint8_t>(p.address);
     const size_t bodySize = static_cast<size_t>(p.requestLength);
-    const std::vector<uint8_t> frame = wire::BuildRequestFrame(address, p.request, bodySize);
+    wire::BuildRequestFrame(address, p.request, bodySize, frame_);
+    const std::vector<uint8_t>& frame = frame_;
     const int32_t timeoutMs = ReadTimeoutFor(p.request, bodySize);
     const int32_t attempts = std::max(1, p.attempts);
     TryOutcome last;
-    // Tries whose answers have not come back, and when the last went out.
+    // Tries whose answers have not come back, and when the last went out
+    // (read only while some are out).
     int unanswered = 0;
     bool anySent = false;
-    Clock::time_point lastSent = Clock::now();
+    Clock::time_point lastSent{};
     const auto keepUnanswered = [&] {
         if (!anySent) return;  // an exchange that sent nothing leaves the old ones expected
+        if (unanswered == 0) return late_.Expect(p.request, bodySize, 0, {});
         const auto tryEnd = std::max(Clock::now(), lastSent + std::chrono::milliseconds(timeoutMs));
         late_.Expect(p.request, bodySize, unanswered,
                      tryEnd + std::chrono::milliseconds(timeoutMs));
@@ -293,12 +296,13 @@ int32_t CTransport::Exchange(ExchangeParams p) {
             Notify("Попытка " + std::to_string(attempt) + " из " + std::to_string(attempts),
                    kMsgProgress, attempt);
         last = TryOnce(frame, p.request, bodySize, address, timeoutMs);
+        if (last.result != TryResult::Answer || !leftover_.empty()) late_.TryLeftInput();
         if (last.sent) {
             anySent = true;
             ++unanswered;
-            lastSent = Clock::now();
         }
         if (last.frameArrived && unanswered > 0) --unanswered;
+        if (last.sent && unanswered > 0) lastSent = Clock::now();
         if (last.result == TryResult::Answer) {
             keepUnanswered();
             const size_t length = last.frame.size() - wire::kCrcSize;
@@ -308,6 +312,7 @@ int32_t CTransport::Exchange(ExchangeParams p) {
                             " байт)");
             std::memcpy(p.answer, last.frame.data(), length);
             *p.answerLength = static_cast<int32_t>(length);
+            answerRoom_ = std::move(last.frame);
             return 0;
         }
         if (last.result != TryResult::Discarded && last.result != TryResult::TimedOut) break;
@@ -357,8 +362,13 @@ CTransport::TryOutcome CTransport::TryOnce(const std::vector<uint8_t>& frame, co
     TryOutcome outcome;
     std::vector<uint8_t> stale = std::move(leftover_);
     leftover_.clear();
-    const std::vector<uint8_t> arrived = line_->TakeStaleInput();
-    stale.insert(stale.end(), arrived.begin(), arrived.end());
+    // Bytes a serial line picks up unasked are looked for before every try;
+    // on a line that carries answers alone, only when a try may have left some.
+    if (!line_->InputOnlyAnswers() || late_.InputMayWait()) {
+        const std::vector<uint8_t> arrived = line_->TakeStaleInput();
+        stale.insert(stale.end(), arrived.begin(), arrived.end());
+        late_.InputTaken();
+    }
     if (modem_ && wire::ContainsNoCarrier(stale.data(), stale.size())) {
         outcome.result = TryResult::LineLost;
         outcome.reason = "Связь через " + line_->Name() + " потеряна: NO CARRIER";
@@ -391,7 +401,9 @@ CTransport::TryOutcome CTransport::ReadAnswer(const uint8_t* body, size_t bodySi
                                               Clock::time_point deadline) {
     TryOutcome outcome;
     const uint8_t letter = wire::BodyLetter(body, bodySize);
-    std::vector<uint8_t> buffer, raw, chunk;
+    std::vector<uint8_t> buffer = std::move(answerRoom_), raw;
+    buffer.clear();
+    std::vector<uint8_t>& chunk = chunk_;
     for (;;) {
         const IoOutcome got = line_->Receive(chunk, deadline);
         if (got.wait == WaitResult::TimedOut) {
@@ -427,7 +439,7 @@ CTransport::TryOutcome CTransport::ReadAnswer(const uint8_t* body, size_t bodySi
             buffer = chunk;
             outcome.frameArrived = true;
         } else {
-            raw.insert(raw.end(), chunk.begin(), chunk.end());
+            if (modem_) raw.insert(raw.end(), chunk.begin(), chunk.end());
             buffer.insert(buffer.end(), chunk.begin(), chunk.end());
             buffer.erase(buffer.begin(),
                          buffer.begin() + static_cast<long>(wire::LeadingNoise(

@@ -78,8 +78,11 @@ private:
     ConnectParams params_{};
     ITransportEvents* events_ = nullptr;
     std::vector<uint8_t> leftover_;  // bytes that followed the last answer
-    LateAnswers late_;               // answers of the last exchange still out
-    std::string lostText_;           // why the line is gone, until the next Connect
+    // Room kept from one exchange to the next: the request frame, the
+    // line's last read and the last answer taken.
+    std::vector<uint8_t> frame_, chunk_, answerRoom_;
+    LateAnswers late_;      // answers of the last exchange still out
+    std::string lostText_;  // why the line is gone, until the next Connect
     std::string errorText_;
 };
 

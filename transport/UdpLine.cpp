@@ -59,25 +59,6 @@ IoOutcome UdpLine::Send(const std::vector<uint8_t>& bytes, Clock::time_point dea
     return out;
 }
 
-IoOutcome UdpLine::Receive(std::vector<uint8_t>& chunk, Clock::time_point deadline) {
-    for (;;) {
-        IoOutcome out;
-        chunk.resize(2048);
-        asio::ip::udp::endpoint sender;
-        size_t n = 0;
-        out.wait = wait_.Run(
-            [&](auto handler) { socket_.async_receive_from(asio::buffer(chunk), sender, handler); },
-            [&] {
-                std::error_code ignored;
-                socket_.cancel(ignored);
-            },
-            deadline, out.error, n);
-        chunk.resize(out.wait == WaitResult::Done ? n : 0);
-        if (!out.Ok() || sender == peer_) return out;
-        // Someone else's datagram: not an answer, and not the end of this try.
-    }
-}
-
 std::vector<uint8_t> UdpLine::TakeStaleInput() {
     std::vector<uint8_t> stale;
     if (!socket_.is_open()) return stale;

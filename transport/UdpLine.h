@@ -20,10 +20,13 @@ public:
     IoOutcome Send(const std::vector<uint8_t>& bytes, Clock::time_point deadline) override;
     IoOutcome Receive(std::vector<uint8_t>& chunk, Clock::time_point deadline) override;
     std::vector<uint8_t> TakeStaleInput() override;
+    bool InputOnlyAnswers() const override { return true; }
     bool IsDatagram() const override { return true; }
     bool IsLineLost(const std::error_code& error) const override;
 
 private:
+    static constexpr size_t kDatagramSize = 2048;  // the longest datagram taken
+
     IoWait& wait_;
     asio::ip::udp::endpoint peer_;
     asio::ip::udp::socket socket_;

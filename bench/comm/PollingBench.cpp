@@ -7,6 +7,10 @@
 //  - configurator: polling passes per second of the real main window (its
 //    engine, worker and window thread on the offscreen platform, and the real
 //    Transport.so from the build folder), and its CPU use meanwhile;
+//  - CPU per pass: the raw client's thread against the engine's threads
+//    (every thread but the window's: the worker, which runs the transport),
+//    each side's own thread clocks over its own slice, same pinning; the
+//    window thread's and the whole process's are printed beside them;
 //  - idle: the configurator's CPU use with polling off;
 //  - search: a device search on the open line against a bare client sending
 //    the same requests (recorded from the configurator's own search).
@@ -34,6 +38,7 @@
 #include <QTimer>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sched.h>
@@ -46,6 +51,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +68,42 @@ double CpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double ClockSeconds(clockid_t clock) {
+    timespec t{};
+    if (::clock_gettime(clock, &t) != 0) return 0;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The CPU clock of a thread of this process by its id (as
+// pthread_getcpuclockid builds it), to the nanosecond unlike /proc's ticks.
+clockid_t ThreadCpuClock(pid_t tid) { return (~static_cast<clockid_t>(tid) << 3) | 6; }
+
+// CPU seconds so far of each thread of this process but the window thread
+// (the main one), by thread id.
+std::map<pid_t, double> EngineThreadsCpu() {
+    std::map<pid_t, double> cpu;
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks) return cpu;
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(tasks)) {
+        const pid_t tid = static_cast<pid_t>(std::atol(entry->d_name));
+        if (tid > 0 && tid != self) cpu[tid] = ClockSeconds(ThreadCpuClock(tid));
+    }
+    ::closedir(tasks);
+    return cpu;
+}
+
+// What the engine's threads used between two snapshots; a thread started
+// meanwhile counts from zero.
+double EngineCpuSince(const std::map<pid_t, double>& before) {
+    double used = 0;
+    for (const auto& [tid, seconds] : EngineThreadsCpu()) {
+        const auto was = before.find(tid);
+        used += seconds - (was == before.end() ? 0.0 : was->second);
+    }
+    return used;
 }
 
 std::vector<uint8_t> ReadFrame(uint16_t param) {
@@ -79,10 +122,17 @@ bool ReadExactly(int fd, uint8_t* data, size_t size) {
     return true;
 }
 
-// Request/answer pairs of parameters 5 and 3 per second from a bare client.
-double RawPassesPerSecond(uint16_t port, double seconds) {
+struct RawSlice {
+    double passesPerSecond = 0;
+    double cpuPerPassUs = 0;  // the client thread's CPU
+};
+
+// Request/answer pairs of parameters 5 and 3 per second from a bare client
+// (blocking send and recv: two system calls a request), and its CPU per pair.
+RawSlice RawPasses(uint16_t port, double seconds) {
+    RawSlice slice;
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return 0;
+    if (fd < 0) return slice;
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     sockaddr_in addr{};
@@ -91,25 +141,28 @@ double RawPassesPerSecond(uint16_t port, double seconds) {
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         ::close(fd);
-        return 0;
+        return slice;
     }
     const std::array<std::vector<uint8_t>, 2> frames = {ReadFrame(5), ReadFrame(3)};
     uint8_t answer[9];  // ADDR CMD N + 4 value bytes + CRC
     long passes = 0;
+    const double cpu = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
     const auto start = Clock::now();
     while (Seconds(Clock::now() - start) < seconds) {
         for (const auto& frame : frames) {
             if (::send(fd, frame.data(), frame.size(), 0) != static_cast<ssize_t>(frame.size()) ||
                 !ReadExactly(fd, answer, sizeof answer)) {
                 ::close(fd);
-                return 0;
+                return {};
             }
         }
         ++passes;
     }
-    const double rate = static_cast<double>(passes) / Seconds(Clock::now() - start);
+    const double used = ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu;
+    slice.passesPerSecond = static_cast<double>(passes) / Seconds(Clock::now() - start);
+    if (passes > 0) slice.cpuPerPassUs = used / static_cast<double>(passes) * 1e6;
     ::close(fd);
-    return rate;
+    return slice;
 }
 
 // Requests the configurator has made: its exchange log counts every one
@@ -140,7 +193,9 @@ struct Figures {
     std::vector<double> polling;     // passes/s
     std::vector<double> ratio;       // polling / raw, round by round
     std::vector<double> cpuPolling;  // share of one core
-    std::vector<double> search;      // search time / raw replay time, pair by pair
+    // CPU per pass in microseconds, and engine / raw round by round.
+    std::vector<double> rawCpuUs, engineCpuUs, windowCpuUs, processCpuUs, cpuRatio;
+    std::vector<double> search;  // search time / raw replay time, pair by pair
     std::vector<double> searchMs, rawSearchMs;
     double cpuIdle = 0;
     bool found = false;
@@ -163,13 +218,23 @@ bool WaitForJobEnd(CMainDlg& dlg) {
 void PollingRound(CMainDlg& dlg, double seconds, Figures& f) {
     const uint64_t before = Requests(dlg);
     const double cpu = CpuSeconds();
+    const double windowCpu = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const std::map<pid_t, double> engineCpu = EngineThreadsCpu();
     const auto start = Clock::now();
     dlg.PollCurrent = 1;
     RunEventLoop(seconds);
     dlg.PollCurrent = 0;
     const double wall = Seconds(Clock::now() - start);
-    f.cpuPolling.push_back((CpuSeconds() - cpu) / wall);
-    f.polling.push_back(static_cast<double>(Requests(dlg) - before) / 2.0 / wall);
+    const double engineUsed = EngineCpuSince(engineCpu);
+    const double windowUsed = ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - windowCpu;
+    const double processUsed = CpuSeconds() - cpu;
+    const double passes = static_cast<double>(Requests(dlg) - before) / 2.0;
+    f.cpuPolling.push_back(processUsed / wall);
+    f.polling.push_back(passes / wall);
+    const double perPassUs = passes > 0 ? 1e6 / passes : 0;
+    f.engineCpuUs.push_back(engineUsed * perPassUs);
+    f.windowCpuUs.push_back(windowUsed * perPassUs);
+    f.processCpuUs.push_back(processUsed * perPassUs);
     // The pass in progress ends before the next round.
     fw::test::WaitUntil([&] { return !dlg.PollingPassRuns(); }, 10000);
 }
@@ -234,22 +299,28 @@ Figures Measure(testsupport::EmulatorProcess& emu, const std::string& programDir
         f.cpuIdle = (CpuSeconds() - cpu) / Seconds(Clock::now() - start);
 
         for (int round = 0; round < rounds; ++round) {
-            double raw = 0;
+            RawSlice raw;
             if (round % 2 == 0) {
-                raw = RawPassesPerSecond(emu.Port(), seconds);
+                raw = RawPasses(emu.Port(), seconds);
                 PollingRound(dlg, seconds, f);
             } else {
                 PollingRound(dlg, seconds, f);
-                raw = RawPassesPerSecond(emu.Port(), seconds);
+                raw = RawPasses(emu.Port(), seconds);
             }
-            f.raw.push_back(raw);
-            f.ratio.push_back(raw > 0 ? f.polling.back() / raw : 0.0);
+            f.raw.push_back(raw.passesPerSecond);
+            f.ratio.push_back(raw.passesPerSecond > 0 ? f.polling.back() / raw.passesPerSecond
+                                                      : 0.0);
+            f.rawCpuUs.push_back(raw.cpuPerPassUs);
+            f.cpuRatio.push_back(raw.cpuPerPassUs > 0 ? f.engineCpuUs.back() / raw.cpuPerPassUs
+                                                      : 0.0);
             SearchRound(dlg, emu, requests, answerSizes, f);
             std::printf(
                 "round %d: raw %9.1f passes/s, configurator %9.1f passes/s, ratio %.3f, "
-                "CPU %5.1f %%, search %.2f ms / raw %.2f ms\n",
-                round + 1, raw, f.polling.back(), f.ratio.back(), f.cpuPolling.back() * 100.0,
-                f.searchMs.back(), f.rawSearchMs.back());
+                "CPU %5.1f %%, CPU per pass: raw %.2f us, engine %.2f us (ratio %.3f), "
+                "window %.2f us, search %.2f ms / raw %.2f ms\n",
+                round + 1, raw.passesPerSecond, f.polling.back(), f.ratio.back(),
+                f.cpuPolling.back() * 100.0, raw.cpuPerPassUs, f.engineCpuUs.back(),
+                f.cpuRatio.back(), f.windowCpuUs.back(), f.searchMs.back(), f.rawSearchMs.back());
         }
         fw::test::Click(d, fw::IDCANCEL);
     });
@@ -293,12 +364,18 @@ int main(int argc, char** argv) {
     PrintSpread("configurator polling over TCP:", f.polling, "passes/s");
     PrintSpread("ratio configurator / raw:", f.ratio, "");
     PrintSpread("configurator CPU, polling on:", f.cpuPolling, "share of a core");
+    PrintSpread("CPU per pass, raw client thread:", f.rawCpuUs, "us");
+    PrintSpread("CPU per pass, engine threads:", f.engineCpuUs, "us");
+    PrintSpread("CPU per pass, engine / raw:", f.cpuRatio, "");
+    PrintSpread("CPU per pass, window thread:", f.windowCpuUs, "us");
+    PrintSpread("CPU per pass, whole process:", f.processCpuUs, "us");
     PrintSpread("raw search replay:", f.rawSearchMs, "ms");
     PrintSpread("configurator search on the open line:", f.searchMs, "ms");
     PrintSpread("ratio search / raw replay:", f.search, "");
     std::printf("polling/raw ratio: %.3f\n", SpreadOf(f.ratio).median);
     std::printf("idle CPU %%: %.2f\n", f.cpuIdle * 100.0);
     std::printf("polling CPU %%: %.1f\n", SpreadOf(f.cpuPolling).median * 100.0);
+    std::printf("polling CPU per pass engine/raw ratio: %.3f\n", SpreadOf(f.cpuRatio).median);
     std::printf("search/raw replay ratio: %.2f\n", SpreadOf(f.search).median);
     return 0;
 }

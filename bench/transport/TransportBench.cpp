@@ -1,11 +1,15 @@
 // The transport library's exchange time against the raw round trip of the
 // same line, in one run:
 //   1. TCP on 127.0.0.1: Exchange through Transport.so vs a plain socket
-//      sending the same frame to the same emulator and reading the answer.
+//      sending the same frame to the same emulator and reading the answer,
+//      in rounds taken in turn (the order swapped every round): the median
+//      time of each and the calling thread's CPU per request, min / median /
+//      max, and the ratios pair by pair.
 //   2. A pty with the emulator pacing its bytes at 9600 baud: Exchange vs
 //      the line time of the request and answer frames.
 //   3. CPU used while idle and while waiting for an answer that never comes.
 // Goal: within 1.2× the raw round trip on loopback; idle CPU near zero.
+#include "bench/support/Figures.h"
 #include "tests/support/EmulatorProcess.h"
 #include "tests/support/TransportLibrary.h"
 #include "transport/Frame.h"
@@ -14,6 +18,7 @@
 #include <asio.hpp>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -31,7 +36,14 @@ using testsupport::ExchangeCall;
 
 struct Stats {
     double medianUs = 0, meanUs = 0;
+    double cpuUs = 0;  // the calling thread's CPU per request
 };
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 Stats Summarise(std::vector<double> us) {
     Stats s;
@@ -62,26 +74,27 @@ double ProcessCpuSeconds(pid_t pid) {
 
 double Us(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
-Stats RawTcp(uint16_t port, int rounds) {
-    asio::io_context io;
-    asio::ip::tcp::socket socket(io);
-    socket.connect({asio::ip::make_address("127.0.0.1"), port});
-    socket.set_option(asio::ip::tcp::no_delay(true));
+// Blocking writes and reads of a plain socket: two system calls a request.
+Stats RawTcp(asio::ip::tcp::socket& socket, int rounds) {
     const std::vector<uint8_t> body = ExchangeCall::Read(5, 4);
     const std::vector<uint8_t> frame = wire::BuildRequestFrame(1, body.data(), body.size());
     std::vector<uint8_t> answer(9);
     std::vector<double> times;
+    const double cpu = ThreadCpuSeconds();
     for (int i = 0; i < rounds; ++i) {
         const auto start = Clock::now();
         asio::write(socket, asio::buffer(frame));
         asio::read(socket, asio::buffer(answer));
         times.push_back(Us(Clock::now() - start));
     }
-    return Summarise(times);
+    Stats stats = Summarise(times);
+    stats.cpuUs = (ThreadCpuSeconds() - cpu) * 1e6 / rounds;
+    return stats;
 }
 
 bool Exchanges(ITransport& transport, int rounds, Stats& stats) {
     std::vector<double> times;
+    const double cpu = ThreadCpuSeconds();
     for (int i = 0; i < rounds; ++i) {
         ExchangeCall call;
         call.request = ExchangeCall::Read(5, 4);
@@ -93,6 +106,34 @@ bool Exchanges(ITransport& transport, int rounds, Stats& stats) {
         times.push_back(Us(Clock::now() - start));
     }
     stats = Summarise(times);
+    stats.cpuUs = (ThreadCpuSeconds() - cpu) * 1e6 / rounds;
+    return true;
+}
+
+// Raw and Transport.so in turn; false when an exchange failed.
+bool CompareTcp(asio::ip::tcp::socket& socket, ITransport& transport) {
+    constexpr int kRounds = 9, kRequests = 2000;
+    RawTcp(socket, 200);  // warm-up
+    Stats warm;
+    if (!Exchanges(transport, 200, warm)) return false;
+    std::vector<double> rawUs, libUs, rawCpu, libCpu;
+    for (int round = 0; round < kRounds; ++round) {
+        Stats raw, lib;
+        if (round % 2 == 0) raw = RawTcp(socket, kRequests);
+        if (!Exchanges(transport, kRequests, lib)) return false;
+        if (round % 2 == 1) raw = RawTcp(socket, kRequests);
+        rawUs.push_back(raw.medianUs);
+        libUs.push_back(lib.medianUs);
+        rawCpu.push_back(raw.cpuUs);
+        libCpu.push_back(lib.cpuUs);
+    }
+    std::printf("TCP 127.0.0.1, %d rounds of %d 4-byte reads each:\n", kRounds, kRequests);
+    benchfig::Print("  raw socket round trip (median):", rawUs, "us");
+    benchfig::Print("  Transport.so Exchange (median):", libUs, "us");
+    benchfig::Print("  ratio (goal <= 1.20):", benchfig::Ratios(libUs, rawUs), "");
+    benchfig::Print("  raw CPU per request:", rawCpu, "us");
+    benchfig::Print("  Transport.so CPU per request:", libCpu, "us");
+    benchfig::Print("  CPU ratio:", benchfig::Ratios(libCpu, rawCpu), "");
     return true;
 }
 
@@ -113,9 +154,10 @@ int main() {
         std::printf("%s\n", error.c_str());
         return 1;
     }
-    const int rounds = 3000;
-    RawTcp(tcpMeter.Port(), 200);  // warm-up
-    const Stats raw = RawTcp(tcpMeter.Port(), rounds);
+    asio::io_context io;
+    asio::ip::tcp::socket rawSocket(io);
+    rawSocket.connect({asio::ip::make_address("127.0.0.1"), tcpMeter.Port()});
+    rawSocket.set_option(asio::ip::tcp::no_delay(true));
     ITransport* transport = library.Create();
     testsupport::ConnectBlock tcpBlock(kConnectionTcp, tcpMeter.Port(), 9600, "127.0.0.1", "",
                                        &events);
@@ -124,15 +166,8 @@ int main() {
         std::printf("connect failed: %s\n", transport->GetErrorText());
         return 1;
     }
-    Stats lib;
-    Exchanges(*transport, 200, lib);  // warm-up
-    if (!Exchanges(*transport, rounds, lib)) return 1;
-    std::printf("TCP 127.0.0.1, %d rounds of a 4-byte read:\n", rounds);
-    std::printf("  raw socket round trip   median %8.1f us  mean %8.1f us\n", raw.medianUs,
-                raw.meanUs);
-    std::printf("  Transport.so Exchange   median %8.1f us  mean %8.1f us\n", lib.medianUs,
-                lib.meanUs);
-    std::printf("  ratio (median)          %8.2f   (goal <= 1.20)\n", lib.medianUs / raw.medianUs);
+    if (!CompareTcp(rawSocket, *transport)) return 1;
+    rawSocket.close();
 
     // 3. CPU while idle with the line open, and while an answer is awaited.
     const double emuBefore = ProcessCpuSeconds(tcpMeter.Pid());

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 using namespace exlog;
 
@@ -59,6 +60,48 @@ TEST(LogRing, DropsTheOldestRowsBeyondItsCapacity) {
     for (const LogRow& row : ring.Rows(0, 10)) held.push_back(row.parameter);
     EXPECT_EQ(held, (std::vector<int>{3, 4, 5}));
     EXPECT_EQ(ring.Rows(3, 4).size(), 1u);
+}
+
+// Slots are reused once the ring is full: each row read back is the one
+// appended, whether it is longer or shorter than the row it replaced.
+TEST(LogRing, RowsOfAWrappedRingKeepTheirOwnTexts) {
+    LogRing ring(2);
+    std::vector<LogRow> appended;
+    for (const std::string& value : {std::string(300, 'x'), std::string("1"), std::string(""),
+                                     std::string(40, 'y'), std::string("2.5000")}) {
+        LogRow row = Request(static_cast<int>(appended.size()));
+        row.value = value;
+        row.result = value.empty() ? "Нет ответа" : kResultOk;
+        row.failed = value.empty();
+        ring.Append(row);
+        appended.push_back(row);
+        ASSERT_EQ(ring.Row(appended.size() - 1), row) << value;
+    }
+    EXPECT_EQ(ring.Rows(0, 10), (std::vector<LogRow>{appended[3], appended[4]}));
+    EXPECT_EQ(ring.Row(2), appended[2]);  // a failure, still kept apart
+}
+
+// The worker's requests and a line event from another thread at once.
+TEST(LogRing, RowsAppendedFromTwoThreadsAtOnceKeepTheirFields) {
+    constexpr int kEach = 20000;
+    LogRing ring(2 * kEach);
+    const auto append = [&ring](int parameter, const std::string& value) {
+        for (int i = 0; i < kEach; ++i) {
+            LogRow row = Request(parameter);
+            row.value = value;
+            ring.Append(row);
+        }
+    };
+    std::thread other(append, 2, std::string(50, 'b'));
+    append(1, "a");
+    other.join();
+    int ones = 0, twos = 0;
+    for (const LogRow& row : ring.Rows(0, 2 * kEach)) {
+        if (row.parameter == 1 && row.value == "a") ++ones;
+        if (row.parameter == 2 && row.value == std::string(50, 'b')) ++twos;
+    }
+    EXPECT_EQ(ones, kEach);
+    EXPECT_EQ(twos, kEach);
 }
 
 // The ring grows with its rows: cleared while it is still growing or after

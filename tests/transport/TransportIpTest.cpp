@@ -5,6 +5,8 @@
 
 #include <asio.hpp>
 
+#include <sys/socket.h>
+
 #include <cstring>
 #include <thread>
 
@@ -428,6 +430,104 @@ TEST_F(TcpTest, TwoObjectsWorkIndependently) {
     EXPECT_EQ(otherEvents.Sent(), 1);
     other->Close();
     other->Release();
+}
+
+// A TCP peer on 127.0.0.1 playing a script, for what the emulator does not
+// do: bytes it sends unasked, or after an answer.
+class ScriptedTcpPeer {
+public:
+    struct Step {
+        bool afterRequest;  // reads one 8-byte read request first
+        int delayMs;
+        std::vector<uint8_t> bytes;
+    };
+
+    explicit ScriptedTcpPeer(std::vector<Step> steps)
+        : acceptor_(io_, {asio::ip::make_address("127.0.0.1"), 0}),
+          socket_(io_),
+          thread_([this, steps = std::move(steps)] { Play(steps); }) {}
+
+    ~ScriptedTcpPeer() {
+        // Unblocks an accept or a read that the test no longer feeds.
+        ::shutdown(acceptor_.native_handle(), SHUT_RDWR);
+        ::shutdown(socket_.native_handle(), SHUT_RDWR);
+        thread_.join();
+    }
+
+    int Port() const { return acceptor_.local_endpoint().port(); }
+
+private:
+    void Play(const std::vector<Step>& steps) {
+        std::error_code ec;
+        acceptor_.accept(socket_, ec);
+        for (const Step& step : steps) {
+            std::vector<uint8_t> request(8);
+            if (!ec && step.afterRequest) asio::read(socket_, asio::buffer(request), ec);
+            if (ec) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(step.delayMs));
+            asio::write(socket_, asio::buffer(step.bytes), ec);
+        }
+        // Until the transport closes the line.
+        uint8_t rest[64];
+        while (!ec) socket_.read_some(asio::buffer(rest), ec);
+    }
+
+    asio::io_context io_;
+    asio::ip::tcp::acceptor acceptor_;
+    asio::ip::tcp::socket socket_;
+    std::thread thread_;
+};
+
+std::vector<uint8_t> OneByteAnswer(uint8_t value) {
+    return wire::BuildAnswerFrame(1, 0x66, 1, &value, 1);
+}
+
+std::vector<uint8_t> Joined(std::vector<uint8_t> first, const std::vector<uint8_t>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// Whatever a peer sent that no try took is dropped before the next request:
+// on a new line, after an answer, after a frame that was not taken. The
+// stale frame (99) would pass for the answer of the request that follows (1).
+TEST_F(TcpTest, BytesNoTryTookAreDroppedBeforeTheNextRequest) {
+    std::vector<uint8_t> badCrc = OneByteAnswer(1);
+    badCrc.back() ^= 0xFF;
+    struct Case {
+        const char* name;
+        std::vector<ScriptedTcpPeer::Step> steps;
+        std::vector<bool> answered;  // exchange by exchange: gets 1, or fails
+    };
+    const Case cases[] = {
+        {"sent on connection",
+         {{false, 0, OneByteAnswer(99)}, {true, 0, OneByteAnswer(1)}},
+         {true}},
+        {"sent with an answer",
+         {{true, 0, Joined(OneByteAnswer(1), OneByteAnswer(99))}, {true, 0, OneByteAnswer(1)}},
+         {true, true}},
+        {"sent after a frame with a wrong CRC",
+         {{true, 0, badCrc}, {false, 50, OneByteAnswer(99)}, {true, 0, OneByteAnswer(1)}},
+         {false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedTcpPeer peer(c.steps);
+        ASSERT_EQ(ConnectIp(kConnectionTcp, 300, peer.Port()), 0) << ErrorText();
+        for (const bool answered : c.answered) {
+            std::this_thread::sleep_for(100ms);  // the unasked bytes are there
+            ExchangeCall call;
+            call.request = ExchangeCall::Read(7, 1);
+            call.attempts = 1;
+            if (!answered) {
+                EXPECT_NE(call.Run(*transport_), 0);
+                EXPECT_TRUE(Contains(ErrorText(), "контрольная сумма")) << ErrorText();
+                continue;
+            }
+            ASSERT_EQ(call.Run(*transport_), 0) << ErrorText();
+            EXPECT_EQ(call.Answer(), (std::vector<uint8_t>{1, 0x66, 1, 1}));
+        }
+        transport_->Close();
+    }
 }
 
 class UdpTest : public TransportFixture {};

@@ -18,6 +18,26 @@ TEST(Crc16Modbus, CheckValueOfTheStandardString) {
 
 TEST(Crc16Modbus, EmptyInputGivesInitialValue) { EXPECT_EQ(wire::Crc16Modbus(nullptr, 0), 0xFFFF); }
 
+// Published Modbus frames with their check bytes, and single bytes (the
+// lowest, highest and a lone high or low bit).
+TEST(Crc16Modbus, KnownFramesAndSingleBytes) {
+    struct Case {
+        Bytes bytes;
+        uint16_t crc;
+    };
+    const Case cases[] = {
+        {{0x01, 0x03, 0x00, 0x00, 0x00, 0x0A}, 0xCDC5},
+        {{0x11, 0x03, 0x00, 0x6B, 0x00, 0x03}, 0x8776},
+        {{0x00}, 0x40BF},
+        {{0xFF}, 0x00FF},
+        {{0x01}, 0x807E},
+        {{0x80}, 0xE0BE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wire::Crc16Modbus(c.bytes.data(), c.bytes.size()), c.crc)
+            << "first byte " << int(c.bytes[0]) << ", " << c.bytes.size() << " bytes";
+}
+
 TEST(RequestFrame, ReadOfParameter8AtAddress1) {
     const Bytes body{0x66, 0x00, 0x08, 0x00, 0x01};
     const Bytes frame = wire::BuildRequestFrame(1, body.data(), body.size());
