@@ -125,8 +125,8 @@ QTextEdit* MakeRichWidget(const ControlTemplate& t, QWidget* client) {
     rich->setAcceptRichText(false);
     rich->setTabChangesFocus(true);
     rich->document()->setDocumentMargin(1);
-    // Opaque: a new text repaints the field alone, not the group box or
-    // dialog beneath it as well.
+    // Opaque: a change of its state or colours repaints the field alone,
+    // not the group box and dialog beneath it as well.
     rich->setAutoFillBackground(true);
     const bool multi = Has(t, kStyleMultiLine);
     rich->setLineWrapMode((!multi || Has(t, kStyleAutoHScroll) || Has(t, kStyleHScroll))

@@ -66,7 +66,6 @@ bool CMainDlg::OnInitDialog() {
         }
     }
 
-    m_paintPacer.Attach(Window());
     StartWorker();
     m_workerStarted = true;
     SetTimer(ID_TIMER_TICK, 500);
@@ -128,9 +127,9 @@ void CMainDlg::KillTimer(int timerId) {
 }
 
 void CMainDlg::RepaintWindow() {
-    // At once, and only what changed since the last paint: a repaint of the
-    // whole window would draw every control again for a few texts.
-    fw::PostToUi(static_cast<fw::CDialog*>(this), [this] { m_paintPacer.PaintNow(); });
+    fw::PostToUi(static_cast<fw::CDialog*>(this), [this] {
+        if (QWidget* w = Window()) w->repaint();
+    });
 }
 
 int CMainDlg::ShowMessageBox(BoxOwner owner, const std::string& text, const std::string& caption,

@@ -20,7 +20,6 @@
 #include "framework/Dialog.h"
 #include "logwnd/ExchangeLogWnd.h"
 #include "logwnd/FlowTrendWnd.h"
-#include "mainwnd/PaintPacer.h"
 #include "report/HelpViewer.h"
 #include "sets/SetRunner.h"
 #include "setwnd/WriteJournalWnd.h"
@@ -214,11 +213,6 @@ private:
     std::chrono::steady_clock::time_point m_readoutNoteUntil{};
     // When each lamp's flash was last started (steady clock, ns), any thread.
     std::array<std::atomic<int64_t>, 2> m_lampFlashAt{};
-
-    // While a search fills the window it paints at the window's pace; the
-    // search's own repaint paints at once.
-    mainwnd::CPaintPacer m_paintPacer{
-        kReadoutPeriod, [this] { return Busy != 0 || WorkerCommand == kWorkerRunJob; }};
 
     // The target came from the node base (its new network address may go there).
     std::atomic<bool> m_chosenFromBase{false};

@@ -209,8 +209,6 @@ void CMainDlg::OnNodeBaseCommand() {
     if (!chosen) return;
     m_chosenFromBase = true;
     ShowTargetInTitle();
-    // What the choice cleared is painted with what the search shows.
-    m_paintPacer.Hold();
     StartDeviceSearch();
 }
 

@@ -143,7 +143,8 @@ TEST_F(EngineTest, ASlowSearchRequestShowsItsNumberOnTheProgressTick) {
     engine.ShowOwedSearchProgress();
     EXPECT_EQ(engine.TextsOf(id::IDC_READOUT).back(), third);
     for (const auto& [timer, periodMs] : engine.Timers()) {
-        if (timer == kSearchProgressTimer) EXPECT_TRUE(periodMs >= 1 && periodMs <= 33) << periodMs;
+        if (timer != kSearchProgressTimer) continue;
+        EXPECT_TRUE(periodMs >= 1 && periodMs <= 33) << periodMs;
     }
 
     answerAtEnd.Now();
