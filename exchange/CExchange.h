@@ -81,8 +81,12 @@ enum WorkerCommandValue : int32_t {
     kWorkerRemoteModem = 3,  // program the remote modem
 };
 
-// The polling readout is shown at most once per period (about 30 a second).
+// The polling readout and the search's progress are shown at most once per
+// period (about 30 a second).
 inline constexpr auto kReadoutPeriod = std::chrono::milliseconds(33);
+// The main window's timer that shows the search progress held back by the
+// period (CMainDlg calls ShowOwedSearchProgress on it).
+inline constexpr int kSearchProgressTimer = 1086;
 
 inline constexpr int kBufferSize = 2148;  // request and answer buffers
 inline constexpr int kNodeDataSize = static_cast<int>(CNodeRecord::kDataSize);
@@ -307,6 +311,10 @@ public:
     // The text of the last OnMessage (kept until shown or until kind 7).
     std::string LastMessage() const;
 
+    // Window thread, on timer kSearchProgressTimer (which it kills): the
+    // latest search progress held back by the period, while the search runs.
+    void ShowOwedSearchProgress();
+
     // ===== ITransportEvents (any thread) =====
     int32_t OnActivity2(int32_t, int32_t) override;
     int32_t OnActivity1(int32_t, int32_t) override;
@@ -379,6 +387,13 @@ protected:
     // The readout during a search: the request line, and a retry the
     // transport reports below it.
     void ShowSearchProgress(const std::string& retryText);
+    // A progress text at the window's pace: at once when the last one shown
+    // is a period old; otherwise the latest waits for the period's end
+    // (kSearchProgressTimer), so a fast search costs the window one or two
+    // texts and a slow request still shows its own number.
+    void ShowPacedProgress(const std::string& text);
+    // Any thread: starts (reset) or ends (drop) the pacing of one search.
+    void ResetSearchProgress();
     void PollCurrentValues();
     // A polling pass may begin: polling ticked, the link alive, no job
     // running and none waiting for the lock.
@@ -476,6 +491,12 @@ private:
     std::atomic<bool> remoteModemQueued_{false};  // a setup asked for since the last one began
     std::atomic<int> searchRequest_{0};  // the search request going out, 0 outside a search
     std::atomic<int> searchTotal_{0};
+    // The search progress (worker, transport and window threads).
+    std::mutex progressLock_;
+    std::string progressText_;   // the latest progress text
+    bool progressOwed_ = false;  // progressText_ waits for its turn
+    bool progressTimerStarted_ = false;
+    std::chrono::steady_clock::time_point progressShownAt_{};
     std::thread worker_;
     // Worker only: when the last polling pass began (see WaitPollPeriod);
     // none after a new connection. Not the clock's zero: that is the

@@ -5,8 +5,11 @@
 #include "params/ParamCatalogue.h"
 #include "res/ResourceIds.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 using namespace engine_text;
 namespace id = res::maindlg;
@@ -43,7 +46,52 @@ void CExchange::ShowSearchProgress(const std::string& retryText) {
     // Once the version has answered, the first line says the meter is found.
     std::string text = std::string(searchRequest_ == 1 ? kSearching : kDeviceFound) + line;
     if (!retryText.empty()) text += "\r\n" + retryText;
+    ShowPacedProgress(text);
+}
+
+void CExchange::ShowPacedProgress(const std::string& text) {
+    const auto now = std::chrono::steady_clock::now();
+    bool showNow = false;
+    bool startTimer = false;
+    std::chrono::milliseconds wait{};
+    {
+        std::lock_guard lock(progressLock_);
+        progressText_ = text;
+        const auto due = progressShownAt_ + kReadoutPeriod;
+        if (now >= due) {
+            showNow = true;
+            progressOwed_ = false;
+            progressShownAt_ = now;
+        } else {
+            progressOwed_ = true;
+            startTimer = !std::exchange(progressTimerStarted_, true);
+            wait = std::chrono::ceil<std::chrono::milliseconds>(due - now);
+        }
+    }
+    // Window calls outside the lock: they may run at once on the window thread.
+    if (showNow)
+        SetControlText(id::IDC_READOUT, text);
+    else if (startTimer)
+        StartTimer(kSearchProgressTimer, static_cast<int>(std::max<int64_t>(1, wait.count())));
+}
+
+void CExchange::ShowOwedSearchProgress() {
+    std::string text;
+    {
+        std::lock_guard lock(progressLock_);
+        progressTimerStarted_ = false;
+        if (!progressOwed_ || searchRequest_ == 0) return;
+        progressOwed_ = false;
+        progressShownAt_ = std::chrono::steady_clock::now();
+        text = progressText_;
+    }
     SetControlText(id::IDC_READOUT, text);
+}
+
+void CExchange::ResetSearchProgress() {
+    std::lock_guard lock(progressLock_);
+    progressOwed_ = false;
+    progressShownAt_ = {};
 }
 
 bool CExchange::SendSearchRequest(int index, uint8_t firmware) {
@@ -70,6 +118,7 @@ void CExchange::SearchDevice() {
     if (trigger) SetControlText(trigger, kTriggerBusy);
     SetControlText(id::IDC_READOUT, kSearching);
 
+    ResetSearchProgress();
     RequestCommand = kCommandRead;
     RequestList = {kFirmware};
     CurrentParam = kFirmware;
@@ -87,6 +136,7 @@ void CExchange::SearchDevice() {
         }
     }
     searchRequest_ = 0;
+    ResetSearchProgress();  // what is held back now would cover the outcome
     if (ok)
         ShowValues(kJobSearch);
     else

@@ -125,6 +125,9 @@ QTextEdit* MakeRichWidget(const ControlTemplate& t, QWidget* client) {
     rich->setAcceptRichText(false);
     rich->setTabChangesFocus(true);
     rich->document()->setDocumentMargin(1);
+    // Opaque: a change of its state or colours repaints the field alone,
+    // not the group box and dialog beneath it as well.
+    rich->setAutoFillBackground(true);
     const bool multi = Has(t, kStyleMultiLine);
     rich->setLineWrapMode((!multi || Has(t, kStyleAutoHScroll) || Has(t, kStyleHScroll))
                               ? QTextEdit::NoWrap

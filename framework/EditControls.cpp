@@ -242,6 +242,8 @@ unsigned CRichEdit::GetEventMask() const {
 
 void CRichEdit::SetBackgroundColor(const QColor& color) {
     PostToUi(this, [this, color] {
+        // The same colour again would only repaint the field.
+        if (m_background == color && m_rich->palette().color(QPalette::Base) == color) return;
         m_background = color;
         QPalette palette = m_rich->palette();
         for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})

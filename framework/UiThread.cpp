@@ -120,12 +120,9 @@ void SendToUi(const std::function<void()>& fn) {
     g_doneCv.wait(lock, [&] { return done; });
 }
 
-void PostToUi(const void* owner, std::function<void()> fn, int slot) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        fn();
-        return;
-    }
+namespace {
+
+void Enqueue(QCoreApplication* app, const void* owner, std::function<void()> fn, int slot) {
     bool post = false;
     {
         std::lock_guard lock(g_mutex);
@@ -138,6 +135,26 @@ void PostToUi(const void* owner, std::function<void()> fn, int slot) {
         post = NeedsServingEvent();
     }
     if (post) PostServingEvent(app);
+}
+
+}  // namespace
+
+void PostToUi(const void* owner, std::function<void()> fn, int slot) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        fn();
+        return;
+    }
+    Enqueue(app, owner, std::move(fn), slot);
+}
+
+void QueueOnUi(const void* owner, std::function<void()> fn) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        fn();
+        return;
+    }
+    Enqueue(app, owner, std::move(fn), 0);
 }
 
 void DropQueuedCalls(const void* owner) {

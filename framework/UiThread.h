@@ -43,6 +43,13 @@ void SendToUi(const std::function<void()>& fn);
 // unless a waiting call has been queued since.
 void PostToUi(const void* owner, std::function<void()> fn, int slot = 0);
 
+// PostToUi that queues fn also when called on the user-interface thread:
+// it runs when that thread next serves its queue, before whatever is queued
+// after it. A command that hands the worker a job queues its own screen work
+// this way first, so that the worker starts while the window does it, and
+// the screen still changes in the order the calls were made.
+void QueueOnUi(const void* owner, std::function<void()> fn);
+
 // User-interface thread: forgets the queued calls of owner (it is going away).
 void DropQueuedCalls(const void* owner);
 

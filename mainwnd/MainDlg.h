@@ -129,6 +129,9 @@ private:
     // every other timer.
     bool LampFlashDue(int timerId);
 
+    // UI thread: a value field's text, left alone when it holds it already.
+    void SetFieldText(int fieldId, const std::string& text);
+
     void MapMessages();
     void SetupValueFields();
     void SetupReadoutBox();

@@ -124,7 +124,7 @@ void CMainDlg::ShowValues(uint8_t jobKind) {
     const std::optional<int> unitsItem = mainwnd::UnitsItem(v.totalsExponent);
 
     fw::PostToUi(static_cast<fw::CDialog*>(this), [this, texts, unitsItem] {
-        for (const auto& [id, text] : texts) SetDlgItemText(id, text);
+        for (const auto& [id, text] : texts) SetFieldText(id, text);
         if (unitsItem)
             if (fw::CComboBox* units = GetComboBox(IDC_UNITS)) units->SetCurSel(*unitsItem);
     });
@@ -134,15 +134,25 @@ void CMainDlg::ShowValues(uint8_t jobKind) {
                        fw::MB_OK | fw::MB_ICONINFORMATION);
 }
 
+void CMainDlg::SetFieldText(int fieldId, const std::string& text) {
+    // A field lays its text out anew on every change; the fields a search
+    // clears are mostly empty already (the choice of the meter cleared them).
+    if (GetDlgItemText(fieldId) != text) SetDlgItemText(fieldId, text);
+}
+
 void CMainDlg::ClearFields() {
-    fw::PostToUi(static_cast<fw::CDialog*>(this), [this] {
-        for (int id : mainwnd::kClearOrder) SetDlgItemText(id, "");
+    // Queued also on the window thread (the choice of a meter): the search
+    // starts before the fields are cleared, and they are cleared before
+    // anything the search shows.
+    fw::QueueOnUi(static_cast<fw::CDialog*>(this), [this] {
+        for (int id : mainwnd::kClearOrder) SetFieldText(id, "");
         if (fw::CComboBox* units = GetComboBox(IDC_UNITS)) units->SetCurSel(-1);
     });
 }
 
 void CMainDlg::MarkFieldsUnknown() {
-    fw::PostToUi(static_cast<fw::CDialog*>(this), [this] {
+    // Queued as ClearFields is: the search is started first.
+    fw::QueueOnUi(static_cast<fw::CDialog*>(this), [this] {
         for (const mainwnd::ValueField& f : mainwnd::kValueFields)
             if (fw::CRichEdit* field = GetRichEdit(f.fieldId))
                 field->SetBackgroundColor(ToQColor(mainwnd::kUnknownColour));

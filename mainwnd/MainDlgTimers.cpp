@@ -58,6 +58,10 @@ void CMainDlg::OnTimer(int id) {
         case ID_TIMER_TICK:
             ShowReadout();  // the dialling time and the age of old values
             break;
+        case kSearchProgressTimer:
+            KillTimer(id);
+            ShowOwedSearchProgress();
+            break;
         default:
             break;
     }

@@ -7,19 +7,22 @@
 //    emulator), against a raw durable write of the same file's bytes; one
 //    round more where the choice is the one already in the file;
 //  - one-node base: OK until the device search has ended and the window,
-//    filled, is painted, against a raw client that connects and sends the
-//    same requests (recorded from the program's own search), waiting for
-//    each answer.
+//    filled and with its fields given back, is painted (the window thread
+//    waiting in its event loop as in the program), against a raw client
+//    that connects and sends the same requests (recorded from the
+//    program's own search), waiting for each answer.
 // Each figure as min / median / max, and the ratio program / raw pair by pair.
 //
-//   choose_meter_bench [nodes, default 50000] [rounds, default 7]
+//   choose_meter_bench [nodes, default 50000; 0: the one-node part only] [rounds, default 7]
 #include "base/Profile.h"
 #include "bench/support/Figures.h"
 #include "bench/support/Relay.h"
 #include "framework/Dialog.h"
+#include "framework/EditControls.h"
 #include "framework/TreeCtrl.h"
 #include "framework/UiThread.h"
 #include "framework/testing/TestDriver.h"
+#include "mainwnd/FieldTable.h"
 #include "mainwnd/MainDlg.h"
 #include "nodebase/NodeBaseFile.h"
 #include "nodebase/NodeList.h"
@@ -30,11 +33,15 @@
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QEvent>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,7 +113,8 @@ bool ChooseInBase(CMainDlg& dlg, fw::CDialog& main, const std::filesystem::path&
 
 struct Figures {
     std::vector<double> rawWrite, okToRequest, okToRequestSame;
-    std::vector<double> rawSearch, okToPainted, okToSearch, searchFilled, paint;
+    std::vector<double> rawSearch, okToPainted, okToSearch, searchFilled, paint, fullRender,
+        okToGivenBack;
     bool ok = true;
 };
 
@@ -125,22 +133,50 @@ void LargeBaseRound(CMainDlg& dlg, fw::CDialog& main, Relay& relay,
     WaitForSearchEnd(dlg);
 }
 
+// The timer-4 tick after the search gave the fields back: the dead-zone
+// field, read by every search, is in the known colour again.
+bool FieldsGivenBack(CMainDlg& dlg) {
+    const fw::CRichEdit* field = dlg.GetRichEdit(res::maindlg::IDC_DEAD_ZONE);
+    const mainwnd::Rgb known = mainwnd::kKnownColour;
+    return field && field->GetBackgroundColor() == QColor(known.r, known.g, known.b);
+}
+
+// The window thread sleeps in its event loop as in the program, woken by
+// what the worker queues for it and by its timers, until done() holds. A
+// 1 ms timer covers the moment between the worker's last call and the end
+// of its job, when nothing else would wake the loop.
+void RunEventLoopUntil(const std::function<bool()>& done) {
+    QTimer wake;
+    wake.start(1);
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The window's own paint of what is still unpainted.
+void PaintPending(fw::CDialog& main) {
+    if (QWidget* window = main.Window())
+        QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+}
+
 void OneNodeRound(CMainDlg& dlg, fw::CDialog& main, const std::filesystem::path& folder,
                   Figures& f) {
     Clock::time_point okAt;
     f.ok = f.ok && ChooseInBase(dlg, main, folder, 1, 0, okAt);
     const auto started = Clock::now();
-    // What the worker queues for the screen is put there as it comes; the
-    // window is painted once the search has ended.
-    while (SearchRuns(dlg)) {
-        fw::ServeSentCalls();
-        std::this_thread::yield();
-    }
-    fw::ServeSentCalls();
-    fw::test::ProcessEvents();
+    RunEventLoopUntil([&] { return !SearchRuns(dlg) || !f.ok; });
+    fw::ServeSentCalls();  // all the search queued before its end
     const auto filled = Clock::now();
-    fw::test::Render(main);
+    PaintPending(main);
     const auto painted = Clock::now();
+    // The fields given back by the timer the search started at its end (its
+    // 1 ms is the program's own pace, not work).
+    RunEventLoopUntil([&] { return FieldsGivenBack(dlg) || !f.ok; });
+    PaintPending(main);
+    f.okToGivenBack.push_back(Ms(Clock::now() - okAt));
+    // A full render of the window as a screenshot takes it, for comparison
+    // only: no step of the program draws every control again.
+    const auto renderStart = Clock::now();
+    fw::test::Render(main);
+    f.fullRender.push_back(Ms(Clock::now() - renderStart));
     f.okToPainted.push_back(Ms(painted - okAt));
     // Where the time goes: the command up to the search's start (window
     // closed, file left or saved), the search with the window filled, the paint.
@@ -173,24 +209,30 @@ Figures Measure(CMainDlg& dlg, const testsupport::TempFolder& folder, uint16_t m
         f.ok = f.ok && dlg.DeviceFound == 1 && !requests.empty();
         // Warm-up of both large-base sides.
         std::vector<double> ignored;
-        LargeBaseRound(dlg, main, relay, large, nodes, 1, ignored, f);
-        benchfig::RawDurableWrite(rawCopy, benchfig::RawRead(largeFile));
+        if (nodes > 0) {
+            LargeBaseRound(dlg, main, relay, large, nodes, 1, ignored, f);
+            benchfig::RawDurableWrite(rawCopy, benchfig::RawRead(largeFile));
+        }
         for (int round = 0; round < rounds && f.ok; ++round) {
-            const std::string bytes = benchfig::RawRead(largeFile);
-            const auto start = Clock::now();
-            f.ok = f.ok && benchfig::RawDurableWrite(rawCopy, bytes);
-            f.rawWrite.push_back(Ms(Clock::now() - start));
-            // Another device than the one in the file: the file changes.
-            LargeBaseRound(dlg, main, relay, large, nodes, round % 2, f.okToRequest, f);
-            LargeBaseRound(dlg, main, relay, large, nodes, round % 2, f.okToRequestSame, f);
+            if (nodes > 0) {
+                const std::string bytes = benchfig::RawRead(largeFile);
+                const auto start = Clock::now();
+                f.ok = f.ok && benchfig::RawDurableWrite(rawCopy, bytes);
+                f.rawWrite.push_back(Ms(Clock::now() - start));
+                // Another device than the one in the file: the file changes.
+                LargeBaseRound(dlg, main, relay, large, nodes, round % 2, f.okToRequest, f);
+                LargeBaseRound(dlg, main, relay, large, nodes, round % 2, f.okToRequestSame, f);
+            }
 
             f.rawSearch.push_back(RawSearchMs(meterPort, requests, answerSizes));
             OneNodeRound(dlg, main, one, f);
-            std::printf(
-                "round %d: raw write %.1f ms, OK -> request %.1f ms (same choice %.1f ms); "
-                "raw search %.2f ms, OK -> painted %.2f ms\n",
-                round + 1, f.rawWrite.back(), f.okToRequest.back(), f.okToRequestSame.back(),
-                f.rawSearch.back(), f.okToPainted.back());
+            if (nodes > 0)
+                std::printf(
+                    "round %d: raw write %.1f ms, OK -> request %.1f ms (same choice %.1f "
+                    "ms)\n",
+                    round + 1, f.rawWrite.back(), f.okToRequest.back(), f.okToRequestSame.back());
+            std::printf("round %d: raw search %.2f ms, OK -> painted %.2f ms\n", round + 1,
+                        f.rawSearch.back(), f.okToPainted.back());
         }
         fw::test::Click(main, fw::IDCANCEL);
     });
@@ -202,7 +244,7 @@ Figures Measure(CMainDlg& dlg, const testsupport::TempFolder& folder, uint16_t m
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int nodes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50000;
+    const int nodes = argc > 1 ? std::max(0, std::atoi(argv[1])) : 50000;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -220,24 +262,29 @@ int main(int argc, char** argv) {
     dlg.ProgramDir = folder.Path().string();
     dlg.ShutdownPauseMs = 0;
     const Figures f = Measure(dlg, folder, emu.Port(), nodes, rounds);
-    std::printf("%d nodes x %d devices, %llu bytes; %zu rounds\n", nodes, kDevices,
-                static_cast<unsigned long long>(
-                    std::filesystem::file_size(nodebase::NodeBaseFilePath(folder / "large"))),
-                f.rawWrite.size());
-    benchfig::Print("raw: durable write of the file's bytes", f.rawWrite, "ms");
-    benchfig::Print("program: OK -> first request", f.okToRequest, "ms");
-    benchfig::Print("ratio OK -> request / raw write", benchfig::Ratios(f.okToRequest, f.rawWrite),
-                    "");
-    std::vector<double> less20;
-    for (const double ms : f.okToRequest) less20.push_back(ms - 20.0);
-    benchfig::Print("ratio (OK -> request - 20 ms) / raw write",
-                    benchfig::Ratios(less20, f.rawWrite), "");
-    benchfig::Print("program: OK -> first request, same choice", f.okToRequestSame, "ms");
+    if (nodes > 0) {
+        std::printf("%d nodes x %d devices, %llu bytes; %zu rounds\n", nodes, kDevices,
+                    static_cast<unsigned long long>(
+                        std::filesystem::file_size(nodebase::NodeBaseFilePath(folder / "large"))),
+                    f.rawWrite.size());
+        benchfig::Print("raw: durable write of the file's bytes", f.rawWrite, "ms");
+        benchfig::Print("program: OK -> first request", f.okToRequest, "ms");
+        benchfig::Print("ratio OK -> request / raw write",
+                        benchfig::Ratios(f.okToRequest, f.rawWrite), "");
+        std::vector<double> less20;
+        for (const double ms : f.okToRequest) less20.push_back(ms - 20.0);
+        benchfig::Print("ratio (OK -> request - 20 ms) / raw write",
+                        benchfig::Ratios(less20, f.rawWrite), "");
+        benchfig::Print("program: OK -> first request, same choice", f.okToRequestSame, "ms");
+    }
+    std::printf("one-node base: %zu rounds\n", f.rawSearch.size());
     benchfig::Print("raw: connect + the search's requests", f.rawSearch, "ms");
     benchfig::Print("program: OK -> search done, window painted", f.okToPainted, "ms");
     benchfig::Print("  of it: OK -> search started", f.okToSearch, "ms");
     benchfig::Print("  of it: search, window filled", f.searchFilled, "ms");
     benchfig::Print("  of it: paint", f.paint, "ms");
+    benchfig::Print("(not in it: a full render of the window)", f.fullRender, "ms");
+    benchfig::Print("program: OK -> fields given back (timer 4)", f.okToGivenBack, "ms");
     benchfig::Print("ratio search end to end / raw", benchfig::Ratios(f.okToPainted, f.rawSearch),
                     "");
     if (!f.ok) std::printf("a round failed\n");

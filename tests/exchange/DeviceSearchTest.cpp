@@ -3,6 +3,11 @@
 #include "params/ValueConversions.h"
 #include "tests/exchange/EngineFixture.h"
 
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <utility>
+
 namespace {
 
 using namespace test_support;
@@ -24,6 +29,17 @@ struct PassCase {
 };
 void PrintTo(const PassCase& c, std::ostream* os) { *os << "version " << int{c.firmware}; }
 
+// Every text of `shown` is one of `all`, in the same order.
+bool IsInOrderWithin(const std::vector<std::string>& shown, const std::vector<std::string>& all) {
+    auto next = all.begin();
+    for (const std::string& text : shown) {
+        next = std::find(next, all.end(), text);
+        if (next == all.end()) return false;
+        ++next;
+    }
+    return true;
+}
+
 class SearchPasses : public EngineTest, public ::testing::WithParamInterface<PassCase> {};
 
 TEST_P(SearchPasses, ReadTheListOfTheFirmware) {
@@ -34,15 +50,23 @@ TEST_P(SearchPasses, ReadTheListOfTheFirmware) {
     EXPECT_EQ(engine.DeviceFound, 1);
     EXPECT_FALSE(engine.NeedConnect);
     EXPECT_EQ(engine.ShownKinds(), std::vector<uint8_t>{1});
-    // Each request's number as it goes out; the count is the newest meters'
-    // until the version is known.
+    // The requests' numbers as they go out, at the window's pace: the first
+    // at once (the count is the newest meters' until the version is known),
+    // a later one only when a period has passed since the last shown; the
+    // scripted meter answers the whole search within about one.
     const std::size_t count = GetParam().reads.size();
-    std::vector<std::string> readout = {"ПОИСК ДАТЧИКА\r\n", "ПОИСК ДАТЧИКА\r\nЗапрос 1 из 24",
-                                        "ДАТЧИК НАЙДЕН\r\n"};
+    const std::vector<std::string> readout = engine.TextsOf(id::IDC_READOUT);
+    const std::vector<std::string> head = {"ПОИСК ДАТЧИКА\r\n", "ПОИСК ДАТЧИКА\r\nЗапрос 1 из 24",
+                                           "ДАТЧИК НАЙДЕН\r\n"};
+    ASSERT_GE(readout.size(), head.size());
+    EXPECT_EQ(std::vector<std::string>(readout.begin(), readout.begin() + 3), head);
+    std::vector<std::string> progress;
     for (std::size_t k = 2; k <= count; ++k)
-        readout.push_back("ДАТЧИК НАЙДЕН\r\nЗапрос " + std::to_string(k) + " из " +
-                          std::to_string(count));
-    EXPECT_EQ(engine.TextsOf(id::IDC_READOUT), readout);
+        progress.push_back("ДАТЧИК НАЙДЕН\r\nЗапрос " + std::to_string(k) + " из " +
+                           std::to_string(count));
+    EXPECT_TRUE(
+        IsInOrderWithin(std::vector<std::string>(readout.begin() + 3, readout.end()), progress));
+    EXPECT_LT(readout.size() - head.size(), progress.size() / 2) << "shown one by one";
     const auto v = engine.GetValueStore().Values();
     EXPECT_EQ(v.firmware, GetParam().firmware);
     EXPECT_EQ(v.pulseWeight, 0.5f);
@@ -87,6 +111,48 @@ TEST_F(EngineTest, ASearchClearsAndFillsTheWindowInOrder) {
     // The search start cleared the flags of the previous device.
     EXPECT_FALSE(engine.GetValueStore().IsKnown(44));
     EXPECT_EQ(engine.JobKind, kJobSearch);
+}
+
+// A request that takes long shows its own number on the progress timer's
+// tick; a tick after the search's end shows nothing over its outcome.
+TEST_F(EngineTest, ASlowSearchRequestShowsItsNumberOnTheProgressTick) {
+    meter.LoadDefaults(21);
+    std::promise<void> answerThird;
+    const std::shared_future<void> thirdAnswered = answerThird.get_future().share();
+    struct AnswerAtEnd {
+        std::promise<void>& answer;
+        bool done = false;
+        void Now() {
+            if (!std::exchange(done, true)) answer.set_value();
+        }
+        ~AnswerAtEnd() { Now(); }  // a failed check does not leave the worker waiting
+    } answerAtEnd{answerThird};
+    std::atomic<int> requests{0};
+    transport.SetResponder([&, answer = meter.Responder()](const RecordedExchange& e) {
+        if (++requests == 3) thirdAnswered.wait();
+        return answer(e);
+    });
+    engine.StartDeviceSearch();
+    ASSERT_TRUE(transport.WaitForExchanges(3));
+    const std::string third = "ДАТЧИК НАЙДЕН\r\nЗапрос 3 из 24";
+    // Shown at once when the period since the last text had passed, or else
+    // held for the timer, which was started for it.
+    if (engine.TextsOf(id::IDC_READOUT).back() != third) {
+        EXPECT_GE(engine.TimerCount(kSearchProgressTimer), 1);
+    }
+    engine.ShowOwedSearchProgress();
+    EXPECT_EQ(engine.TextsOf(id::IDC_READOUT).back(), third);
+    for (const auto& [timer, periodMs] : engine.Timers()) {
+        if (timer != kSearchProgressTimer) continue;
+        EXPECT_TRUE(periodMs >= 1 && periodMs <= 33) << periodMs;
+    }
+
+    answerAtEnd.Now();
+    ASSERT_TRUE(engine.WaitIdle());
+    EXPECT_EQ(engine.DeviceFound, 1);
+    const std::size_t shown = engine.TextsOf(id::IDC_READOUT).size();
+    engine.ShowOwedSearchProgress();
+    EXPECT_EQ(engine.TextsOf(id::IDC_READOUT).size(), shown);
 }
 
 TEST_F(EngineTest, AMeterThatDoesNotAnswerTheVersionIsNotFound) {

@@ -326,14 +326,29 @@ TEST_F(MainWindowJourney, SearchShowsEachRequestAndEachRetry) {
         std::vector<std::string> progress;
         for (const std::string& text : dlg.ReadoutTexts())
             if (text.find("Запрос") != std::string::npos) progress.push_back(text);
-        std::vector<std::string> expected = {
+        // The tries are 100 ms apart: each shows at once. The requests after
+        // the version follow each other faster than the window's pace: only
+        // some of them show, in order (the last one held back maybe on the
+        // progress timer), and never over the search's outcome.
+        const std::vector<std::string> tries = {
             "ПОИСК ДАТЧИКА\r\nЗапрос 1 из 24",
             "ПОИСК ДАТЧИКА\r\nЗапрос 1 из 24\r\nПопытка 2 из 3",
             "ПОИСК ДАТЧИКА\r\nЗапрос 1 из 24\r\nПопытка 3 из 3",
         };
+        ASSERT_GE(progress.size(), tries.size());
+        EXPECT_EQ(std::vector<std::string>(progress.begin(), progress.begin() + 3), tries);
+        std::vector<std::string> requests;
         for (int k = 2; k <= 24; ++k)
-            expected.push_back("ДАТЧИК НАЙДЕН\r\nЗапрос " + std::to_string(k) + " из 24");
-        EXPECT_EQ(progress, expected);
+            requests.push_back("ДАТЧИК НАЙДЕН\r\nЗапрос " + std::to_string(k) + " из 24");
+        auto next = requests.begin();
+        for (auto shown = progress.begin() + 3; shown != progress.end(); ++shown) {
+            next = std::find(next, requests.end(), *shown);
+            ASSERT_NE(next, requests.end()) << *shown;
+            ++next;
+        }
+        EXPECT_LT(progress.size() - tries.size(), requests.size() / 2);
+        EXPECT_EQ(dlg.DeviceFound, 1);
+        EXPECT_EQ(Text(dlg, IDC_READOUT).find("Запрос"), std::string::npos);
     });
 }
 
