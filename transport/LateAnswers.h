@@ -9,7 +9,7 @@
 // try's late answer is a true answer to a later try and is taken; what is
 // still out when the exchange ends is dropped before the next one.
 //
-// On a line whose peer speaks only when asked (an IP meter or converter),
+// On a line whose peer speaks only when asked (a TCP meter or converter),
 // nothing but such answers can wait between exchanges: the look for stale
 // input before a try is made only after a try that did not end with a whole
 // good answer (or on a new line), not before every request.

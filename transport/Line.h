@@ -35,9 +35,11 @@ public:
     virtual std::vector<uint8_t> TakeStaleInput() = 0;
 
     virtual bool IsDatagram() const { return false; }
-    // True when the peer sends nothing but answers to requests (an IP meter
-    // or converter): between exchanges only the answers of unanswered tries
-    // can arrive. A serial line may pick up noise or a modem's result codes.
+    // True when the peer sends nothing but answers to requests and the line
+    // neither repeats nor invents bytes (a TCP connection to a meter or
+    // converter): between exchanges only the answers of unanswered tries can
+    // arrive. A serial line may pick up noise or a modem's result codes; a
+    // datagram network may deliver a datagram twice.
     virtual bool InputOnlyAnswers() const { return false; }
     // True for errors after which the line is gone (peer closed, device removed).
     virtual bool IsLineLost(const std::error_code& error) const = 0;

@@ -20,7 +20,9 @@ public:
     IoOutcome Send(const std::vector<uint8_t>& bytes, Clock::time_point deadline) override;
     IoOutcome Receive(std::vector<uint8_t>& chunk, Clock::time_point deadline) override;
     std::vector<uint8_t> TakeStaleInput() override;
-    bool InputOnlyAnswers() const override { return true; }
+    // Not only answers: a datagram network may deliver a datagram twice or
+    // late, so a copy of an answer can arrive after its exchange ended and
+    // is looked for before every try.
     bool IsDatagram() const override { return true; }
     bool IsLineLost(const std::error_code& error) const override;
 

@@ -5,8 +5,7 @@
 
 #include <asio.hpp>
 
-#include <sys/socket.h>
-
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -448,9 +447,13 @@ public:
           thread_([this, steps = std::move(steps)] { Play(steps); }) {}
 
     ~ScriptedTcpPeer() {
-        // Unblocks an accept or a read that the test no longer feeds.
-        ::shutdown(acceptor_.native_handle(), SHUT_RDWR);
-        ::shutdown(socket_.native_handle(), SHUT_RDWR);
+        // Unblocks an accept (with a connection of its own, closed at once)
+        // or a read that the test no longer feeds; the same on every system.
+        std::error_code ec;
+        asio::ip::tcp::socket knock(io_);
+        knock.connect(acceptor_.local_endpoint(), ec);
+        knock.close(ec);
+        ::shutdown(socket_.native_handle(), asio::socket_base::shutdown_both);
         thread_.join();
     }
 
@@ -542,6 +545,64 @@ TEST_F(UdpTest, DatagramFromAnotherSenderIsIgnored) {
     ASSERT_EQ(call.Run(*transport_), 0) << ErrorText();
     EXPECT_EQ(call.Answer(), (std::vector<uint8_t>{1, 0x66, 1, 21}));  // not the false 0xEA
     EXPECT_EQ(emulator_.CountLog("FOREIGN"), 1u);
+}
+
+// A UDP peer on 127.0.0.1 that answers the n-th request with the value n
+// and sends each answer twice, the copy `copyAfterMs` later, as a datagram
+// network may deliver it.
+class TwiceAnsweringUdpPeer {
+public:
+    explicit TwiceAnsweringUdpPeer(int copyAfterMs)
+        : socket_(io_, asio::ip::udp::endpoint(asio::ip::make_address("127.0.0.1"), 0)),
+          thread_([this, copyAfterMs] { Play(copyAfterMs); }) {}
+
+    ~TwiceAnsweringUdpPeer() {
+        // A datagram of its own wakes the peer's wait to see the stop.
+        stop_ = true;
+        std::error_code ec;
+        asio::ip::udp::socket knock(io_, asio::ip::udp::v4());
+        knock.send_to(asio::buffer("", 1), socket_.local_endpoint(), 0, ec);
+        thread_.join();
+    }
+
+    int Port() const { return socket_.local_endpoint().port(); }
+
+private:
+    void Play(int copyAfterMs) {
+        uint8_t value = 0;
+        for (;;) {
+            uint8_t request[64];
+            asio::ip::udp::endpoint from;
+            std::error_code ec;
+            socket_.receive_from(asio::buffer(request), from, 0, ec);
+            if (stop_) return;
+            if (ec) continue;
+            const std::vector<uint8_t> answer = OneByteAnswer(++value);
+            socket_.send_to(asio::buffer(answer), from, 0, ec);
+            std::this_thread::sleep_for(std::chrono::milliseconds(copyAfterMs));
+            socket_.send_to(asio::buffer(answer), from, 0, ec);
+        }
+    }
+
+    asio::io_context io_;
+    asio::ip::udp::socket socket_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// A copy of an answer that arrives after its exchange ended is never taken
+// for the answer of the next request.
+TEST_F(UdpTest, ADuplicatedAnswerIsNeverTakenForTheNextRequest) {
+    TwiceAnsweringUdpPeer peer(20);
+    ASSERT_EQ(ConnectIp(kConnectionUdp, 300, peer.Port()), 0) << ErrorText();
+    for (uint8_t expected = 1; expected <= 3; ++expected) {
+        ExchangeCall call;
+        call.request = ExchangeCall::Read(7, 1);
+        call.attempts = 1;
+        ASSERT_EQ(call.Run(*transport_), 0) << ErrorText();
+        EXPECT_EQ(call.Answer(), (std::vector<uint8_t>{1, 0x66, 1, expected}));
+        std::this_thread::sleep_for(100ms);  // the copy is there before the next request
+    }
 }
 
 TEST_F(UdpTest, UnreachablePortFailsAfterTheAttempts) {
