@@ -84,9 +84,6 @@ enum WorkerCommandValue : int32_t {
 // The polling readout and the search's progress are shown at most once per
 // period (about 30 a second).
 inline constexpr auto kReadoutPeriod = std::chrono::milliseconds(33);
-// The main window's timer that shows the search progress held back by the
-// period (CMainDlg calls ShowOwedSearchProgress on it).
-inline constexpr int kSearchProgressTimer = 1086;
 
 inline constexpr int kBufferSize = 2148;  // request and answer buffers
 inline constexpr int kNodeDataSize = static_cast<int>(CNodeRecord::kDataSize);
@@ -311,7 +308,7 @@ public:
     // The text of the last OnMessage (kept until shown or until kind 7).
     std::string LastMessage() const;
 
-    // Window thread, on timer kSearchProgressTimer (which it kills): the
+    // Window thread, on timer ID_TIMER_SEARCH_PROGRESS (which it kills): the
     // latest search progress held back by the period, while the search runs.
     void ShowOwedSearchProgress();
 
@@ -389,7 +386,7 @@ protected:
     void ShowSearchProgress(const std::string& retryText);
     // A progress text at the window's pace: at once when the last one shown
     // is a period old; otherwise the latest waits for the period's end
-    // (kSearchProgressTimer), so a fast search costs the window one or two
+    // (ID_TIMER_SEARCH_PROGRESS), so a fast search costs the window one or two
     // texts and a slow request still shows its own number.
     void ShowPacedProgress(const std::string& text);
     // Any thread: starts (reset) or ends (drop) the pacing of one search.

@@ -72,7 +72,8 @@ void CExchange::ShowPacedProgress(const std::string& text) {
     if (showNow)
         SetControlText(id::IDC_READOUT, text);
     else if (startTimer)
-        StartTimer(kSearchProgressTimer, static_cast<int>(std::max<int64_t>(1, wait.count())));
+        StartTimer(res::maindlg::ID_TIMER_SEARCH_PROGRESS,
+                   static_cast<int>(std::max<int64_t>(1, wait.count())));
 }
 
 void CExchange::ShowOwedSearchProgress() {

@@ -58,7 +58,7 @@ void CMainDlg::OnTimer(int id) {
         case ID_TIMER_TICK:
             ShowReadout();  // the dialling time and the age of old values
             break;
-        case kSearchProgressTimer:
+        case ID_TIMER_SEARCH_PROGRESS:
             KillTimer(id);
             ShowOwedSearchProgress();
             break;

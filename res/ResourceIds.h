@@ -138,6 +138,9 @@ inline constexpr int ID_TIMER_ACTIVITY1 = 1082;  // light lamp 1
 inline constexpr int ID_TIMER_ACTIVITY2 = 1083;  // light lamp 2
 inline constexpr int ID_TIMER_LAMP1_OFF = 1084;
 inline constexpr int ID_TIMER_LAMP2_OFF = 1085;
+// The search progress held back by the readout period (the window calls
+// the engine's ShowOwedSearchProgress on it).
+inline constexpr int ID_TIMER_SEARCH_PROGRESS = 1086;
 }  // namespace maindlg
 
 // Output usage modes (IDD_OUTPUT_MODES).

@@ -138,12 +138,12 @@ TEST_F(EngineTest, ASlowSearchRequestShowsItsNumberOnTheProgressTick) {
     // Shown at once when the period since the last text had passed, or else
     // held for the timer, which was started for it.
     if (engine.TextsOf(id::IDC_READOUT).back() != third) {
-        EXPECT_GE(engine.TimerCount(kSearchProgressTimer), 1);
+        EXPECT_GE(engine.TimerCount(id::ID_TIMER_SEARCH_PROGRESS), 1);
     }
     engine.ShowOwedSearchProgress();
     EXPECT_EQ(engine.TextsOf(id::IDC_READOUT).back(), third);
     for (const auto& [timer, periodMs] : engine.Timers()) {
-        if (timer != kSearchProgressTimer) continue;
+        if (timer != id::ID_TIMER_SEARCH_PROGRESS) continue;
         EXPECT_TRUE(periodMs >= 1 && periodMs <= 33) << periodMs;
     }
 
