@@ -69,4 +69,15 @@ if ! cmp -s "$work/linux.txt" "$work/windows.txt"; then
   diff "$work/linux.txt" "$work/windows.txt" | iconv -f cp1251 -t utf-8 -c >&2 || true
   exit 1
 fi
-echo "talvik-read.exe: $reports reports and the summary are byte-identical to the Linux build's"
+# The console text in Cyrillic (the program sets the console's UTF-8 code
+# page): --help says the same as on Linux, but for its two path lines and
+# the Windows line ends.
+help_lines() { grep -v -e '^База узлов учета здесь: ' -e '^Файл настроек здесь: '; }
+"$linux_bin/talvik-read" --help | help_lines >"$work/help-linux.txt"
+"$wine_run" "$windows_bin/talvik-read.exe" --help | tr -d '\r' | help_lines >"$work/help-windows.txt"
+if ! cmp -s "$work/help-linux.txt" "$work/help-windows.txt"; then
+  echo "talvik-read.exe --help differs from the Linux build's:" >&2
+  diff "$work/help-linux.txt" "$work/help-windows.txt" >&2 || true
+  exit 1
+fi
+echo "talvik-read.exe: $reports reports and the summary are byte-identical to the Linux build's; --help the same text"
