@@ -2,6 +2,7 @@
 
 #include "base/RegularFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #ifdef _WIN32
@@ -16,43 +17,72 @@
 
 namespace fw {
 
-void CContentHash::Mix(uint64_t word) {
-    state_ ^= word;
-    state_ *= 0xFF51AFD7ED558CCDull;
-    state_ ^= state_ >> 32;
+namespace {
+
+constexpr uint64_t kMultiplier = 0xFF51AFD7ED558CCDull;
+
+uint64_t Mixed(uint64_t lane, uint64_t word) {
+    lane ^= word;
+    lane *= kMultiplier;
+    return lane ^ (lane >> 32);
+}
+
+uint64_t WordAt(const unsigned char* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+}  // namespace
+
+void CContentHash::MixStripes(const unsigned char* bytes, std::size_t stripes) {
+    static_assert(kLanes == 8);
+    // The lanes in named locals, each its own register: as an array the
+    // compiler may go through memory with vector code slower than scalar.
+    uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
+    uint64_t e = lanes_[4], f = lanes_[5], g = lanes_[6], h = lanes_[7];
+    for (; stripes > 0; --stripes, bytes += kStripe) {
+        a = Mixed(a, WordAt(bytes));
+        b = Mixed(b, WordAt(bytes + 8));
+        c = Mixed(c, WordAt(bytes + 16));
+        d = Mixed(d, WordAt(bytes + 24));
+        e = Mixed(e, WordAt(bytes + 32));
+        f = Mixed(f, WordAt(bytes + 40));
+        g = Mixed(g, WordAt(bytes + 48));
+        h = Mixed(h, WordAt(bytes + 56));
+    }
+    lanes_[0] = a, lanes_[1] = b, lanes_[2] = c, lanes_[3] = d;
+    lanes_[4] = e, lanes_[5] = f, lanes_[6] = g, lanes_[7] = h;
 }
 
 void CContentHash::Add(const void* data, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     length_ += size;
-    while (size > 0 && carried_ > 0) {
-        carry_[carried_++] = *bytes++;
-        --size;
-        if (carried_ == sizeof carry_) {
-            uint64_t word;
-            std::memcpy(&word, carry_, sizeof word);
-            Mix(word);
-            carried_ = 0;
-        }
+    if (carried_ > 0) {
+        const std::size_t taken = std::min(size, kStripe - carried_);
+        std::memcpy(carry_ + carried_, bytes, taken);
+        carried_ += taken;
+        bytes += taken;
+        size -= taken;
+        // A piece too short to complete the carried stripe keeps it for the next.
+        if (carried_ < kStripe) return;
+        MixStripes(carry_, 1);
+        carried_ = 0;
     }
-    // A piece too short to complete the carried word keeps it for the next.
-    if (carried_ > 0) return;
-    for (; size >= 8; size -= 8, bytes += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes, sizeof word);
-        Mix(word);
-    }
-    std::memcpy(carry_, bytes, size);
-    carried_ = size;
+    MixStripes(bytes, size / kStripe);
+    carried_ = size % kStripe;
+    std::memcpy(carry_, bytes + size - carried_, carried_);
 }
 
 uint64_t CContentHash::Value() const {
+    // The unfinished stripe, zero-padded, then the length, which tells the
+    // padding from zero bytes; the lanes are folded into one another.
     CContentHash last = *this;
-    uint64_t tail = 0;
-    std::memcpy(&tail, carry_, carried_);
-    last.Mix(tail ^ (uint64_t(carried_) << 56));
-    last.Mix(length_);
-    return last.state_;
+    std::memset(last.carry_ + carried_, 0, kStripe - carried_);
+    last.MixStripes(last.carry_, 1);
+    uint64_t value = length_;
+    for (const uint64_t lane : last.lanes_) value = Mixed(value, lane);
+    return Mixed(value, value >> 29);
 }
 
 uint64_t HashOf(std::string_view bytes) {

@@ -17,7 +17,10 @@ namespace fw {
 
 // A 64-bit hash of a byte stream fed in pieces; the same bytes give the
 // same value however they are cut. Meant to tell changed content, not to
-// resist someone forging it.
+// resist someone forging it, and held in memory only (never stored), so its
+// values may change from one build to the next. The words of a stripe go to
+// independent lanes: a single chain of multiplies would wait on each one,
+// and a save hashes every byte of a file of many megabytes.
 class CContentHash {
 public:
     void Add(const void* data, std::size_t size);
@@ -25,10 +28,14 @@ public:
     uint64_t Value() const;
 
 private:
-    void Mix(uint64_t word);
-    uint64_t state_ = 0x9E3779B97F4A7C15ull;
+    static constexpr std::size_t kLanes = 8;
+    static constexpr std::size_t kStripe = kLanes * sizeof(uint64_t);
+    void MixStripes(const unsigned char* bytes, std::size_t stripes);
+    uint64_t lanes_[kLanes] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                               0x27D4EB2F165667C5ull, 0x85EBCA77C2B2AE63ull, 0x94D049BB133111EBull,
+                               0xBF58476D1CE4E5B9ull, 0xD6E8FEB86659FD93ull};
     uint64_t length_ = 0;
-    unsigned char carry_[8] = {};
+    unsigned char carry_[kStripe] = {};
     std::size_t carried_ = 0;
 };
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -32,6 +34,41 @@ TEST(ContentHashTest, PiecesGiveTheHashOfTheWhole) {
         EXPECT_EQ(hash.Value(), whole) << "cut into " << points.size() + 2 << " pieces";
     }
     EXPECT_NE(fw::HashOf(bytes.substr(0, 1204)), whole);
+}
+
+// Every way of cutting a few stripes' worth of bytes into three pieces, the
+// cut points anywhere (inside a word, at a stripe's end, at either end).
+TEST(ContentHashTest, AnyCutIntoPiecesGivesTheHashOfTheWhole) {
+    std::string bytes(150, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 37 + 11);
+    const std::string_view all(bytes);
+    const uint64_t whole = fw::HashOf(all);
+    for (std::size_t first = 0; first <= all.size(); ++first) {
+        for (std::size_t second = first; second <= all.size(); ++second) {
+            fw::CContentHash hash;
+            hash.Add(all.substr(0, first));
+            hash.Add(all.substr(first, second - first));
+            hash.Add(all.substr(second));
+            ASSERT_EQ(hash.Value(), whole) << "cut at " << first << " and " << second;
+        }
+    }
+}
+
+// The padding of an unfinished stripe is not content: runs of zero bytes of
+// every length differ, and so does every single bit changed.
+TEST(ContentHashTest, LengthAndEveryBitTell) {
+    std::set<uint64_t> seen;
+    for (std::size_t length = 0; length <= 200; ++length)
+        EXPECT_TRUE(seen.insert(fw::HashOf(std::string(length, '\0'))).second) << length;
+    std::string bytes(130, 'a');
+    const uint64_t original = fw::HashOf(bytes);
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            bytes[at] = char(bytes[at] ^ (1 << bit));
+            EXPECT_NE(fw::HashOf(bytes), original) << "byte " << at << " bit " << bit;
+            bytes[at] = char(bytes[at] ^ (1 << bit));
+        }
+    }
 }
 
 }  // namespace
