@@ -12,11 +12,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -193,6 +195,8 @@ bool ContentsEqual(const fs::path& a, const fs::path& b) {
 // The file's bytes a piece of whole node blocks at a time: neither the
 // comparison with the file nor the write needs the whole file in memory,
 // and a piece that fits the processor's cache is filled and used at once.
+// Every byte of a piece is written once: the records' own zeros and the
+// reserved bytes, no zero-filled piece written over again.
 class FileContent {
 public:
     explicit FileContent(const CNodeList& list) : m_list(list) {}
@@ -207,34 +211,35 @@ public:
 
     // The next piece; empty after the last node.
     std::string_view Next() {
-        constexpr std::size_t kPiece = std::size_t(1) << 20;
-        m_piece.clear();
+        constexpr std::size_t kPiece = std::size_t(1) << 18;
+        m_used = 0;
         if (m_node < 0) {
-            std::array<uint8_t, kFileHeaderSize> header{};
+            uint8_t* header = Take(kFileHeaderSize);
+            std::memset(header, 0, kFileHeaderSize);
             WriteInt32(&header[kNodeCountOffset], m_list.GetNodeCount());
-            Append(header);
             m_node = 0;
         }
-        for (; m_node < m_list.GetNodeCount() && m_piece.size() < kPiece; ++m_node)
+        for (; m_node < m_list.GetNodeCount() && m_used < kPiece; ++m_node)
             AppendNode(*m_list.GetNodeAt(m_node));
-        return m_piece;
+        return {reinterpret_cast<const char*>(m_piece.data()), m_used};
     }
 
 private:
-    template <class Bytes>
-    void Append(const Bytes& part) {
-        m_piece.append(reinterpret_cast<const char*>(part.data()), part.size());
+    // `size` more bytes at the piece's end, as they were left.
+    uint8_t* Take(std::size_t size) {
+        if (m_piece.size() < m_used + size) m_piece.resize(m_used + size);
+        uint8_t* at = m_piece.data() + m_used;
+        m_used += size;
+        return at;
     }
 
-    // The records unpack straight into the piece (zero-filled by resize,
-    // which gives the reserved bytes).
     void AppendNode(const CNodeRecord& node) {
         const int devices = node.GetDeviceCount();
-        const std::size_t at = m_piece.size();
-        m_piece.resize(at + kNodeBlockHeaderSize + std::size_t(devices) * CDeviceRecord::kSize);
-        uint8_t* block = reinterpret_cast<uint8_t*>(m_piece.data()) + at;
+        uint8_t* block = Take(kNodeBlockHeaderSize + std::size_t(devices) * CDeviceRecord::kSize);
         node.DataToBytes(block);
         WriteInt32(&block[kDeviceCountOffset], devices);
+        constexpr std::size_t kReserved = kDeviceCountOffset + 4;
+        std::memset(block + kReserved, 0, kNodeBlockHeaderSize - kReserved);
         uint8_t* device = block + kNodeBlockHeaderSize;
         for (int d = 0; d < devices; ++d, device += CDeviceRecord::kSize)
             node.DeviceToBytes(d, device);
@@ -242,7 +247,8 @@ private:
 
     const CNodeList& m_list;
     int m_node = -1;  // the next node; -1 before the header
-    std::string m_piece;
+    std::vector<uint8_t> m_piece;
+    std::size_t m_used = 0;  // of m_piece: the current piece
 };
 
 }  // namespace
@@ -346,13 +352,20 @@ NodeBaseFileResult WriteLockedNodeBaseFile(const std::string& path, const CNodeL
     }
     // Under the lock no writer of ours is running: its leftovers are stale.
     result.temporariesRemoved = fw::RemoveStaleTemporaries(path);
+    // The list's hash first, in a pass that writes nothing. A file still as
+    // it was read whose hash differs cannot hold these bytes: no comparison.
+    const uint64_t listHash = ContentHashOf(list);
+    const bool differsFromRead =
+        readAs && listHash != readAs->hash && fw::IdentityOf(path) == readAs->identity;
     // The file already holds exactly these bytes (the same choice again, no
     // edit): it is left as it is. Nothing can be lost by not rewriting
     // identical bytes, and the operator does not wait for a flush to disk.
+    // Equal hashes are no proof: the bytes are compared.
     FileContent compared(list);
-    if (fw::FileHoldsBytes(path, compared.Size(), [&] { return compared.Next(); })) {
+    if (!differsFromRead &&
+        fw::FileHoldsBytes(path, compared.Size(), [&] { return compared.Next(); })) {
         result.outcome = Outcome::Saved;
-        result.stamp = {fw::IdentityOf(path), ContentHashOf(list)};
+        result.stamp = {fw::IdentityOf(path), listHash};
         return result;
     }
     // A file gone meanwhile holds nothing that the write could lose.
@@ -361,21 +374,14 @@ NodeBaseFileResult WriteLockedNodeBaseFile(const std::string& path, const CNodeL
         return result;
     }
     FileContent content(list);
-    fw::CContentHash hash;
     const fw::AtomicWriteResult written = fw::WriteFileAtomically(
-        path,
-        [&] {
-            const std::string_view piece = content.Next();
-            hash.Add(piece);
-            return piece;
-        },
-        operations);
+        path, [&] { return content.Next(); }, operations);
     if (!written.Ok()) {
         SetSystemError(result, Outcome::WriteFailed, written.systemError);
         return result;
     }
     result.outcome = Outcome::Saved;
-    result.stamp = {fw::IdentityOf(path), hash.Value()};
+    result.stamp = {fw::IdentityOf(path), listHash};
     return result;
 }
 

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace nodebase {
 
@@ -70,13 +71,7 @@ public:
         }
     }
     void CopyTo(uint8_t* image) const {
-        std::memset(image, 0, kImageSize);
-        const uint8_t* packed = Packed();
-        for (std::size_t f = 0; f < kFields; ++f) {
-            std::memcpy(image, packed, m_lengths[f]);
-            packed += m_lengths[f];
-            image += kFieldSizes[f];
-        }
+        CopyFields(Packed(), image, std::make_index_sequence<kFields>());
     }
 
     // One field: its kFieldSizes[index] bytes. The text and integer rules
@@ -110,6 +105,26 @@ private:
     // short texts needs no heap block.
     static constexpr std::size_t kInline = 56 - kFields;
     static_assert(kInline >= sizeof(uint8_t*), "room for the heap block's address");
+
+    // Field by field, each field's size a constant here: the compiler zeroes
+    // it with a few wide stores. One memset of the whole image is a string
+    // instruction whose start costs more than all the copying (a save
+    // rebuilds every record of the base).
+    template <std::size_t... Index>
+    void CopyFields(const uint8_t* packed, uint8_t* image, std::index_sequence<Index...>) const {
+        ((std::memset(image, 0, kFieldSizes[Index]), CopyShort(packed, m_lengths[Index], image),
+          packed += m_lengths[Index], image += kFieldSizes[Index]),
+         ...);
+    }
+    // A field's few bytes: a call to memcpy would cost more than the copy.
+    static void CopyShort(const uint8_t* from, std::size_t size, uint8_t* into) {
+        std::size_t at = 0;
+        for (uint64_t word; at + sizeof word <= size; at += sizeof word) {
+            std::memcpy(&word, from + at, sizeof word);
+            std::memcpy(into + at, &word, sizeof word);
+        }
+        for (; at < size; ++at) into[at] = from[at];
+    }
 
     static void Unpack(const uint8_t* packed, std::size_t length, std::size_t size, uint8_t* into) {
         std::memcpy(into, packed, length);

@@ -749,6 +749,29 @@ TEST_F(NodeBaseFileTest, TheSameContentWrittenAgainIsNoChange) {
     EXPECT_EQ(base.Save(FilePath()).outcome, Outcome::Saved);
 }
 
+// Another program saved, meanwhile, exactly what this list writes: nothing
+// of either is lost, so this save is done without a rewrite, not refused.
+// Saved again after one more edit, the list replaces that file as usual.
+TEST_F(NodeBaseFileTest, AnotherSaveOfTheSameBytesIsThisSaveToo) {
+    WriteFileBytes(FilePath(), MakeFile(ThreeNodes()));
+    CNodeBase base, other;
+    ASSERT_TRUE(base.Load(FilePath()).Ok());
+    ASSERT_TRUE(other.Load(FilePath()).Ok());
+    for (CNodeBase* each : {&base, &other}) each->List.AddNode()->SetName("both");
+    ASSERT_EQ(other.Save(FilePath()).outcome, Outcome::Saved);
+    const fw::FileIdentity othersFile = fw::IdentityOf(FilePath());
+
+    EXPECT_EQ(base.Save(FilePath()).outcome, Outcome::Saved);
+    EXPECT_EQ(fw::IdentityOf(FilePath()), othersFile) << "not written again";
+    EXPECT_FALSE(base.HasUnsavedEdits());
+    base.List.RemoveNodeAt(0);
+    EXPECT_EQ(base.Save(FilePath()).outcome, Outcome::Saved);
+    CNodeBase check;
+    ASSERT_TRUE(check.Load(FilePath()).Ok());
+    ASSERT_EQ(check.List.GetNodeCount(), 3);
+    EXPECT_EQ(check.List.GetNodeAt(2)->Name(), "both");
+}
+
 // The stamps of a load and of a save hold the hash of the file's bytes, and
 // right after either the list counts as saved, whether or not the file was
 // exactly what the list writes back.
