@@ -178,6 +178,7 @@ void CNodeBaseDlg::AddNode() {
     dlg.SetAdding(true, &m_list);
     if (dlg.DoModal() != fw::IDOK) return;
     CNodeRecord* node = m_list.AddNode();
+    m_changedHere = true;
     node->SetName(dlg.Node.Name());
     node->SetConnectionType(dlg.Node.ConnectionType());
     node->SetPhone(dlg.Node.Phone());
@@ -201,6 +202,7 @@ void CNodeBaseDlg::AddDevice() {
     // node's devices as they were, before the new one.
     tree.InsertItem(Shown(dlg.Device.Name()), kDeviceImage, kDeviceImage + 1, nodeItem);
     node->AddDevice(dlg.Device);
+    m_changedHere = true;
     tree.Expand(nodeItem);
 }
 
@@ -215,6 +217,7 @@ void CNodeBaseDlg::EditNode() {
     dlg.Node.SetPhone(node->Phone());
     dlg.Node.SetNote(node->Note());
     if (dlg.DoModal() != fw::IDOK) return;
+    m_changedHere = true;
     node->SetName(dlg.Node.Name());
     node->SetConnectionType(dlg.Node.ConnectionType());
     node->SetPhone(dlg.Node.Phone());
@@ -233,6 +236,7 @@ void CNodeBaseDlg::EditDevice() {
     dlg.Device = node->GetDevice(d);
     if (dlg.DoModal() != fw::IDOK) return;
     node->SetDevice(d, dlg.Device);
+    m_changedHere = true;
     Tree().SetItemText(item, Shown(dlg.Device.Name()));
     UpdateInfo();
 }
@@ -244,6 +248,7 @@ void CNodeBaseDlg::DeleteNode() {
     if (!node) return;
     if (!AskYesNo(this, "Удалить узел учета \"" + fw::DecodeCp1251(node->Name()) + "\"?")) return;
     m_list.RemoveNodeAt(n);
+    m_changedHere = true;
     Tree().DeleteItem(item);  // with its device items
     // The tree has moved the selection by itself; take it as it stands now.
     OnSelChanged();
@@ -261,6 +266,7 @@ void CNodeBaseDlg::DeleteDevice() {
                                  fw::DecodeCp1251(node->Name()) + "\")?";
     if (!AskYesNo(this, question)) return;
     node->RemoveDeviceAt(d);
+    m_changedHere = true;
     tree.DeleteItem(item);
     if (node->GetDeviceCount() == 0) tree.SetItemHasChildren(nodeItem, false);
     OnSelChanged();
@@ -275,8 +281,9 @@ void CNodeBaseDlg::OnOK() {
     const int n = Position(Tree().GetParentItem(m_current));
     const int d = Position(m_current);
     // Taken before the choice marks its flags, which are no edit of the base.
-    const bool edited = m_store && m_store->HasUnsavedEdits();
+    const bool edited = HasUnsavedEdits();
     if (!m_list.Choose(n, d)) return;
+    m_changedHere = true;
     if (m_store && !SaveWithChoice(edited)) return;
     EndDialog(fw::IDOK);
 }

@@ -31,7 +31,9 @@ public:
     Kind CurrentKind() const { return m_kind; }
 
     // The file behind the list; not owned. Without one the window saves
-    // nothing and closes without asking.
+    // nothing and closes without asking. The list is to be as the store last
+    // read or saved it (the node base command opens the window right after
+    // loading): until the window changes it, nothing is unsaved.
     void SetStore(INodeBaseStore* store) { m_store = store; }
 
 protected:
@@ -64,6 +66,10 @@ private:
 
     // ---- saving (NodeBaseDlgSave.cpp)
     void OnSaveCommand();
+    // Whether the list differs from what the store last read or saved. The
+    // store compares the whole base, a pass over every record; after no
+    // change of this window's that is known without it.
+    bool HasUnsavedEdits() const;
     // Saves the list; true when it is in the file. Failures are told here.
     bool SaveBase();
     // After OK marked the choice: true when the window may close with it.
@@ -76,6 +82,9 @@ private:
 
     CNodeList& m_list;
     INodeBaseStore* m_store = nullptr;
+    // This window changed the list (an edit or the marks of a choice) since
+    // it opened or since the store last saved or read it whole.
+    bool m_changedHere = false;
     fw::HTREEITEM m_root = nullptr;
     fw::HTREEITEM m_current = nullptr;
     Kind m_kind = Kind::Root;

@@ -31,9 +31,16 @@ void CNodeBaseDlg::OnSaveCommand() {
     if (m_store) SaveBase();
 }
 
+bool CNodeBaseDlg::HasUnsavedEdits() const {
+    return m_store && m_changedHere && m_store->HasUnsavedEdits();
+}
+
 bool CNodeBaseDlg::SaveBase() {
     const NodeBaseFileResult saved = m_store->Save();
-    if (saved.Ok()) return true;
+    if (saved.Ok()) {
+        m_changedHere = false;
+        return true;
+    }
     if (saved.outcome == Outcome::Changed)
         OfferReload(saved);
     else
@@ -66,13 +73,15 @@ void CNodeBaseDlg::OfferReload(const NodeBaseFileResult& refused) {
 
 void CNodeBaseDlg::ReloadBase() {
     const NodeBaseFileResult loaded = m_store->Reload();
+    // A failed read leaves the list emptied, not as the file holds it.
+    m_changedHere = !loaded.Ok();
     if (!loaded.UserMessage().empty()) Tell(loaded.UserMessage());
     BuildTree();
     UpdateInfo();
 }
 
 void CNodeBaseDlg::OnCancel() {
-    if (m_store && m_store->HasUnsavedEdits()) {
+    if (HasUnsavedEdits()) {
         const int answer = fw::MessageBox(this, std::string_view(kSaveQuestion), kCaptionQuestion,
                                           fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION);
         if (answer == fw::IDCANCEL) return;
