@@ -47,7 +47,9 @@ NodeBaseFileResult CNodeBase::Load(const std::string& path) {
     return result;
 }
 
-NodeBaseFileResult CNodeBase::Save(const std::string& path) {
+NodeBaseFileResult CNodeBase::Save(const std::string& path) { return SaveList(path, false); }
+
+NodeBaseFileResult CNodeBase::SaveList(const std::string& path, bool listChanged) {
     std::error_code ec;
     if (!m_unsavedDamagedPath.empty() && path == m_unsavedDamagedPath &&
         std::filesystem::exists(path, ec)) {
@@ -62,7 +64,9 @@ NodeBaseFileResult CNodeBase::Save(const std::string& path) {
     // The check is against the file this object read; another path has no
     // reading to compare with.
     const fw::FileStamp* readAs = path == m_path ? &m_stamp : nullptr;
-    NodeBaseFileResult result = nodebase::WriteNodeBaseFile(path, List, readAs);
+    NodeBaseFileResult result = listChanged && readAs
+                                    ? nodebase::WriteChangedNodeBaseFile(path, List, *readAs)
+                                    : nodebase::WriteNodeBaseFile(path, List, readAs);
     if (result.Ok()) {
         m_unsavedDamagedPath.clear();
         // What was saved is the list: the stamp's hash is the list's.

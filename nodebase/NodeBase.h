@@ -47,6 +47,7 @@ public:
     std::string Path() const override { return m_path; }
     bool HasUnsavedEdits() const override;
     NodeBaseFileResult Save() override { return Save(m_path); }
+    NodeBaseFileResult SaveChanged() override { return SaveList(m_path, true); }
     NodeBaseFileResult Reload() override;
     NodeBaseFileResult SaveChoiceInCurrentFile() override;
 
@@ -55,6 +56,8 @@ public:
     CDeviceRecord ChosenDevice;
 
 private:
+    // listChanged: the list is known to differ from what m_stamp saw.
+    NodeBaseFileResult SaveList(const std::string& path, bool listChanged);
     // The list as it is now (listHash: nodebase::ContentHashOf(List)) is
     // what the file holds.
     void MarkSaved(const fw::FileStamp& stamp, uint64_t listHash);

@@ -282,8 +282,10 @@ void CNodeBaseDlg::OnOK() {
     const int d = Position(m_current);
     // Taken before the choice marks its flags, which are no edit of the base.
     const bool edited = HasUnsavedEdits();
-    if (!m_list.Choose(n, d)) return;
-    m_changedHere = true;
-    if (m_store && !SaveWithChoice(edited)) return;
+    bool marksChanged = false;
+    if (!m_list.Choose(n, d, &marksChanged)) return;
+    m_changedHere = m_changedHere || marksChanged;
+    // An unedited list with the marks of a new choice differs from the file as read.
+    if (m_store && !SaveWithChoice(edited, !edited && marksChanged)) return;
     EndDialog(fw::IDOK);
 }

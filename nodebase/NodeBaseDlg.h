@@ -73,7 +73,8 @@ private:
     // Saves the list; true when it is in the file. Failures are told here.
     bool SaveBase();
     // After OK marked the choice: true when the window may close with it.
-    bool SaveWithChoice(bool edited);
+    // listChanged: the list is known to differ from what the store has.
+    bool SaveWithChoice(bool edited, bool listChanged);
     // The file changed under the window: offers to read it anew.
     void OfferReload(const NodeBaseFileResult& refused);
     void ReloadBase();

@@ -48,8 +48,8 @@ bool CNodeBaseDlg::SaveBase() {
     return false;
 }
 
-bool CNodeBaseDlg::SaveWithChoice(bool edited) {
-    const NodeBaseFileResult saved = m_store->Save();
+bool CNodeBaseDlg::SaveWithChoice(bool edited, bool listChanged) {
+    const NodeBaseFileResult saved = listChanged ? m_store->SaveChanged() : m_store->Save();
     if (saved.Ok()) return true;
     if (!edited) {
         // Nothing of this window's is at stake but the mark of the choice:

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -319,29 +320,35 @@ std::string LockFilePath(const std::string& path) {
     return fw::Utf8Path(file.parent_path() / ("." + fw::Utf8Path(file.filename()) + ".lock"));
 }
 
-NodeBaseFileResult WriteNodeBaseFile(const std::string& path, const CNodeList& list,
-                                     fw::IFileOperations& operations) {
-    return WriteNodeBaseFile(path, list, nullptr, operations);
-}
+namespace {
 
-NodeBaseFileResult WriteNodeBaseFile(const std::string& path, const CNodeList& list,
-                                     const fw::FileStamp* readAs, fw::IFileOperations& operations) {
-    NodeBaseFileResult result;
-    result.path = path;
-    // A FIFO or a device in the file's place is left alone without a lock file beside it.
-    std::error_code ec;
-    if (fs::exists(fw::FsPath(path), ec) && !fs::is_regular_file(fw::FsPath(path), ec)) {
-        result.outcome = Outcome::NotRegular;
-        return result;
+// Replaces the file with the list durably. The hash of the list's bytes,
+// when not known yet, is taken as they are written.
+void WriteList(const std::string& path, const CNodeList& list, std::optional<uint64_t> knownHash,
+               fw::IFileOperations& operations, NodeBaseFileResult& result) {
+    FileContent content(list);
+    fw::CContentHash hash;
+    const fw::AtomicWriteResult written = fw::WriteFileAtomically(
+        path,
+        [&] {
+            const std::string_view piece = content.Next();
+            if (!knownHash) hash.Add(piece);
+            return piece;
+        },
+        operations);
+    if (!written.Ok()) {
+        SetSystemError(result, Outcome::WriteFailed, written.systemError);
+        return;
     }
-    fw::CFileLock lock;
-    if (!LockFile(path, lock, result, kLockWait)) return result;
-    return WriteLockedNodeBaseFile(path, list, readAs, operations);
+    result.outcome = Outcome::Saved;
+    result.stamp = {fw::IdentityOf(path), knownHash ? *knownHash : hash.Value()};
 }
 
-NodeBaseFileResult WriteLockedNodeBaseFile(const std::string& path, const CNodeList& list,
-                                           const fw::FileStamp* readAs,
-                                           fw::IFileOperations& operations) {
+// The save under the lock; listChanged: the list is known to differ from
+// what readAs saw.
+NodeBaseFileResult WriteLocked(const std::string& path, const CNodeList& list,
+                               const fw::FileStamp* readAs, bool listChanged,
+                               fw::IFileOperations& operations) {
     NodeBaseFileResult result;
     result.path = path;
     // Only a regular file is replaced: a FIFO or a device in its place stays.
@@ -352,11 +359,15 @@ NodeBaseFileResult WriteLockedNodeBaseFile(const std::string& path, const CNodeL
     }
     // Under the lock no writer of ours is running: its leftovers are stale.
     result.temporariesRemoved = fw::RemoveStaleTemporaries(path);
+    const bool fileAsRead = readAs && fw::IdentityOf(path) == readAs->identity;
+    if (listChanged && fileAsRead) {
+        WriteList(path, list, std::nullopt, operations, result);
+        return result;
+    }
     // The list's hash first, in a pass that writes nothing. A file still as
     // it was read whose hash differs cannot hold these bytes: no comparison.
     const uint64_t listHash = ContentHashOf(list);
-    const bool differsFromRead =
-        readAs && listHash != readAs->hash && fw::IdentityOf(path) == readAs->identity;
+    const bool differsFromRead = fileAsRead && listHash != readAs->hash;
     // The file already holds exactly these bytes (the same choice again, no
     // edit): it is left as it is. Nothing can be lost by not rewriting
     // identical bytes, and the operator does not wait for a flush to disk.
@@ -373,16 +384,48 @@ NodeBaseFileResult WriteLockedNodeBaseFile(const std::string& path, const CNodeL
         result.outcome = Outcome::Changed;
         return result;
     }
-    FileContent content(list);
-    const fw::AtomicWriteResult written = fw::WriteFileAtomically(
-        path, [&] { return content.Next(); }, operations);
-    if (!written.Ok()) {
-        SetSystemError(result, Outcome::WriteFailed, written.systemError);
+    WriteList(path, list, listHash, operations, result);
+    return result;
+}
+
+NodeBaseFileResult LockAndWrite(const std::string& path, const CNodeList& list,
+                                const fw::FileStamp* readAs, bool listChanged,
+                                fw::IFileOperations& operations) {
+    NodeBaseFileResult result;
+    result.path = path;
+    // A FIFO or a device in the file's place is left alone without a lock file beside it.
+    std::error_code ec;
+    if (fs::exists(fw::FsPath(path), ec) && !fs::is_regular_file(fw::FsPath(path), ec)) {
+        result.outcome = Outcome::NotRegular;
         return result;
     }
-    result.outcome = Outcome::Saved;
-    result.stamp = {fw::IdentityOf(path), listHash};
-    return result;
+    fw::CFileLock lock;
+    if (!LockFile(path, lock, result, kLockWait)) return result;
+    return WriteLocked(path, list, readAs, listChanged, operations);
+}
+
+}  // namespace
+
+NodeBaseFileResult WriteNodeBaseFile(const std::string& path, const CNodeList& list,
+                                     fw::IFileOperations& operations) {
+    return LockAndWrite(path, list, nullptr, false, operations);
+}
+
+NodeBaseFileResult WriteNodeBaseFile(const std::string& path, const CNodeList& list,
+                                     const fw::FileStamp* readAs, fw::IFileOperations& operations) {
+    return LockAndWrite(path, list, readAs, false, operations);
+}
+
+NodeBaseFileResult WriteChangedNodeBaseFile(const std::string& path, const CNodeList& list,
+                                            const fw::FileStamp& readAs,
+                                            fw::IFileOperations& operations) {
+    return LockAndWrite(path, list, &readAs, true, operations);
+}
+
+NodeBaseFileResult WriteLockedNodeBaseFile(const std::string& path, const CNodeList& list,
+                                           const fw::FileStamp* readAs,
+                                           fw::IFileOperations& operations) {
+    return WriteLocked(path, list, readAs, false, operations);
 }
 
 NodeBaseFileResult UpdateNodeBaseFile(const std::string& path,

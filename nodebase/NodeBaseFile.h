@@ -57,6 +57,13 @@ NodeBaseFileResult WriteNodeBaseFile(const std::string& path, const CNodeList& l
 NodeBaseFileResult WriteNodeBaseFile(const std::string& path, const CNodeList& list,
                                      const fw::FileStamp* readAs,
                                      fw::IFileOperations& operations = fw::SystemFileOperations());
+// The same for a list known to differ from the file as readAs saw it (it
+// was changed since): while the file is still as read, its bytes are not
+// compared with the list's, and the list is hashed as it is written, in one
+// pass. Told so wrongly, a file that held these bytes is written once more.
+NodeBaseFileResult WriteChangedNodeBaseFile(
+    const std::string& path, const CNodeList& list, const fw::FileStamp& readAs,
+    fw::IFileOperations& operations = fw::SystemFileOperations());
 // The same for a caller that holds the lock already.
 NodeBaseFileResult WriteLockedNodeBaseFile(
     const std::string& path, const CNodeList& list, const fw::FileStamp* readAs,

@@ -18,6 +18,11 @@ public:
     // Saves the list, but never over a file that changed since it was read
     // or saved here (Changed, file untouched).
     virtual NodeBaseFileResult Save() = 0;
+    // The same for a list known to differ from what was read or saved last
+    // (nothing but the marks of a new choice changed it): the store need
+    // not find out first whether the file holds these bytes already. Told
+    // so wrongly, it writes the file once more than needed, nothing else.
+    virtual NodeBaseFileResult SaveChanged() = 0;
     // Reads the file anew into the list, dropping the list's edits.
     virtual NodeBaseFileResult Reload() = 0;
     // For a list without edits of its own whose file changed meanwhile: marks

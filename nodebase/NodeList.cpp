@@ -20,15 +20,25 @@ bool CNodeList::HasNodeNamed(std::string_view name) const {
     return false;
 }
 
-bool CNodeList::Choose(int node, int device) {
+bool CNodeList::Choose(int node, int device, bool* marksChanged) {
     CNodeRecord* chosen = GetNodeAt(node);
     if (!chosen || device < 0 || device >= chosen->GetDeviceCount()) return false;
-    for (const auto& each : m_nodes) each->SetSelected(each.get() == chosen ? 1 : 0);
+    bool changed = false;
+    for (const auto& each : m_nodes) {
+        const int32_t flag = each.get() == chosen ? 1 : 0;
+        if (each->Selected() == flag) continue;
+        each->SetSelected(flag);
+        changed = true;
+    }
     for (int d = 0; d < chosen->GetDeviceCount(); ++d) {
         CDeviceRecord record = chosen->GetDevice(d);
-        record.SetSelected(d == device ? 1 : 0);
+        const int32_t flag = d == device ? 1 : 0;
+        if (record.Selected() == flag) continue;
+        record.SetSelected(flag);
         chosen->SetDevice(d, record);
+        changed = true;
     }
+    if (marksChanged) *marksChanged = changed;
     ChosenNode = CNodeRecord();
     ChosenNode.DataFromBytes(chosen->DataToBytes().data());
     ChosenDevice = chosen->GetDevice(device);

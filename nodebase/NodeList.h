@@ -33,8 +33,9 @@ public:
     // selected flag 1 and every other node's 0, that device's flag 1 and its
     // siblings' 0 (devices of other nodes keep theirs), then copies the node's
     // data part and the device into ChosenNode and ChosenDevice. False, with
-    // nothing changed, for positions that do not exist.
-    bool Choose(int node, int device);
+    // nothing changed, for positions that do not exist. marksChanged, when
+    // given, tells whether any flag was other before (the choice is new).
+    bool Choose(int node, int device, bool* marksChanged = nullptr);
 
     CNodeRecord ChosenNode;  // data part only, never holds devices
     CDeviceRecord ChosenDevice;

@@ -202,6 +202,23 @@ TEST_F(NodeBaseDlgTest, OkOnDevice2OfNode3MarksTheChoiceAndReopensOnIt) {
     EXPECT_EQ(script.Unexpected(), 0);
 }
 
+// OK on the choice the file holds already, nothing edited: the file is not
+// written again (its inode and times stay), and the choice is taken.
+TEST_F(NodeBaseDlgTest, OkOnTheChoiceInTheFileLeavesTheFileAsItIs) {
+    WriteBase(ThreeNodes());
+    const Bytes before = ReadFileBytes(FilePath());
+    const fw::FileIdentity identity = fw::IdentityOf(FilePath());
+    fw::test::CModalScript script;
+    script.On(kBase, [](fw::CDialog& d) {
+        Select(d, {"n3", "e"});
+        Click(d, fw::IDOK);
+    });
+    EXPECT_TRUE(Run(script));
+    EXPECT_EQ(chosenDevice.Name(), "e");
+    EXPECT_EQ(fw::IdentityOf(FilePath()), identity);
+    EXPECT_EQ(ReadFileBytes(FilePath()), before);
+}
+
 TEST_F(NodeBaseDlgTest, DoubleClickChoosesADeviceButOnlyTogglesANode) {
     WriteBase(ThreeNodes());
     fw::test::CModalScript script;

@@ -247,6 +247,30 @@ TEST_F(NodeBaseFileTest, ChoosingDevice2OfNode3SetsTheFlagsInTheFile) {
     EXPECT_EQ(ReadFileBytes(FilePath()), MakeFile(nodes));
 }
 
+// Whether a choice changed any mark: the choice already in the flags
+// changes none, another device or node does, and so does a stray flag of a
+// sibling device left set.
+TEST_F(NodeBaseFileTest, ChooseTellsWhetherItChangedTheMarks) {
+    CNodeBase base;
+    WriteFileBytes(
+        FilePath(),
+        MakeFile({
+            {"n1", kDirect, "", "", 0, 0, {{"a", "1", "", "", "", 1}, {"b", "2", "", "", "", 1}}},
+            {"n2", kDirect, "", "", 0, 1, {{"c", "1", "", "", "", 1}, {"d", "2", "", "", "", 0}}},
+        }));
+    ASSERT_TRUE(base.Load(FilePath()).Ok());
+    const struct {
+        int node, device;
+        bool changed;
+    } steps[] = {{1, 0, false}, {1, 1, true}, {1, 1, false}, {0, 0, true}, {0, 0, false}};
+    for (const auto& step : steps) {
+        bool changed = !step.changed;
+        ASSERT_TRUE(base.List.Choose(step.node, step.device, &changed));
+        EXPECT_EQ(changed, step.changed) << step.node << "," << step.device;
+    }
+    EXPECT_EQ(base.List.GetNodeAt(0)->GetDevice(1).Selected(), 0);
+}
+
 TEST_F(NodeBaseFileTest, ChooseRefusesPositionsThatDoNotExist) {
     CNodeList list;
     list.AddNode()->AddDevice(CDeviceRecord());

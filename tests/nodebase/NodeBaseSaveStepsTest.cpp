@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -219,4 +220,55 @@ TEST_F(NodeBaseSaveSteps, ALargeBaseIsWrittenPieceByPieceInOrder) {
     RecordingFileOperations again;
     EXPECT_EQ(nodebase::WriteNodeBaseFile(FilePath(), large, again).outcome, Outcome::Saved);
     EXPECT_TRUE(again.Steps().empty());
+}
+
+// A list said to have changed since the file was read: while the file is as
+// read, the list is written without a look at the file's bytes (wrongly
+// said, a file that held them is written once more, as it was); a file
+// saved meanwhile is compared and checked as by any save: the same bytes
+// are left as they are, other bytes are not overwritten.
+TEST_F(NodeBaseSaveSteps, AListSaidToHaveChangedIsWrittenWhileTheFileIsAsRead) {
+    const Bytes listBytes = SavedBytes(twoNodes);
+    CNodeList other;
+    other.AddNode()->SetName("other");
+    const Bytes otherBytes = SavedBytes(other);
+    const auto stampOf = [this](const Bytes& onDisk) {
+        WriteFileBytes(FilePath(), onDisk);
+        return fw::FileStamp{fw::IdentityOf(FilePath()),
+                             fw::HashOf(std::string(onDisk.begin(), onDisk.end()))};
+    };
+    const struct {
+        const char* what;
+        Bytes read;
+        std::optional<Bytes> meanwhile;  // another program's save after the read
+        Outcome outcome;
+        bool written;
+        Bytes after;
+    } cases[] = {
+        {"changed, file as read", otherBytes, std::nullopt, Outcome::Saved, true, listBytes},
+        {"wrongly said, file as read", listBytes, std::nullopt, Outcome::Saved, true, listBytes},
+        {"saved meanwhile with these bytes", otherBytes, listBytes, Outcome::Saved, false,
+         listBytes},
+        {"saved meanwhile with other bytes", listBytes, otherBytes, Outcome::Changed, false,
+         otherBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(FilePath());
+        const fw::FileStamp readAs = stampOf(c.read);
+        if (c.meanwhile) {
+            fs::remove(FilePath());  // a new inode, as a rename gives
+            WriteFileBytes(FilePath(), *c.meanwhile);
+        }
+        RecordingFileOperations operations;
+        const NodeBaseFileResult result =
+            nodebase::WriteChangedNodeBaseFile(FilePath(), twoNodes, readAs, operations);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(!operations.Steps().empty(), c.written);
+        EXPECT_EQ(ReadFileBytes(FilePath()), c.after);
+        if (c.outcome == Outcome::Saved) {
+            EXPECT_EQ(result.stamp.identity, fw::IdentityOf(FilePath()));
+            EXPECT_EQ(result.stamp.hash, fw::HashOf(std::string(c.after.begin(), c.after.end())));
+        }
+    }
 }
