@@ -212,7 +212,7 @@ public:
 
     // The next piece; empty after the last node.
     std::string_view Next() {
-        constexpr std::size_t kPiece = std::size_t(1) << 18;
+        constexpr std::size_t kPiece = std::size_t(1) << 20;
         m_used = 0;
         if (m_node < 0) {
             uint8_t* header = Take(kFileHeaderSize);
