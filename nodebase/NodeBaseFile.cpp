@@ -344,6 +344,16 @@ void WriteList(const std::string& path, const CNodeList& list, std::optional<uin
     result.stamp = {fw::IdentityOf(path), knownHash ? *knownHash : hash.Value()};
 }
 
+// True, with the outcome set, when something other than a regular file is
+// in the base's place.
+bool RefusedAsNotRegular(const std::string& path, NodeBaseFileResult& result) {
+    std::error_code ec;
+    if (!fs::exists(fw::FsPath(path), ec) || fs::is_regular_file(fw::FsPath(path), ec))
+        return false;
+    result.outcome = Outcome::NotRegular;
+    return true;
+}
+
 // The save under the lock; listChanged: the list is known to differ from
 // what readAs saw.
 NodeBaseFileResult WriteLocked(const std::string& path, const CNodeList& list,
@@ -352,11 +362,7 @@ NodeBaseFileResult WriteLocked(const std::string& path, const CNodeList& list,
     NodeBaseFileResult result;
     result.path = path;
     // Only a regular file is replaced: a FIFO or a device in its place stays.
-    std::error_code ec;
-    if (fs::exists(fw::FsPath(path), ec) && !fs::is_regular_file(fw::FsPath(path), ec)) {
-        result.outcome = Outcome::NotRegular;
-        return result;
-    }
+    if (RefusedAsNotRegular(path, result)) return result;
     // Under the lock no writer of ours is running: its leftovers are stale.
     result.temporariesRemoved = fw::RemoveStaleTemporaries(path);
     const bool fileAsRead = readAs && fw::IdentityOf(path) == readAs->identity;
@@ -393,12 +399,9 @@ NodeBaseFileResult LockAndWrite(const std::string& path, const CNodeList& list,
                                 fw::IFileOperations& operations) {
     NodeBaseFileResult result;
     result.path = path;
-    // A FIFO or a device in the file's place is left alone without a lock file beside it.
-    std::error_code ec;
-    if (fs::exists(fw::FsPath(path), ec) && !fs::is_regular_file(fw::FsPath(path), ec)) {
-        result.outcome = Outcome::NotRegular;
-        return result;
-    }
+    // A FIFO or a device in the file's place is left alone without a lock
+    // file beside it (and looked at again under the lock).
+    if (RefusedAsNotRegular(path, result)) return result;
     fw::CFileLock lock;
     if (!LockFile(path, lock, result, kLockWait)) return result;
     return WriteLocked(path, list, readAs, listChanged, operations);
