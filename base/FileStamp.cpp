@@ -56,6 +56,7 @@ void CContentHash::MixStripes(const unsigned char* bytes, std::size_t stripes) {
 }
 
 void CContentHash::Add(const void* data, std::size_t size) {
+    if (size == 0) return;  // an empty piece may come without any bytes behind it
     const auto* bytes = static_cast<const unsigned char*>(data);
     length_ += size;
     if (carried_ > 0) {
