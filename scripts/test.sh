@@ -29,6 +29,28 @@ mkdir -p "$stage_logs"
 failure_lines='FAILED|: Failure|ERROR: |WARNING: ThreadSanitizer|SUMMARY: |runtime error|\*\*\*Timeout|Segmentation|error:'
 stage_word() { if [ "$2" = 1 ]; then echo "left out"; elif [ "$1" = 0 ]; then echo passed; else echo FAILED; fi; }
 
+# One test program under ThreadSanitizer. Its runtime reserves the shadow of
+# the whole address space when the program starts; on a loaded machine that
+# has been seen to fail once in a while ("ThreadSanitizer failed to
+# allocate", before any test ran). Such a start, and only that, is tried once
+# more; a report or a failed test is never retried.
+run_tsan_program() {
+  local program=$1 out status=0
+  out=$(mktemp)
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp" \
+    "$program" --gtest_brief=1 >"$out" 2>&1 || status=$?
+  if [ "$status" != 0 ] && grep -q 'ThreadSanitizer failed to allocate' "$out" &&
+     ! grep -q '^\[==========\]' "$out"; then
+    cat "$out"
+    echo "== $(basename "$program"): ThreadSanitizer's runtime did not start; once more"
+    status=0
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp" \
+      "$program" --gtest_brief=1 >"$out" 2>&1 || status=$?
+  fi
+  cat "$out"
+  rm -f "$out"
+  return "$status"
+}
 run_tsan() {
   local tsan_build=${TALVIK_TSAN_BUILD_DIR:-$root/build-tsan} tsan_flags=-fsanitize=thread status=0
   local tsan_tests="talvik_params_tests talvik_exchange_tests talvik_exlog_tests talvik_framework_window_tests talvik_mainwnd_window_tests talvik_logwnd_tests"
@@ -40,8 +62,7 @@ run_tsan() {
        -DCMAKE_SHARED_LINKER_FLAGS="$tsan_flags" >/dev/null &&
      cmake --build "$tsan_build" -j "$jobs" --target $tsan_tests kront-emu Transport >/dev/null; then
     for t in $tsan_tests; do
-      TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp" \
-        "$tsan_build/bin/$t" --gtest_brief=1 || status=1
+      run_tsan_program "$tsan_build/bin/$t" || status=1
     done
   else
     echo "ThreadSanitizer build failed"
