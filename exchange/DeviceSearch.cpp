@@ -17,11 +17,9 @@ using namespace params;
 
 namespace {
 
-constexpr uint8_t kLongPassFirmware = 16;
-
 std::vector<uint16_t> SecondPass(uint8_t firmware) {
     std::vector<uint16_t> list{kNetAddress, kPulseWeight, kNominalDiameter, kDeadZone};
-    if (firmware >= kLongPassFirmware) {
+    if (firmware >= kFullParamsFirmware) {
         list.insert(list.end(),
                     {kBuildDate, kOperatingTime, kTotalsExponent, kTotalPlus, kTotalMinus, kTotal,
                      kComparator2, kComparator1, kDose, kIndicationTime, kIndicationFilter,

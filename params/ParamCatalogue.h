@@ -38,6 +38,11 @@ enum ParamNo : uint16_t {
     kTimeStamp = 179,        // write only, seconds since 1970 UTC
 };
 
+// From this firmware version on a meter has the settings, totals and limits
+// beyond the address, pulse weight, diameter, dead zone and calibration
+// points; an older one answers "unknown parameter" for them.
+inline constexpr uint8_t kFullParamsFirmware = 16;
+
 // One row of the request table.
 struct ParamInfo {
     uint16_t number;

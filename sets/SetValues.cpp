@@ -98,7 +98,7 @@ bool InSet(uint16_t param) {
 }
 
 bool OnFirmware(uint16_t param, int firmware) {
-    return param == params::kDeadZone || firmware >= kFullSetFirmware;
+    return param == params::kDeadZone || firmware >= params::kFullParamsFirmware;
 }
 
 std::vector<uint16_t> SetParamsOn(int firmware) {

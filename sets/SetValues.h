@@ -21,9 +21,8 @@ inline constexpr std::array<uint16_t, 7> kSetParams = {4, 40, 41, 43, 44, 39, 48
 bool InSet(uint16_t param);
 
 // What a meter of a firmware version has: the dead zone always; the other
-// set parameters from version 16 on (an older meter answers "unknown
-// parameter" for them, and the device search does not read them there).
-inline constexpr int kFullSetFirmware = 16;
+// set parameters from params::kFullParamsFirmware on (the device search does
+// not read them on an older meter either).
 bool OnFirmware(uint16_t param, int firmware);
 // The set parameters a meter of this firmware has, in the set's order.
 std::vector<uint16_t> SetParamsOn(int firmware);
